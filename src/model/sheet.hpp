@@ -7,6 +7,7 @@
 
 #include "model/cell.hpp"
 #include "model/temp_file.hpp"
+#include "tova_api.h"
 
 namespace tova::model {
 
@@ -16,10 +17,17 @@ constexpr size_t kSheetNameMax = 93;  // XLS_SHEET_LEN, bytes of UTF-8
 
 struct Row {
     std::vector<Cell> cells;   // size() is the count of slots in use
-    uint16_t height = 0xFFFF;  // row properties, all ones when unset
-    uint8_t options[2] = {0xFF, 0xFF};
+    uint16_t height = 0xFFFF;  // hundredths of a point; all ones when unset
+    uint8_t options[2] = {0xFF, 0xFF};  // [0] hidden, [1] page break before the next row (0 = on)
     bool streamed = false;     // the cells went to the sheet's rows file
+
+    bool has_height() const { return height != 0xFFFF && height > 0; }
+    bool hidden() const { return options[0] == 0; }
+    bool page_break() const { return options[1] == 0; }
 };
+
+// Bits of Sheet::column_options.
+constexpr uint8_t kColumnPageBreak = 1;
 
 enum class LinkKind : int32_t { Sheet = 0, External = 1, Image = 2 };
 
@@ -37,21 +45,45 @@ struct PageMargins {
     double top = 1.9, bottom = 1.9, left = 1.8, right = 1.8, header = 0.8, footer = 0.8;  // centimetres
 };
 
-struct SheetProperties {
+struct SheetView {
     int32_t zoom = 100;
-    PageMargins margins;
+    bool hide_grid = false;
+    int32_t mode = 0;            // 0 normal, 1 page layout, 2 page break preview
+    uint8_t frozen = 0;          // bit 0 first row, bit 1 first column
+    int32_t split_row = 0;       // frozen panes at a cell: rows and columns above and left of it
+    int32_t split_column = 0;
+    std::string selection;       // sqref text, empty for A1
+    int32_t tab_color = -2;      // palette index; -1 RGB below; below -1 none
+    uint8_t tab_rgb[3] = {0, 0, 0};
+};
+
+struct PageSetup {
     int32_t paper = 4;
     int32_t print_quality = 200;
     int32_t scale = 100;
-    uint8_t options[5] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF};  // [0] on once auto width changed a width
-    bool hidden = false;
+    int32_t fit_width = 0;       // pages; 0 when not set
+    int32_t fit_height = 0;
+    bool fit_to_page = false;
     bool landscape = false;
+    PageMargins margins;
     // Print titles, one-based; 0 for none. A last value of 0 means the first alone.
     int32_t title_first_row = 0, title_last_row = 0;
     int32_t title_first_column = 0, title_last_column = 0;
+};
 
+struct SheetProperties {
+    SheetView view;
+    PageSetup page;
+    uint8_t options[5] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF};  // [0] on once a column width was set
+    bool hidden = false;
+    bool is_protected = false;
+    std::string password;        // sheet protection password, empty for none
+    int32_t default_row_height = 1350;        // hundredths of a point
+    int32_t filter[4] = {-1, -1, -1, -1};     // auto filter corners, zero-based; -1 unset
+
+    bool columns_sized() const { return options[0] == 0; }
     bool has_print_titles() const {
-        return title_first_row || title_last_row || title_first_column || title_last_column;
+        return page.title_first_row || page.title_last_row || page.title_first_column || page.title_last_column;
     }
 };
 
@@ -73,6 +105,7 @@ struct Sheet {
     int32_t last_loaded_row = 0;  // one-based last row of the latest data load, 0 = none
     int32_t scroll_row = -1;
     int32_t last_streamed_row = -1;  // zero-based, -1 before the first streamed row
+    XLS_RECT streamed_extent = {-1, -1, -1, -1};  // cells written to the rows file
 
     TempFile rows_file;
     SheetProperties properties;
