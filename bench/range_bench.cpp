@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "api/work_area.hpp"
+#include "book/work_area.hpp"
 #include "model/styles.hpp"
 #include "tova_api.h"
 

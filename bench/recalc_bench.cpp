@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "api/work_area.hpp"
+#include "book/work_area.hpp"
 #include "calc/recalc.hpp"
 #include "model/cell_store.hpp"
 #include "tova_api.h"

@@ -9,12 +9,12 @@
 #include <cstring>
 #include <string>
 
-#include "api/arglist.hpp"
-#include "api/book_lifecycle.hpp"
+#include "kernel/arglist.hpp"
+#include "book/book_lifecycle.hpp"
 #include "api/call_frame.hpp"
 #include "api/close_book.hpp"
-#include "api/flags.hpp"
-#include "api/work_area.hpp"
+#include "kernel/flags.hpp"
+#include "book/work_area.hpp"
 #include "platform/ascii.hpp"
 #include "platform/encoding.hpp"
 #include "platform/file_type.hpp"

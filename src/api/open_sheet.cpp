@@ -2,11 +2,11 @@
 #include <cstring>
 #include <string>
 
-#include "api/arglist.hpp"
+#include "kernel/arglist.hpp"
 #include "api/call_frame.hpp"
-#include "api/flags.hpp"
-#include "api/sheet_names.hpp"
-#include "api/work_area.hpp"
+#include "kernel/flags.hpp"
+#include "model/sheet_names.hpp"
+#include "book/work_area.hpp"
 #include "model/cell_store.hpp"
 #include "platform/encoding.hpp"
 #include "tova_api.h"

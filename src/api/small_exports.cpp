@@ -2,10 +2,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "api/book_lifecycle.hpp"
+#include "book/book_lifecycle.hpp"
 #include "api/call_frame.hpp"
 #include "api/help_text.hpp"
-#include "api/work_area.hpp"
+#include "book/work_area.hpp"
 #include "platform/encoding.hpp"
 #include "tova_api.h"
 

@@ -1,7 +1,7 @@
 #include "calc/formula_cells.hpp"
 
-#include "api/call_frame.hpp"
-#include "api/work_area.hpp"
+#include "kernel/failure.hpp"
+#include "book/work_area.hpp"
 #include "model/cell_store.hpp"
 
 namespace tova::calc {

@@ -3,8 +3,8 @@
 #include <new>
 #include <span>
 
-#include "api/call_frame.hpp"
-#include "api/work_area.hpp"
+#include "kernel/failure.hpp"
+#include "book/work_area.hpp"
 #include "calc/formula_functions.hpp"
 #include "model/cell_ref.hpp"
 #include "platform/encoding.hpp"

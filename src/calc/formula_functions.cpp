@@ -5,7 +5,7 @@
 #include <cmath>
 #include <string>
 
-#include "api/call_frame.hpp"
+#include "kernel/failure.hpp"
 
 namespace tova::calc {
 namespace {

@@ -8,8 +8,8 @@
 #include <cstdio>
 #include <optional>
 
-#include "api/call_frame.hpp"
-#include "api/work_area.hpp"
+#include "kernel/failure.hpp"
+#include "book/work_area.hpp"
 #include "calc/formula_functions.hpp"
 #include "calc/formula_tokens.hpp"
 #include "model/cell_ref.hpp"

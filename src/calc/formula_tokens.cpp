@@ -1,7 +1,7 @@
 #include "calc/formula_tokens.hpp"
 
-#include "api/arglist.hpp"
-#include "api/call_frame.hpp"
+#include "kernel/arglist.hpp"
+#include "kernel/failure.hpp"
 #include "platform/encoding.hpp"
 
 namespace tova::calc {

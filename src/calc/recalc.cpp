@@ -1,8 +1,8 @@
 #include "calc/recalc.hpp"
 
-#include "api/call_frame.hpp"
-#include "api/flags.hpp"
-#include "api/work_area.hpp"
+#include "kernel/failure.hpp"
+#include "kernel/flags.hpp"
+#include "book/work_area.hpp"
 #include "calc/formula_eval.hpp"
 #include "calc/formula_value.hpp"
 

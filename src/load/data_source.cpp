@@ -4,9 +4,9 @@
 #include <string_view>
 #include <vector>
 
-#include "api/call_frame.hpp"
-#include "api/flags.hpp"
-#include "api/work_area.hpp"
+#include "kernel/failure.hpp"
+#include "kernel/flags.hpp"
+#include "book/work_area.hpp"
 #include "load/field_splitter.hpp"
 #include "load/line_reader.hpp"
 #include "load/load_nesting.hpp"

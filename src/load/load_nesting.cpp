@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "api/call_frame.hpp"
+#include "kernel/failure.hpp"
 #include "platform/encoding.hpp"
 
 namespace tova::load {

@@ -2,8 +2,8 @@
 #include <cstdio>
 #include <string>
 
-#include "api/call_frame.hpp"
-#include "api/work_area.hpp"
+#include "kernel/failure.hpp"
+#include "book/work_area.hpp"
 #include "load/data_source.hpp"
 #include "model/cell_ref.hpp"
 #include "model/cell_store.hpp"

@@ -1,9 +1,9 @@
 // TOVA_read_file: a statement file, one statement list a line, run through TOVA_put_values.
 #include <string>
 
-#include "api/arglist.hpp"
+#include "kernel/arglist.hpp"
 #include "api/call_frame.hpp"
-#include "api/work_area.hpp"
+#include "book/work_area.hpp"
 #include "load/line_reader.hpp"
 #include "load/load_nesting.hpp"
 #include "platform/encoding.hpp"

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "api/messages.hpp"
+#include "kernel/messages.hpp"
 #include "tova_api.h"
 
 namespace tova::model {

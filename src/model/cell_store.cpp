@@ -6,11 +6,11 @@
 #include <cmath>
 #include <cstdio>
 
-#include "api/call_frame.hpp"
-#include "api/flags.hpp"
-#include "api/work_area.hpp"
+#include "kernel/failure.hpp"
+#include "kernel/flags.hpp"
+#include "book/work_area.hpp"
 #include "model/row_stream.hpp"
-#include "platform/temp_paths.hpp"
+#include "book/temp_paths.hpp"
 
 namespace tova::model {
 namespace {
@@ -23,18 +23,18 @@ std::string print_fixed(double value, int decimals) {
 }
 
 // The time of day as the fraction of a day the store keeps as text.
-std::string time_fraction_text(const calc::DateTime& t) {
+std::string time_fraction_text(const model::DateTime& t) {
     return print_fixed((t.hour * 3600.0 + t.minute * 60.0 + t.second) / 86400.0, 6);
 }
 
 int store_date(Cell& cell, const Value& value) {
-    const calc::DateTime& d = value.date;
+    const model::DateTime& d = value.date;
     bool has_date = d.year >= 1900;
-    if (has_date && !calc::date_exists(d.year, d.month, d.day)) return kNoSuchDate;
+    if (has_date && !model::date_exists(d.year, d.month, d.day)) return kNoSuchDate;
     if (value.kind != kDate && (d.hour < 0 || d.minute < 0 || d.minute > 60 || d.second < 0 || d.second > 60))
         return kNoSuchDate;
     double serial = 0;
-    if (has_date && calc::tob_date_to_serial({d.year, d.month, d.day, 0, 0, 0}, serial) != 0) return kNoSuchDate;
+    if (has_date && model::tob_date_to_serial({d.year, d.month, d.day, 0, 0, 0}, serial) != 0) return kNoSuchDate;
     cell.clear_value();
     cell.kind = value.kind;
     cell.number = static_cast<int32_t>(serial);

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "calc/serial_date.hpp"
+#include "model/serial_date.hpp"
 #include "model/workbook.hpp"
 #include "tova_api.h"
 
@@ -37,7 +37,7 @@ struct Value {
     int64_t integer = 0;     // kind 11
     double real = 0.0;       // kinds 12, 13 (13 already divided by 100)
     int decimals = 0;        // kind 12; 13 always prints six
-    calc::DateTime date;     // kinds 20, 21, 23, 24 (a year below 1900: no date part)
+    model::DateTime date;     // kinds 20, 21, 23, 24 (a year below 1900: no date part)
     int32_t string_index = 0;// kind 41
 };
 

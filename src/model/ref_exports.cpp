@@ -4,7 +4,7 @@
 #include <string>
 
 #include "api/call_frame.hpp"
-#include "api/work_area.hpp"
+#include "book/work_area.hpp"
 #include "model/cell_ref.hpp"
 #include "platform/encoding.hpp"
 #include "tova_api.h"

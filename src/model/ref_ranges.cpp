@@ -1,9 +1,9 @@
 // Sheet prefixes, ranges, column ranges and lists of ranges.
 #include <cstring>
 
-#include "api/arglist.hpp"
-#include "api/call_frame.hpp"
-#include "api/work_area.hpp"
+#include "kernel/arglist.hpp"
+#include "kernel/failure.hpp"
+#include "book/work_area.hpp"
 #include "model/cell_ref.hpp"
 #include "model/cell_ref_expression.hpp"
 

@@ -1,7 +1,7 @@
 // Slot setters: one changed part of a cell's format, interned.
 #include <utility>
 
-#include "api/work_area.hpp"
+#include "book/work_area.hpp"
 #include "model/cell_store.hpp"
 #include "model/styles.hpp"
 

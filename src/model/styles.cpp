@@ -6,8 +6,8 @@
 #include <type_traits>
 #include <utility>
 
-#include "api/call_frame.hpp"
-#include "api/work_area.hpp"
+#include "kernel/failure.hpp"
+#include "book/work_area.hpp"
 
 namespace tova::model {
 namespace {

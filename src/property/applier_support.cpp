@@ -6,7 +6,7 @@
 #include <limits>
 #include <string>
 
-#include "api/work_area.hpp"
+#include "book/work_area.hpp"
 #include "model/cell_ref.hpp"
 
 namespace tova::property {

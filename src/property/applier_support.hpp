@@ -7,7 +7,7 @@
 #include <span>
 #include <string_view>
 
-#include "api/call_frame.hpp"
+#include "kernel/failure.hpp"
 #include "model/sheet.hpp"
 #include "property/appliers.hpp"
 

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "api/arglist.hpp"
-#include "api/call_frame.hpp"
-#include "api/work_area.hpp"
+#include "kernel/arglist.hpp"
+#include "kernel/failure.hpp"
+#include "book/work_area.hpp"
 #include "model/cell_ref.hpp"
 #include "model/cell_store.hpp"
 

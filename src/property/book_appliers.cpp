@@ -3,9 +3,9 @@
 #include <cstring>
 #include <string>
 
-#include "api/arglist.hpp"
-#include "api/flags.hpp"
-#include "api/work_area.hpp"
+#include "kernel/arglist.hpp"
+#include "kernel/flags.hpp"
+#include "book/work_area.hpp"
 #include "platform/ascii.hpp"
 #include "platform/encoding.hpp"
 #include "platform/file_type.hpp"

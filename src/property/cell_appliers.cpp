@@ -1,7 +1,7 @@
 // Statements on cells, rows and columns: the dispatch table and what the groups share.
 #include "property/cell_appliers.hpp"
 
-#include "api/work_area.hpp"
+#include "book/work_area.hpp"
 #include "model/cell_ref.hpp"
 
 namespace tova::property {

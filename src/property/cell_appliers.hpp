@@ -6,7 +6,7 @@
 #include <optional>
 #include <string_view>
 
-#include "api/call_frame.hpp"
+#include "kernel/failure.hpp"
 #include "model/cell_store.hpp"
 #include "property/applier_support.hpp"
 

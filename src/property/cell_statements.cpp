@@ -4,10 +4,10 @@
 #include <ctime>
 #include <string>
 
-#include "api/arglist.hpp"
-#include "api/call_frame.hpp"
-#include "api/flags.hpp"
-#include "api/work_area.hpp"
+#include "kernel/arglist.hpp"
+#include "kernel/failure.hpp"
+#include "kernel/flags.hpp"
+#include "book/work_area.hpp"
 #include "model/cell_ref.hpp"
 #include "model/cell_store.hpp"
 #include "model/styles.hpp"

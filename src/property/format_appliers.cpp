@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "api/work_area.hpp"
+#include "book/work_area.hpp"
 #include "model/styles.hpp"
 #include "property/cell_appliers.hpp"
 

@@ -2,7 +2,7 @@
 #include <string>
 
 #include "api/call_frame.hpp"
-#include "api/work_area.hpp"
+#include "book/work_area.hpp"
 #include "model/cell_ref.hpp"
 #include "model/cell_store.hpp"
 #include "model/styles.hpp"

@@ -1,6 +1,6 @@
 #include "property/hyperlinks.hpp"
 
-#include "api/work_area.hpp"
+#include "book/work_area.hpp"
 #include "model/cell_store.hpp"
 #include "model/styles.hpp"
 

@@ -1,5 +1,5 @@
 // CSV and TSV: data files loaded into the sheet from the statement's target.
-#include "api/call_frame.hpp"
+#include "kernel/failure.hpp"
 #include "load/data_source.hpp"
 #include "platform/encoding.hpp"
 #include "property/appliers.hpp"

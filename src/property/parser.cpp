@@ -3,8 +3,8 @@
 
 #include <vector>
 
-#include "api/call_frame.hpp"
-#include "api/work_area.hpp"
+#include "kernel/failure.hpp"
+#include "book/work_area.hpp"
 #include "platform/encoding.hpp"
 #include "property/parser_target.hpp"
 

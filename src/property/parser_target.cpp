@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <string>
 
-#include "api/call_frame.hpp"
-#include "api/work_area.hpp"
+#include "kernel/failure.hpp"
+#include "book/work_area.hpp"
 #include "model/cell_ref.hpp"
 #include "model/cell_ref_expression.hpp"
 #include "platform/encoding.hpp"

@@ -1,6 +1,6 @@
 // TOVA_is_property: the statement code of a property key.
 #include "api/call_frame.hpp"
-#include "api/work_area.hpp"
+#include "book/work_area.hpp"
 #include "property/parser.hpp"
 #include "tova_api.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "api/work_area.hpp"
+#include "book/work_area.hpp"
 #include "platform/encoding.hpp"
 #include "property/cell_appliers.hpp"
 #include "property/hyperlinks.hpp"

@@ -2,9 +2,9 @@
 // protection, frozen panes, scroll row and tab colour.
 #include <string>
 
-#include "api/flags.hpp"
-#include "api/sheet_names.hpp"
-#include "api/work_area.hpp"
+#include "kernel/flags.hpp"
+#include "model/sheet_names.hpp"
+#include "book/work_area.hpp"
 #include "model/cell_ref.hpp"
 #include "model/cell_store.hpp"
 #include "platform/encoding.hpp"

@@ -1,10 +1,10 @@
 // The exports that fill a book: values, statement lists, variables, streamed rows.
 #include <string>
 
-#include "api/arglist.hpp"
+#include "kernel/arglist.hpp"
 #include "api/call_frame.hpp"
-#include "api/flags.hpp"
-#include "api/work_area.hpp"
+#include "kernel/flags.hpp"
+#include "book/work_area.hpp"
 #include "model/cell_ref.hpp"
 #include "model/cell_store.hpp"
 #include "platform/encoding.hpp"

@@ -2,8 +2,8 @@
 #include <memory>
 #include <string>
 
-#include "api/flags.hpp"
-#include "api/work_area.hpp"
+#include "kernel/flags.hpp"
+#include "book/work_area.hpp"
 #include "platform/ascii.hpp"
 #include "platform/encoding.hpp"
 #include "platform/file_type.hpp"

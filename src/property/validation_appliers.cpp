@@ -2,9 +2,9 @@
 // statements edit the rule added last, whatever their own target.
 #include <string>
 
-#include "api/arglist.hpp"
-#include "api/work_area.hpp"
-#include "calc/serial_date.hpp"
+#include "kernel/arglist.hpp"
+#include "book/work_area.hpp"
+#include "model/serial_date.hpp"
 #include "platform/encoding.hpp"
 #include "property/cell_appliers.hpp"
 #include "property/value_classifier.hpp"
@@ -18,7 +18,7 @@ constexpr size_t kMaxListCharacters = 255;  // what a list rule's formula may ho
 
 std::vector<Validation>& validations(StatementContext& ctx) { return work_area(ctx.book)->book.validations; }
 
-double day_fraction(const calc::DateTime& t) { return (t.hour * 3600.0 + t.minute * 60.0 + t.second) / 86400.0; }
+double day_fraction(const model::DateTime& t) { return (t.hour * 3600.0 + t.minute * 60.0 + t.second) / 86400.0; }
 
 // A bound read as the rule's kind reads it: a number, a date as its serial day,
 // a time as a fraction of a day (a duration of 25 hours and more as days).
@@ -27,14 +27,14 @@ std::optional<double> bound_of(int32_t kind, std::string_view sjis) {
         Classified value = classify_value(sjis, false, false);
         double serial = 0;
         if (kind == model::kValidDate) {
-            if (value.kind != ValueKind::Date || calc::tob_date_to_serial(value.date, serial) != 0) return std::nullopt;
+            if (value.kind != ValueKind::Date || model::tob_date_to_serial(value.date, serial) != 0) return std::nullopt;
             return serial;
         }
         if (value.kind != ValueKind::Time && value.kind != ValueKind::TimeSeconds) return std::nullopt;
-        calc::DateTime days = value.date;
+        model::DateTime days = value.date;
         if (value.duration) {
             days.hour = days.minute = days.second = 0;
-            calc::tob_date_to_serial(days, serial);
+            model::tob_date_to_serial(days, serial);
         }
         return serial + day_fraction(value.date);
     }

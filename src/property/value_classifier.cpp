@@ -2,7 +2,7 @@
 
 #include <charconv>
 
-#include "api/arglist.hpp"
+#include "kernel/arglist.hpp"
 #include "model/cell_ref.hpp"
 
 namespace tova::property {
@@ -46,7 +46,7 @@ bool read_number(std::string_view text, Classified& out) {
 
 // YYYY/MM/DD, YYYY/M/D, YYYY/M/DD or YYYY/MM/D, with "/" or "-"; the length
 // of the date at the start of `text`, or 0.
-size_t match_date(std::string_view text, calc::DateTime& date) {
+size_t match_date(std::string_view text, model::DateTime& date) {
     if (text.size() < 8 || !all_digits(text.substr(0, 4))) return 0;
     size_t at = 4;
     auto separator = [&] { return at < text.size() && (text[at] == '/' || text[at] == '-') ? (++at, true) : false; };
@@ -115,8 +115,8 @@ bool store_time(const Time& time, Classified& out) {
     }
     int64_t days = time.hours / 24;
     if (days > kMaxDurationDays) return false;
-    calc::DateTime day;
-    calc::tob_serial_to_date(static_cast<double>(days), day);
+    model::DateTime day;
+    model::tob_serial_to_date(static_cast<double>(days), day);
     out.date.year = day.year;
     out.date.month = day.month;
     out.date.day = day.day;
@@ -143,7 +143,7 @@ Classified classify_date_or_time(std::string_view v) {
     Classified out;
     size_t date_length = match_date(v, out.date);
     if (date_length == v.size()) {
-        if (!calc::date_exists(out.date.year, out.date.month, out.date.day)) return text_value(v);
+        if (!model::date_exists(out.date.year, out.date.month, out.date.day)) return text_value(v);
         out.kind = ValueKind::Date;
         return out;
     }
@@ -153,7 +153,7 @@ Classified classify_date_or_time(std::string_view v) {
     if (!parse_time(space == std::string_view::npos ? v : v.substr(space + 1), time)) return text_value(v);
     if (time.hours >= 25) return store_time(time, out) ? out : text_value(v);
     // A time of day here needs its date: the date, one space, the time.
-    if (date_length == 0 || space != date_length || !calc::date_exists(out.date.year, out.date.month, out.date.day))
+    if (date_length == 0 || space != date_length || !model::date_exists(out.date.year, out.date.month, out.date.day))
         return text_value(v);
     out.kind = ValueKind::DateTime;
     out.date.hour = static_cast<int32_t>(time.hours);

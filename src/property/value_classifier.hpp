@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "calc/serial_date.hpp"
+#include "model/serial_date.hpp"
 #include "model/cell.hpp"
 
 namespace tova::property {
@@ -19,7 +19,7 @@ struct Classified {
     int64_t integer = 0;
     double real = 0.0;       // decimals; percentages already divided by 100
     int decimals = 0;
-    calc::DateTime date;     // dates and times; durations as days of January 1900 onward
+    model::DateTime date;     // dates and times; durations as days of January 1900 onward
     bool duration = false;   // a time of 25 hours or more: date holds the day count
 };
 

@@ -15,7 +15,7 @@
 #include <string>
 #include <string_view>
 
-#include "api/messages.hpp"
+#include "kernel/messages.hpp"
 #include "model/styles.hpp"
 
 namespace tova::vocab {

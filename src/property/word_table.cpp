@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "api/arglist.hpp"
+#include "kernel/arglist.hpp"
 
 namespace tova::property {
 namespace {

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "api/messages.hpp"
+#include "kernel/messages.hpp"
 
 namespace tova::property {
 

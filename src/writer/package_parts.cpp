@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "api/flags.hpp"
-#include "api/work_area.hpp"
+#include "kernel/flags.hpp"
+#include "book/work_area.hpp"
 #include "platform/encoding.hpp"
 #include "writer/sheet_order.hpp"
 #include "writer/xml_out.hpp"

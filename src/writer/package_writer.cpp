@@ -9,9 +9,9 @@
 #include <ctime>
 #include <vector>
 
-#include "api/call_frame.hpp"
-#include "api/flags.hpp"
-#include "api/work_area.hpp"
+#include "kernel/failure.hpp"
+#include "kernel/flags.hpp"
+#include "book/work_area.hpp"
 #include "calc/recalc.hpp"
 #include "model/cell_store.hpp"
 #include "platform/qfs.hpp"

@@ -4,9 +4,9 @@
 #include <string>
 #include <unordered_map>
 
-#include "api/call_frame.hpp"
-#include "api/flags.hpp"
-#include "api/work_area.hpp"
+#include "kernel/failure.hpp"
+#include "kernel/flags.hpp"
+#include "book/work_area.hpp"
 
 namespace tova::writer {
 namespace {

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <numeric>
 
-#include "api/flags.hpp"
-#include "api/work_area.hpp"
+#include "kernel/flags.hpp"
+#include "book/work_area.hpp"
 
 namespace tova::writer {
 

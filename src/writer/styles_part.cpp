@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "api/call_frame.hpp"
+#include "kernel/failure.hpp"
 #include "model/styles.hpp"
 #include "platform/mfile.hpp"
 #include "writer/styles_sections.hpp"

@@ -4,9 +4,9 @@
 #include <charconv>
 #include <cmath>
 
-#include "api/call_frame.hpp"
-#include "api/flags.hpp"
-#include "api/work_area.hpp"
+#include "kernel/failure.hpp"
+#include "kernel/flags.hpp"
+#include "book/work_area.hpp"
 #include "model/cell_store.hpp"
 #include "model/row_stream.hpp"
 #include "writer/worksheet_part.hpp"

@@ -1,9 +1,9 @@
 // A worksheet part, element by element in the order the schema requires.
 #include "writer/worksheet_part.hpp"
 
-#include "api/call_frame.hpp"
-#include "api/flags.hpp"
-#include "api/work_area.hpp"
+#include "kernel/failure.hpp"
+#include "kernel/flags.hpp"
+#include "book/work_area.hpp"
 #include "writer/package_parts.hpp"
 #include "writer/printer_settings_part.hpp"
 #include "writer/sheet_order.hpp"

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <string>
 
-#include "api/work_area.hpp"
+#include "book/work_area.hpp"
 #include "writer/worksheet_part.hpp"
 
 namespace tova::writer {

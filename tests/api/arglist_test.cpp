@@ -4,8 +4,8 @@
 #include <string_view>
 #include <vector>
 
-#include "api/arglist.hpp"
-#include "api/messages.hpp"
+#include "kernel/arglist.hpp"
+#include "kernel/messages.hpp"
 #include "platform/encoding.hpp"
 #include "support/test_support.hpp"
 

@@ -3,11 +3,11 @@
 #include <cstring>
 #include <string>
 
-#include "api/book_lifecycle.hpp"
+#include "book/book_lifecycle.hpp"
 #include "api/call_frame.hpp"
-#include "api/diagnostic_log.hpp"
-#include "api/messages.hpp"
-#include "api/work_area.hpp"
+#include "kernel/diagnostic_log.hpp"
+#include "kernel/messages.hpp"
+#include "book/work_area.hpp"
 #include "platform/encoding.hpp"
 #include "support/test_support.hpp"
 

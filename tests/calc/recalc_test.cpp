@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <string>
 
-#include "api/flags.hpp"
-#include "api/messages.hpp"
-#include "api/work_area.hpp"
+#include "kernel/flags.hpp"
+#include "kernel/messages.hpp"
+#include "book/work_area.hpp"
 #include "calc/formula_eval.hpp"
 #include "calc/recalc.hpp"
 #include "model/cell_store.hpp"

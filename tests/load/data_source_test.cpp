@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "api/call_frame.hpp"
-#include "api/flags.hpp"
+#include "kernel/failure.hpp"
+#include "kernel/flags.hpp"
 #include "load/data_source.hpp"
 #include "load/load_nesting.hpp"
 #include "load_fixture.hpp"

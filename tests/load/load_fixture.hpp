@@ -8,7 +8,7 @@
 #include <fstream>
 #include <string>
 
-#include "api/work_area.hpp"
+#include "book/work_area.hpp"
 #include "model/cell_store.hpp"
 #include "support/test_support.hpp"
 #include "tova_api.h"

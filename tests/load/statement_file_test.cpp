@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "api/call_frame.hpp"
+#include "kernel/failure.hpp"
 #include "load/load_nesting.hpp"
 #include "load_fixture.hpp"
 #include "platform/encoding.hpp"

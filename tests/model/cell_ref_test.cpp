@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "api/call_frame.hpp"
-#include "api/work_area.hpp"
+#include "kernel/failure.hpp"
+#include "book/work_area.hpp"
 #include "model/cell_ref.hpp"
 #include "platform/encoding.hpp"
 #include "support/test_support.hpp"

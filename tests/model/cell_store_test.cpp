@@ -4,8 +4,8 @@
 
 #include <cstdio>
 
-#include "api/flags.hpp"
-#include "api/work_area.hpp"
+#include "kernel/flags.hpp"
+#include "book/work_area.hpp"
 #include "model/row_stream.hpp"
 #include "support/test_support.hpp"
 

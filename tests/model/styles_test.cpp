@@ -5,8 +5,8 @@
 #include <functional>
 #include <string>
 
-#include "api/messages.hpp"
-#include "api/work_area.hpp"
+#include "kernel/messages.hpp"
+#include "book/work_area.hpp"
 #include "model/cell_store.hpp"
 #include "support/test_support.hpp"
 

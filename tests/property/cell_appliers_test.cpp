@@ -3,9 +3,9 @@
 
 #include <string>
 
-#include "api/call_frame.hpp"
-#include "api/messages.hpp"
-#include "api/work_area.hpp"
+#include "kernel/failure.hpp"
+#include "kernel/messages.hpp"
+#include "book/work_area.hpp"
 #include "model/cell_store.hpp"
 #include "model/styles.hpp"
 #include "support/test_support.hpp"

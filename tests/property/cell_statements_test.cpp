@@ -3,8 +3,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "api/flags.hpp"
-#include "api/work_area.hpp"
+#include "kernel/flags.hpp"
+#include "book/work_area.hpp"
 #include "model/cell_store.hpp"
 #include "model/styles.hpp"
 #include "support/test_support.hpp"

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "api/work_area.hpp"
+#include "book/work_area.hpp"
 #include "model/cell_store.hpp"
 #include "support/test_support.hpp"
 #include "tova_api.h"

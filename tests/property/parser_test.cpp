@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "api/help_sections.hpp"
-#include "api/messages.hpp"
-#include "api/work_area.hpp"
-#include "api/call_frame.hpp"
+#include "kernel/messages.hpp"
+#include "book/work_area.hpp"
+#include "kernel/failure.hpp"
 #include "model/cell_store.hpp"
 #include "platform/encoding.hpp"
 #include "property/cell_statements.hpp"

@@ -5,8 +5,8 @@
 #include <fstream>
 #include <string>
 
-#include "api/flags.hpp"
-#include "api/work_area.hpp"
+#include "kernel/flags.hpp"
+#include "book/work_area.hpp"
 #include "model/styles.hpp"
 #include "support/test_support.hpp"
 #include "tova_api.h"

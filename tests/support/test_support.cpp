@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "api/book_lifecycle.hpp"
-#include "api/work_area.hpp"
+#include "book/book_lifecycle.hpp"
+#include "book/work_area.hpp"
 #include "model/cell_store.hpp"
 #include "platform/encoding.hpp"
 

@@ -7,10 +7,10 @@
 #include <sstream>
 #include <string>
 
-#include "api/flags.hpp"
+#include "kernel/flags.hpp"
 #include "support/readers.hpp"
 #include "support/saved_books.hpp"
-#include "api/work_area.hpp"
+#include "book/work_area.hpp"
 #include "platform/mfile.hpp"
 #include "support/test_support.hpp"
 #include "tova_api.h"

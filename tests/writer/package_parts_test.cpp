@@ -4,8 +4,8 @@
 
 #include <cstring>
 
-#include "api/flags.hpp"
-#include "api/work_area.hpp"
+#include "kernel/flags.hpp"
+#include "book/work_area.hpp"
 #include "support/test_support.hpp"
 #include "writer/printer_settings_part.hpp"
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "api/work_area.hpp"
+#include "book/work_area.hpp"
 #include "model/cell_store.hpp"
 #include "platform/mfile.hpp"
 #include "support/test_support.hpp"

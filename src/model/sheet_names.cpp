@@ -1,7 +1,7 @@
-#include "api/sheet_names.hpp"
+#include "model/sheet_names.hpp"
 
-#include "api/call_frame.hpp"
-#include "api/work_area.hpp"
+#include "kernel/failure.hpp"
+#include "book/work_area.hpp"
 #include "platform/ascii.hpp"
 #include "platform/encoding.hpp"
 

@@ -1,4 +1,4 @@
-#include "platform/temp_paths.hpp"
+#include "book/temp_paths.hpp"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -9,9 +9,9 @@
 #include <optional>
 #include <string>
 
-#include "api/call_frame.hpp"
-#include "api/messages.hpp"
-#include "api/work_area.hpp"
+#include "kernel/failure.hpp"
+#include "kernel/messages.hpp"
+#include "book/work_area.hpp"
 #include "platform/encoding.hpp"
 #include "platform/platform_fixture.hpp"
 #include "platform/qfs.hpp"

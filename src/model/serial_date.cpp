@@ -1,8 +1,8 @@
-#include "calc/serial_date.hpp"
+#include "model/serial_date.hpp"
 
 #include <cmath>
 
-namespace tova::calc {
+namespace tova::model {
 namespace {
 
 // Days since 1970-01-01 of a proleptic Gregorian date (month may run past its end).
@@ -113,4 +113,4 @@ bool date_exists(int32_t year, int32_t month, int32_t day) {
     return day <= last;
 }
 
-}  // namespace tova::calc
+}  // namespace tova::model

@@ -3,8 +3,8 @@
 #include <mutex>
 #include <unordered_map>
 
-#include "api/arglist.hpp"
-#include "api/call_frame.hpp"
+#include "kernel/arglist.hpp"
+#include "kernel/failure.hpp"
 #include "platform/ascii.hpp"
 #include "platform/encoding.hpp"
 

@@ -1,4 +1,4 @@
-#include "api/messages.hpp"
+#include "kernel/messages.hpp"
 
 #include <array>
 #include <charconv>

@@ -1,4 +1,4 @@
-#include "api/diagnostic_log.hpp"
+#include "kernel/diagnostic_log.hpp"
 
 #include <algorithm>
 #include <cstdio>

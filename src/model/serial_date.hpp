@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-namespace tova::calc {
+namespace tova::model {
 
 constexpr double kMaxSerial = 2958465.0;  // 9999-12-31
 
@@ -23,11 +23,11 @@ int tob_is_leap_year(int32_t year);                 // 0 leap, -1 not
 int tob_weekday(int32_t year, int32_t month, int32_t day);  // 0 Sunday .. 6 Saturday
 int tob_two_digit_year(int32_t year, int32_t& out);
 
-}  // namespace tova::calc
+}  // namespace tova::model
 
-namespace tova::calc {
+namespace tova::model {
 
 // True for a calendar date of the system (1900-02-29 included, as the system counts it).
 bool date_exists(int32_t year, int32_t month, int32_t day);
 
-}  // namespace tova::calc
+}  // namespace tova::model

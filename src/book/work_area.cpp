@@ -1,4 +1,4 @@
-#include "api/work_area.hpp"
+#include "book/work_area.hpp"
 
 #include <atomic>
 #include <mutex>

@@ -1,8 +1,7 @@
-#include "api/call_frame.hpp"
+#include "kernel/failure.hpp"
 
 #include <cstring>
 
-#include "api/work_area.hpp"
 #include "platform/encoding.hpp"
 
 namespace tova {

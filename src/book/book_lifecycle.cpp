@@ -1,11 +1,11 @@
-#include "api/book_lifecycle.hpp"
+#include "book/book_lifecycle.hpp"
 
 #include <unistd.h>
 
 #include <cstring>
 #include <string>
 
-#include "api/work_area.hpp"
+#include "book/work_area.hpp"
 #include "model/styles.hpp"
 #include "platform/qfs.hpp"
 

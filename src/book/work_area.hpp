@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string>
 
-#include "api/diagnostic_log.hpp"
+#include "kernel/diagnostic_log.hpp"
 #include "model/workbook.hpp"
 #include "tova_api.h"
 

@@ -1,5 +1,5 @@
 // The book's temporary directory and the names of its temporary files.
-#include "platform/temp_paths.hpp"
+#include "book/temp_paths.hpp"
 
 #include <unistd.h>
 
@@ -8,8 +8,8 @@
 #include <new>
 #include <string_view>
 
-#include "api/call_frame.hpp"
-#include "api/work_area.hpp"
+#include "kernel/failure.hpp"
+#include "book/work_area.hpp"
 #include "platform/encoding.hpp"
 #include "platform/qfs.hpp"
 

@@ -1,11 +1,11 @@
-#include "calc/serial_date.hpp"
+#include "model/serial_date.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 
-namespace tova::calc {
+namespace tova::model {
 namespace {
 
 struct SerialCase {
@@ -121,4 +121,4 @@ TEST(Calendar, DateExists) {
 }
 
 }  // namespace
-}  // namespace tova::calc
+}  // namespace tova::model

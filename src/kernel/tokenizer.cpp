@@ -2,7 +2,7 @@
 // splitter and quote removal.
 #include <string_view>
 
-#include "api/arglist.hpp"
+#include "kernel/arglist.hpp"
 #include "platform/encoding.hpp"
 
 namespace tova::args {

@@ -1,0 +1,53 @@
+// Result codes and the one way to fail: a code and a catalogue message left in
+// the record.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "kernel/messages.hpp"
+#include "tova_api.h"
+
+namespace tova {
+
+// Result codes the exports return (0 is success).
+enum Code : int {
+    kOk = 0,
+    kFailed = -1,
+    kNoMemory = -2,
+    kBadArgument = -3,
+    kUnsupportedFile = -4,
+    kCannotOpen = -101,
+    kCannotWriteTemp = -103,
+    kNoSuchSheet = -801,
+    kNoCurrentSheet = -901,
+    kNoSuchRow = -902,
+    kNoSuchColumn = -903,
+    kDoesNotFit = -909,
+    kPasswordProtected = -910,
+};
+
+// Internal results that never leave the library.
+constexpr int kNothing = 1403;     // no more tokens, empty value
+constexpr int kGrowFailed = 1234;  // a memory file failed to grow
+
+// Writes a formatted catalogue message into log.error_info (cut on a Shift-JIS
+// character boundary), stores the code and returns it.
+int fail(XLS_BOOK& book, int code, Msg id, std::initializer_list<MsgArg> args = {});
+
+// Stores a code without touching the message.
+int fail_silently(XLS_BOOK& book, int code);
+
+// Replaces log.error_info with an already formatted Shift-JIS text.
+void set_error_info(XLS_BOOK& book, std::string_view sjis_text);
+
+// Leaves the out-of-memory message without needing memory for it.
+int out_of_memory(XLS_BOOK& book) noexcept;
+
+// Leaves an internal-error message naming what went wrong; never throws.
+int internal_error(XLS_BOOK& book, std::string_view what) noexcept;
+
+// Quotes a text of the given character set into a message (messages are Shift-JIS).
+std::string quoted(int charset, std::string_view text);
+
+}  // namespace tova
