@@ -6,39 +6,34 @@
 
 namespace tova {
 
-void set_error_info(XLS_BOOK& book, std::string_view sjis_text) {
-    constexpr size_t kRoom = sizeof(book.log.error_info) - 1;
+void set_error_info(XLS_LOG& log, std::string_view sjis_text) {
+    constexpr size_t kRoom = sizeof(log.error_info) - 1;
     size_t keep = enc::char_boundary(enc::kShiftJis, sjis_text, kRoom);
-    std::memcpy(book.log.error_info, sjis_text.data(), keep);
-    book.log.error_info[keep] = '\0';
+    std::memcpy(log.error_info, sjis_text.data(), keep);
+    log.error_info[keep] = '\0';
 }
 
-int fail(XLS_BOOK& book, int code, Msg id, std::initializer_list<MsgArg> args) {
-    set_error_info(book, format_message(id, args));
-    book.log.error_code = code;
+int fail(XLS_LOG& log, int code, Msg id, std::initializer_list<MsgArg> args) {
+    set_error_info(log, format_message(id, args));
+    log.error_code = code;
     return code;
 }
 
-int fail_silently(XLS_BOOK& book, int code) {
-    book.log.error_code = code;
-    return code;
-}
-
-int out_of_memory(XLS_BOOK& book) noexcept {
+int out_of_memory(XLS_LOG& log) noexcept {
     try {
-        set_error_info(book, message_text(Msg::OutOfMemory));
+        set_error_info(log, message_text(Msg::OutOfMemory));
     } catch (...) {
-        set_error_info(book, "TOVA-00002");
+        set_error_info(log, "TOVA-00002");
     }
-    book.log.error_code = kNoMemory;
+    log.error_code = kNoMemory;
     return kNoMemory;
 }
 
-int internal_error(XLS_BOOK& book, std::string_view what) noexcept {
+int internal_error(XLS_LOG& log, std::string_view what) noexcept {
     try {
-        return fail(book, kFailed, Msg::InternalError, {what});
+        return fail(log, kFailed, Msg::InternalError, {what});
     } catch (...) {
-        return out_of_memory(book);
+        return out_of_memory(log);
     }
 }
 
