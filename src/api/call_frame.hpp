@@ -1,10 +1,11 @@
-// The call frame shared by every export: reset the code, run one routine,
-// turn exhaustion into -2, leave the code in the record.
+// The call frame shared by every export: refuse a missing record, reset the
+// code, run one routine, turn exhaustion into -2, leave the code in the record.
 #pragma once
 
+#include <initializer_list>
 #include <new>
-#include <string_view>
 
+#include "book/work_area.hpp"
 #include "kernel/failure.hpp"
 #include "tova_api.h"
 
@@ -26,6 +27,22 @@ int guarded(XLS_BOOK* book, Body&& body) noexcept {
     } catch (...) {
         return internal_error(*book, "unexpected exception");
     }
+}
+
+// The frame of the exports that work on an open book: a record that was never
+// opened, or was closed or freed since, is refused with -3 and says so.
+template <class Body>
+int on_open_book(XLS_BOOK* book, Body&& body) noexcept {
+    return guarded(book, [&]() -> int {
+        if (work_area(*book) == nullptr) return fail(*book, kBadArgument, Msg::BookNotOpen);
+        return body(*book);
+    });
+}
+
+// Output numbers hold 0 until an export fills them, also when it refuses the call.
+inline void clear_outputs(std::initializer_list<int*> outputs) {
+    for (int* output : outputs)
+        if (output != nullptr) *output = 0;
 }
 
 // For exports that need no book: exhaustion and stray exceptions become `on_error`.

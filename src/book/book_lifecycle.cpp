@@ -7,7 +7,9 @@
 
 #include "book/work_area.hpp"
 #include "model/styles.hpp"
+#include "platform/mfile.hpp"
 #include "platform/qfs.hpp"
+#include "platform/zip_package.hpp"
 
 namespace tova {
 namespace {
@@ -71,6 +73,31 @@ void release_book(XLS_BOOK& book) {
     std::memset(&book.registries, 0, sizeof book.registries);
     book.name_list = nullptr;
     book.cur_sheet = 0;
+}
+
+namespace {
+
+// After a save into a memory archive, that archive is what the caller asked
+// for: it stays (for a following READ_MEMORY opening); every other memory file goes.
+void discard_memory_files(const std::string& keep) {
+    if (keep.empty() || zip::archive_on_disk()) {
+        mem::mfreeall();
+        return;
+    }
+    for (const std::string& name : mem::mlist())
+        if (name != keep) mem::mremove(name);
+}
+
+}  // namespace
+
+void release_book_and_memory_files(XLS_BOOK& book, const std::string& keep_archive) {
+    release_book(book);
+    discard_memory_files(keep_archive);
+}
+
+void discard_book(XLS_BOOK& book) {
+    book.log.error_code = 0;
+    release_book_and_memory_files(book, {});
 }
 
 }  // namespace tova

@@ -1,6 +1,8 @@
 // Setting a record up for a new book and releasing everything it holds.
 #pragma once
 
+#include <string>
+
 #include "tova_api.h"
 
 namespace tova {
@@ -20,5 +22,13 @@ void reset_book(XLS_BOOK& book, int file_type);
 // files and the book's temporary directory, the raw workbook stream file,
 // the name list. Harmless on a record that holds nothing.
 void release_book(XLS_BOOK& book);
+
+// Releases the book and the process's memory files, except the memory archive
+// named `keep_archive` (a package just saved to memory), when not empty.
+void release_book_and_memory_files(XLS_BOOK& book, const std::string& keep_archive);
+
+// Releases the book without saving (what a failed opening does) and discards
+// the process's memory files.
+void discard_book(XLS_BOOK& book);
 
 }  // namespace tova

@@ -37,6 +37,21 @@ int internal_error(XLS_LOG& log, std::string_view what) noexcept {
     }
 }
 
+void fill_error_mesg(XLS_LOG& log, int charset) noexcept {
+    try {
+        size_t info_length = strnlen(log.error_info, sizeof log.error_info);
+        std::string_view source = info_length < sizeof log.error_info - 1
+                                      ? std::string_view(log.error_info, info_length)
+                                      : message_text(Msg::InfoTooLong);
+        std::string converted = enc::conv_charset(enc::kShiftJis, charset, source);
+        size_t keep = enc::char_boundary(charset, converted, sizeof log.error_mesg - 1);
+        std::memcpy(log.error_mesg, converted.data(), keep);
+        log.error_mesg[keep] = '\0';
+    } catch (...) {
+        std::strcpy(log.error_mesg, "TOVA-00002");
+    }
+}
+
 std::string quoted(int charset, std::string_view text) {
     return enc::conv_charset(charset, enc::kShiftJis, text);
 }

@@ -57,6 +57,10 @@ inline int out_of_memory(XLS_BOOK& book) noexcept { return out_of_memory(book.lo
 int internal_error(XLS_LOG& log, std::string_view what) noexcept;
 inline int internal_error(XLS_BOOK& book, std::string_view what) noexcept { return internal_error(book.log, what); }
 
+// Fills log.error_mesg with log.error_info converted to `charset`, cut on a
+// character boundary when the conversion grew past the buffer; never throws.
+void fill_error_mesg(XLS_LOG& log, int charset) noexcept;
+
 // Quotes a text of the given character set into a message (messages are Shift-JIS).
 std::string quoted(int charset, std::string_view text);
 

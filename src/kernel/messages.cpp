@@ -17,6 +17,7 @@ struct Entry {
 constexpr Entry kCatalogue[] = {
     {Msg::OutOfMemory, "TOVA-00002 メモリ不足です。処理を中断します。"},
     {Msg::FileNameTooLong, "TOVA-00005 ファイル名が長すぎます。"},
+    {Msg::BookNotOpen, "TOVA-00010 ブックがオープンされていません。"},
     {Msg::DataSourceOpen, "TOVA-00100 データソースファイルがオープンできません(\"%s\")。処理を中断します。"},
     {Msg::UnsupportedFile, "TOVA-00900 サポート外のファイルです(\"%s\")。"},
     {Msg::VersionMismatch, "TOVA-00901 呼び出し側(\"%s\")と共有ライブラリ側(\"2.1.0.0\")でバージョンが異なります。"},

@@ -14,6 +14,7 @@ namespace tova {
 enum class Msg : int {
     OutOfMemory,
     FileNameTooLong,
+    BookNotOpen,
     DataSourceOpen,
     UnsupportedFile,
     VersionMismatch,

@@ -88,7 +88,7 @@ int DataLoad::run_statement(std::string_view text) {
     const std::string statement = enc::conv_charset(charset_, charset_of(book_), text);
     const int32_t caller_sheet = book_.cur_sheet;
     book_.cur_sheet = sheet_;
-    const int rc = TOVA_put_values(&book_, statement.c_str());
+    const int rc = request_.run_statements(book_, statement.c_str());
     book_.cur_sheet = caller_sheet;
     if (rc == 0) return 0;
     return fail_silently(book_, rc == kNoMemory ? kNoMemory : kFailed);

@@ -17,6 +17,9 @@ struct DataSourceRequest {
     int32_t separator = kComma;         // kComma (CSV) or kTab (TSV)
     int32_t charset = enc::kShiftJis;   // of the file; a UTF-8 byte order mark makes it UTF-8
     char statement_marker = '!';        // a line that begins with it is a statement
+    // Runs a statement line (in the book's character set) as a list of
+    // statements; the loader itself knows no statements.
+    int (*run_statements)(XLS_BOOK& book, const char* list) = nullptr;
 };
 
 // Where the data go, zero-based.
@@ -37,7 +40,7 @@ DataTarget datasource_target(const XLS_RECT& range);
 // the target's last row and fields past its last column are passed over.
 // Empty fields leave their cells as they are; other fields are stored as the
 // value of a cell statement. A line that begins with the statement marker is
-// converted to the book's character set and run through TOVA_put_values, with
+// converted to the book's character set and run by the request's run_statements, with
 // `sheet` as the current sheet while it runs; it loads no row.
 //
 // In template mode a field never replaces a formula, and a row at or below the

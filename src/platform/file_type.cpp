@@ -216,15 +216,14 @@ int file_type(int mode, const char* name, int& type) {
 }
 
 }  // namespace
-}  // namespace tova
 
-extern "C" TOVA_API int pel_file_type(int mode, const char* name, int* type) {
-    int ignored;
-    int& out = type ? *type : ignored;
+int probe_file_type(int mode, const char* name, int& type) noexcept {
     try {
-        return tova::file_type(mode, name, out);
+        return file_type(mode, name, type);
     } catch (...) {
-        out = tova::kTypeUnknown;
+        type = kTypeUnknown;
         return -101;
     }
 }
+
+}  // namespace tova

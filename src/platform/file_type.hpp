@@ -25,4 +25,9 @@ constexpr int kProbeMemoryFile = 0;
 constexpr int kProbeHeaderBytes = 9999;
 constexpr int kProbeDiskFile = -1;
 
+// The type of the file (or of the 16 header bytes) `name` names, into `type`:
+// 0 (kTypeUnknown when nothing matches or the file is too short), or -101 when
+// it cannot be opened or read.
+int probe_file_type(int mode, const char* name, int& type) noexcept;
+
 }  // namespace tova

@@ -225,12 +225,3 @@ void EntryFile::set_disk_times(uint32_t dos) {
 }
 
 }  // namespace tova::zip
-
-extern "C" {
-
-TOVA_API int pel_zip_on_memory(int flag) {
-    tova::zip::set_archive_switch(flag);
-    return 0;
-}
-
-}  // extern "C"

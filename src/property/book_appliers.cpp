@@ -101,7 +101,7 @@ int apply_thumbnail(StatementContext& c) {
     if (path.size() > kMaxFileName) return fail(c.book, kBadArgument, Msg::FileNameTooLong);
     const std::string shown = quoted(enc::kUtf8, path);
     int type = kTypeUnknown;
-    if (pel_file_type(kProbeDiskFile, path.c_str(), &type) != 0)
+    if (probe_file_type(kProbeDiskFile, path.c_str(), type) != 0)
         return fail(c.book, kCannotOpen, Msg::ImageFileOpen, {std::string_view(shown)});
     if (type != kTypeJpeg) return fail(c.book, kBadArgument, Msg::ImageUnsupported, {std::string_view(shown)});
     store_text(c.book.thumbnail_path, path);

@@ -3,6 +3,7 @@
 #include "load/data_source.hpp"
 #include "platform/encoding.hpp"
 #include "property/appliers.hpp"
+#include "property/put_statements.hpp"
 
 namespace tova::property {
 namespace {
@@ -17,6 +18,7 @@ int load_data_file(StatementContext& s) {
     request.separator = s.code == stmt::kTsv ? load::kTab : load::kComma;
     // A data file is read in the character set the caller works in (a UTF-8 byte order mark wins).
     request.charset = s.value.charset();
+    request.run_statements = put_values;
     return load::tob_load_datasource(s.book, s.sheet, request, load::datasource_target(s.rect));
 }
 

@@ -86,4 +86,12 @@ int tob_parse_property(XLS_BOOK& book, std::string_view key, PropertyKey& parsed
     return has_target ? parse_target(book, sections[0], sections.size() == 1, parsed) : 0;
 }
 
+int property_code(XLS_BOOK& book, const char* key, int* code) {
+    if (key == nullptr || code == nullptr) return kBadArgument;
+    PropertyKey parsed;
+    if (int rc = tob_parse_property(book, key, parsed); rc != 0) return rc;
+    *code = parsed.code;
+    return 0;
+}
+
 }  // namespace tova::property

@@ -53,4 +53,8 @@ struct PropertyKey {
 // is left as it was.
 int tob_parse_property(XLS_BOOK& book, std::string_view key, PropertyKey& parsed);
 
+// The statement code of a property key into `code`: 0, -3 for null arguments,
+// or the parser's failure.
+int property_code(XLS_BOOK& book, const char* key, int* code);
+
 }  // namespace tova::property

@@ -51,7 +51,7 @@ int apply_template(StatementContext& c) {
     if (!ends_with_ignoring_case(path, ".xlsx")) path += ".xlsx";
     const std::string shown = quoted(enc::kUtf8, path);
     int type = kTypeUnknown;
-    if (pel_file_type(kProbeDiskFile, path.c_str(), &type) != 0)
+    if (probe_file_type(kProbeDiskFile, path.c_str(), type) != 0)
         return fail(book, kCannotOpen, Msg::ExcelFileOpen, {std::string_view(shown)});
     if (type != kTypeXlsx) return fail(book, kCannotOpen, Msg::UnsupportedFile, {std::string_view(shown)});
 

@@ -12,6 +12,7 @@
 #include "load_fixture.hpp"
 #include "model/cell_ref.hpp"
 #include "platform/encoding.hpp"
+#include "property/put_statements.hpp"
 
 namespace tova {
 namespace {
@@ -31,6 +32,7 @@ protected:
         request_.path = write_file("data.csv", content);
         request_.separator = separator;
         request_.charset = charset;
+        request_.run_statements = property::put_values;
         return load::tob_load_datasource(*book_, sheet, request_, target);
     }
     int put(const char* statements) { return TOVA_put_values(book_.get(), statements); }

@@ -559,10 +559,13 @@ TEST(ReferenceExports, NeedAnOpenBook) {
     int a = 99, b = 99, c = 99, d = 99;
     EXPECT_EQ(TOVA_is_cell(book.get(), "A1", &a, &b), -3);
     EXPECT_EQ(a + b, 0);
+    EXPECT_EQ(test::utf8_of_sjis(book->log.error_info), message_text_utf8(Msg::BookNotOpen));
     EXPECT_EQ(TOVA_is_range(book.get(), "A1:B2", &a, &b, &c, &d), -3);
-    EXPECT_EQ(TOVA_row_num(book.get()), -3);
-    EXPECT_EQ(TOVA_column_num(book.get(), 0), -3);
     EXPECT_EQ(book->log.error_code, -3);
+    // Counting what a book without sheets holds needs no book.
+    EXPECT_EQ(TOVA_row_num(book.get()), 0);
+    EXPECT_EQ(TOVA_column_num(book.get(), 0), 0);
+    EXPECT_EQ(book->log.error_code, 0);
     EXPECT_EQ(TOVA_row_num(nullptr), -3);
 }
 

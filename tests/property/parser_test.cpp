@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "api/help_sections.hpp"
+#include "property/help_sections.hpp"
 #include "kernel/messages.hpp"
 #include "book/work_area.hpp"
 #include "kernel/failure.hpp"

@@ -1,4 +1,4 @@
-#include "api/help_sections.hpp"
+#include "property/help_sections.hpp"
 
 namespace tova::help {
 namespace {

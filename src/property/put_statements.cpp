@@ -1,8 +1,10 @@
-// The exports that fill a book: values, statement lists, variables, streamed rows.
+// Filling a book: values, statement lists, variables, streamed rows.
+#include "property/put_statements.hpp"
+
 #include <string>
 
 #include "kernel/arglist.hpp"
-#include "api/call_frame.hpp"
+#include "kernel/failure.hpp"
 #include "kernel/flags.hpp"
 #include "book/work_area.hpp"
 #include "model/cell_ref.hpp"
@@ -77,6 +79,8 @@ int join_quoted_sheet_prefix(int charset, std::string_view source, size_t& posit
     return 0;
 }
 
+}  // namespace
+
 int put_values(XLS_BOOK& book, const char* list) {
     if (work_area(book) == nullptr) return fail_silently(book, kBadArgument);
     if (list == nullptr) return 0;
@@ -116,37 +120,14 @@ int put_values(XLS_BOOK& book, const char* list) {
     }
 }
 
-}  // namespace
+int put_cell_call(XLS_BOOK& book, const char* reference, const char* value) {
+    if (reference == nullptr || value == nullptr) return fail_silently(book, kBadArgument);
+    return put_cell(book, reference, value);
+}
+
+int put_variable(XLS_BOOK& book, const char* name, const char* value) {
+    if (name == nullptr || value == nullptr) return fail_silently(book, kBadArgument);
+    return model::tob_put_resource(book, name, value) == 0 ? 0 : fail_silently(book, kFailed);
+}
+
 }  // namespace tova::property
-
-using namespace tova;
-
-extern "C" {
-
-TOVA_API int TOVA_put_cell(XLS_BOOK* book, const char* reference, const char* value, int /*unused*/) {
-    return guarded(book, [&] {
-        if (reference == nullptr || value == nullptr || work_area(*book) == nullptr)
-            return fail_silently(*book, kBadArgument);
-        return property::put_cell(*book, reference, value);
-    });
-}
-
-TOVA_API int TOVA_put_values(XLS_BOOK* book, const char* list) {
-    return guarded(book, [&] { return property::put_values(*book, list); });
-}
-
-TOVA_API int TOVA_put_variable(XLS_BOOK* book, const char* name, const char* value) {
-    return guarded(book, [&] {
-        if (name == nullptr || value == nullptr || work_area(*book) == nullptr) return fail_silently(*book, kBadArgument);
-        return model::tob_put_resource(*book, name, value) == 0 ? 0 : fail_silently(*book, kFailed);
-    });
-}
-
-TOVA_API int TOVA_write_row(XLS_BOOK* book, int row) {
-    return guarded(book, [&] {
-        if (work_area(*book) == nullptr) return fail_silently(*book, kBadArgument);
-        return model::stream_row(*book, row);
-    });
-}
-
-}  // extern "C"

@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-namespace tova {
+namespace tova::property {
 
 // The overview in Shift-JIS, the character set of the library's own texts.
 void print_help(std::FILE* out);
@@ -11,4 +11,4 @@ void print_help(std::FILE* out);
 // The same overview in UTF-8, for terminals that expect it.
 void print_help_utf8(std::FILE* out);
 
-}  // namespace tova
+}  // namespace tova::property

@@ -1,21 +1,20 @@
-// TOVA_close_book: save the book (a new package, or an update of the package
+// Closing a book: save the book (a new package, or an update of the package
 // it came from), then release it.
-#include "api/close_book.hpp"
+#include "writer/close_book.hpp"
 
 #include <string>
 
 #include "kernel/arglist.hpp"
 #include "book/book_lifecycle.hpp"
-#include "api/call_frame.hpp"
+#include "kernel/failure.hpp"
 #include "kernel/flags.hpp"
 #include "book/work_area.hpp"
 #include "platform/encoding.hpp"
 #include "platform/mfile.hpp"
-#include "platform/zip_package.hpp"
 #include "writer/package_writer.hpp"
 #include "writer/template_writer.hpp"
 
-namespace tova {
+namespace tova::writer {
 namespace {
 
 enum Action { kSave, kDestroy };
@@ -58,25 +57,11 @@ int save_failed(XLS_BOOK& book, int rc) {
     }
 }
 
-// After a save into a memory archive, that archive is what the caller asked
-// for: it stays (for a following READ_MEMORY opening); every other memory file goes.
-void discard_memory_files(const std::string& keep) {
-    if (keep.empty() || zip::archive_on_disk()) {
-        mem::mfreeall();
-        return;
-    }
-    for (const std::string& name : mem::mlist())
-        if (name != keep) mem::mremove(name);
-}
-
-void release(XLS_BOOK& book, const std::string& keep_archive) {
-    release_book(book);
-    discard_memory_files(keep_archive);
-}
+}  // namespace
 
 int close_book(XLS_BOOK& book, const char* list) {
     if (list == nullptr || work_area(book) == nullptr || !wants_save(book, list)) {
-        release(book, {});
+        release_book_and_memory_files(book, {});
         return 0;
     }
     const std::string output = book.file_name;
@@ -84,25 +69,14 @@ int close_book(XLS_BOOK& book, const char* list) {
     book.log.error_info[0] = '\0';
     int rc;
     if (flag_on(book, XLS_FLAG_TEMPLATE_MODE)) {
-        rc = writer::tob_update_excel2007(book, output);
+        rc = tob_update_excel2007(book, output);
     } else {
         mem::mfreeall();
-        rc = writer::tob_create_excel2007(book, output);
+        rc = tob_create_excel2007(book, output);
     }
     if (rc != 0) return save_failed(book, rc);
-    release(book, output);
+    release_book_and_memory_files(book, output);
     return 0;
 }
 
-}  // namespace
-
-void discard_book(XLS_BOOK& book) {
-    book.log.error_code = 0;
-    release(book, {});
-}
-
-}  // namespace tova
-
-extern "C" TOVA_API int TOVA_close_book(XLS_BOOK* book, const char* list) {
-    return tova::guarded(book, [&] { return tova::close_book(*book, list); });
-}
+}  // namespace tova::writer

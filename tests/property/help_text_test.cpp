@@ -6,11 +6,11 @@
 #include <string_view>
 #include <vector>
 
-#include "api/help_sections.hpp"
-#include "api/help_text.hpp"
+#include "property/help_sections.hpp"
+#include "property/help_text.hpp"
 #include "platform/encoding.hpp"
 
-namespace tova {
+namespace tova::property {
 namespace {
 
 constexpr size_t kKeywordColumn = 40;
@@ -216,4 +216,4 @@ TEST(HelpSections, EveryEnglishValueHasAJapaneseCounterpart) {
 }
 
 }  // namespace
-}  // namespace tova
+}  // namespace tova::property

@@ -1,5 +1,7 @@
-// TOVA_open_book: the argument list, the record's initialisation and, by mode,
+// Opening a book: the argument list, the record's initialisation and, by mode,
 // reading the workbook into the book.
+#include "reader/open_book.hpp"
+
 #include <unistd.h>
 
 #include <array>
@@ -11,8 +13,7 @@
 
 #include "kernel/arglist.hpp"
 #include "book/book_lifecycle.hpp"
-#include "api/call_frame.hpp"
-#include "api/close_book.hpp"
+#include "kernel/failure.hpp"
 #include "kernel/flags.hpp"
 #include "book/work_area.hpp"
 #include "platform/ascii.hpp"
@@ -21,7 +22,7 @@
 #include "reader/readers.hpp"
 #include "tova_api.h"
 
-namespace tova {
+namespace tova::reader {
 namespace {
 
 enum KeywordId { kBook, kMode, kList, kTemplate, kCharset, kVersion, kBookSize, kReadMemory, kWriteMemory, kRawStream };
@@ -243,6 +244,8 @@ int read_package(XLS_BOOK& book, const OpenOptions& options, const std::string& 
     }
 }
 
+}  // namespace
+
 int open_book(XLS_BOOK& book, const char* list) {
     WorkArea& area = create_work_area(book);
     OpenOptions options;
@@ -275,7 +278,7 @@ int open_book(XLS_BOOK& book, const char* list) {
         default: {
             int type = kTypeUnknown;
             const std::string quoted_path = quoted(enc::kUtf8, path);
-            if (pel_file_type(options.read_memory ? kProbeMemoryFile : kProbeDiskFile, path.c_str(), &type) != 0)
+            if (probe_file_type(options.read_memory ? kProbeMemoryFile : kProbeDiskFile, path.c_str(), type) != 0)
                 return discard_and_fail(book, kCannotOpen, Msg::ExcelFileOpen, {std::string_view(quoted_path)});
             switch (type) {
                 case kTypeXls: return read_xls(book, options, path);
@@ -288,9 +291,4 @@ int open_book(XLS_BOOK& book, const char* list) {
     }
 }
 
-}  // namespace
-}  // namespace tova
-
-extern "C" TOVA_API int TOVA_open_book(XLS_BOOK* book, const char* list) {
-    return tova::guarded(book, [&] { return tova::open_book(*book, list); });
-}
+}  // namespace tova::reader

@@ -1,15 +1,18 @@
-// TOVA_read_file: a statement file, one statement list a line, run through TOVA_put_values.
+// Statement files: one statement list a line, each run as a list of values.
+#include "property/statement_file.hpp"
+
 #include <string>
 
 #include "kernel/arglist.hpp"
-#include "api/call_frame.hpp"
+#include "kernel/failure.hpp"
 #include "book/work_area.hpp"
 #include "load/line_reader.hpp"
 #include "load/load_nesting.hpp"
 #include "platform/encoding.hpp"
+#include "property/put_statements.hpp"
 #include "tova_api.h"
 
-namespace tova::load {
+namespace tova::property {
 namespace {
 
 constexpr size_t kMaxPathBytes = 256;
@@ -57,37 +60,30 @@ int read_arguments(XLS_BOOK& book, const char* list, StatementFile& out) {
     return named ? 0 : fail_silently(book, kBadArgument);
 }
 
+}  // namespace
+
 int read_statement_file(XLS_BOOK& book, const char* list) {
     if (list == nullptr || work_area(book) == nullptr) return fail_silently(book, kBadArgument);
     StatementFile request;
     if (int rc = read_arguments(book, list, request)) return rc;
     const std::string path = enc::conv_charset(charset_of(book), enc::kUtf8, request.path);
 
-    LoadNesting nesting;
-    if (nesting.too_deep()) return fail_too_deep(book, path);
-    TextFile file;
+    load::LoadNesting nesting;
+    if (nesting.too_deep()) return load::fail_too_deep(book, path);
+    load::TextFile file;
     if (!file.open(path))
         return fail(book, kCannotOpen, Msg::FileOpen, {std::string_view(quoted(charset_of(book), request.path))});
     const int file_charset = file.skip_byte_order_mark() ? enc::kUtf8 : request.charset;
 
     std::string line;
-    LinePosition position;
-    while (tob_read_line(file, line, position)) {
+    load::LinePosition position;
+    while (load::tob_read_line(file, line, position)) {
         if (!line.empty() && line[0] == '!') continue;  // a comment
         const std::string statements = enc::conv_charset(file_charset, charset_of(book), line);
-        const int rc = TOVA_put_values(&book, statements.c_str());
+        const int rc = put_values(book, statements.c_str());
         if (rc != 0) return fail_silently(book, rc == kNoMemory ? kNoMemory : kFailed);  // its message stays
     }
     return 0;
 }
 
-}  // namespace
-}  // namespace tova::load
-
-extern "C" {
-
-TOVA_API int TOVA_read_file(XLS_BOOK* book, const char* list) {
-    return tova::guarded(book, [&] { return tova::load::read_statement_file(*book, list); });
-}
-
-}  // extern "C"
+}  // namespace tova::property

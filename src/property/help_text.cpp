@@ -1,15 +1,15 @@
-#include "api/help_text.hpp"
+#include "property/help_text.hpp"
 
 #include <algorithm>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "api/help_sections.hpp"
+#include "property/help_sections.hpp"
 #include "platform/encoding.hpp"
 #include "tova_api.h"
 
-namespace tova {
+namespace tova::property {
 namespace {
 
 constexpr std::string_view kProduct = "PEL K-VANTO";
@@ -121,4 +121,4 @@ void print_help(std::FILE* out) { write_overview(out, enc::kShiftJis); }
 
 void print_help_utf8(std::FILE* out) { write_overview(out, enc::kUtf8); }
 
-}  // namespace tova
+}  // namespace tova::property

@@ -1,9 +1,11 @@
 // Selecting, adding and naming sheets.
+#include "book/sheet_selection.hpp"
+
 #include <cstring>
 #include <string>
 
 #include "kernel/arglist.hpp"
-#include "api/call_frame.hpp"
+#include "kernel/failure.hpp"
 #include "kernel/flags.hpp"
 #include "model/sheet_names.hpp"
 #include "book/work_area.hpp"
@@ -87,6 +89,8 @@ int add_sheet(XLS_BOOK& book, const std::string& name, int32_t template_sheet) {
     return 0;
 }
 
+}  // namespace
+
 int open_sheet(XLS_BOOK& book, const char* list) {
     if (list == nullptr || work_area(book) == nullptr) return fail_silently(book, kBadArgument);
     SheetRequest request;
@@ -136,33 +140,10 @@ int sheet_name(XLS_BOOK& book, int index, char* out) {
     return 0;
 }
 
-}  // namespace
+int select_sheet(XLS_BOOK& book, int index) {
+    if (index < 0 || index >= sheet_count(book)) return fail_silently(book, kNoSuchSheet);
+    book.cur_sheet = index;
+    return 0;
+}
+
 }  // namespace tova
-
-using namespace tova;
-
-extern "C" {
-
-TOVA_API int TOVA_open_sheet(XLS_BOOK* book, const char* list) {
-    return guarded(book, [&] { return open_sheet(*book, list); });
-}
-
-TOVA_API int TOVA_open_sheet2(XLS_BOOK* book, int index) {
-    return guarded(book, [&] {
-        if (index < 0 || index >= sheet_count(*book)) return fail_silently(*book, kNoSuchSheet);
-        book->cur_sheet = index;
-        return 0;
-    });
-}
-
-TOVA_API int TOVA_sheet_num(XLS_BOOK* book) {
-    if (book == nullptr) return 0;
-    book->log.error_code = 0;
-    return sheet_count(*book);
-}
-
-TOVA_API int TOVA_sheet_name(XLS_BOOK* book, int index, char* name) {
-    return guarded(book, [&] { return sheet_name(*book, index, name); });
-}
-
-}  // extern "C"

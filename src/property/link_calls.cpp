@@ -1,7 +1,9 @@
 // Hyperlinks on cells and pictures handed over in memory.
+#include "property/link_calls.hpp"
+
 #include <string>
 
-#include "api/call_frame.hpp"
+#include "kernel/failure.hpp"
 #include "book/work_area.hpp"
 #include "model/cell_ref.hpp"
 #include "model/cell_store.hpp"
@@ -24,6 +26,8 @@ model::Cell* existing_cell(XLS_BOOK& book, const char* reference, int32_t& row, 
 }
 
 model::Sheet& current_sheet(XLS_BOOK& book) { return work_area(book)->book.sheets[book.cur_sheet]; }
+
+}  // namespace
 
 int sheet_hyperlink(XLS_BOOK& book, const char* cell_ref, const char* sheet_name, const char* target) {
     int32_t row, column, target_row, target_column;
@@ -90,28 +94,4 @@ int put_image_memory(XLS_BOOK& book, const char* cell_ref, int type, const void*
     return 0;
 }
 
-}  // namespace
 }  // namespace tova::property
-
-using namespace tova;
-
-extern "C" {
-
-TOVA_API int TOVA_sheet_hyperlink(XLS_BOOK* book, const char* cell, const char* sheet_name, const char* target) {
-    return guarded(book, [&] { return property::sheet_hyperlink(*book, cell, sheet_name, target); });
-}
-
-TOVA_API int TOVA_external_hyperlink(XLS_BOOK* book, const char* cell, const char* address) {
-    return guarded(book, [&] { return property::external_hyperlink(*book, cell, address); });
-}
-
-TOVA_API int TOVA_put_image_memory(XLS_BOOK* book, const char* cell, int type, const void* bytes, int count,
-                                   int width, int height, double scale, double offset_x, double offset_y,
-                                   const char* address) {
-    return guarded(book, [&] {
-        return property::put_image_memory(*book, cell, type, bytes, count, width, height, scale, offset_x, offset_y,
-                                          address);
-    });
-}
-
-}  // extern "C"
