@@ -26,7 +26,7 @@ int raw_tokens(std::string_view formula, std::vector<std::string>& texts) {
     std::string token;
     for (size_t position = 0;;) {
         int rc = args::next_expression(enc::kUtf8, formula, position, token);
-        if (rc == args::kNoToken) return 0;
+        if (rc == kNothing) return 0;
         if (rc != 0) return kFailed;
         if (!texts.empty() && token.front() == '!' && texts.back().front() == '\'' && texts.back().size() > 1 &&
             texts.back().back() == '\'')

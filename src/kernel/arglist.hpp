@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "kernel/codes.hpp"
 #include "tova_api.h"
 
 namespace tova::args {
@@ -19,11 +20,9 @@ constexpr size_t kStatementMax = 65536;
 constexpr size_t kExpressionMax = 4002;
 constexpr size_t kListItemMax = 4000;
 
-constexpr int kNoToken = 1403;
-constexpr int kTooLong = -9;
 
 // Next token of `source` from `position`: 0 with the token (the position then
-// points just past it), kNoToken with an empty token when only separators are
+// points just past it), kNothing with an empty token when only separators are
 // left, kTooLong with an empty token and the position unchanged.
 int next_token(int charset, std::string_view source, size_t& position, std::string& token, Mode mode);
 
@@ -38,7 +37,7 @@ inline int next_expression(int charset, std::string_view source, size_t& positio
 }
 
 // Next comma-separated item, taken byte for byte (empty items are skipped, one
-// ";" ending the whole text is dropped); 0, kNoToken or kTooLong as for next_token.
+// ";" ending the whole text is dropped); 0, kNothing or kTooLong as for next_token.
 // No multibyte rule is needed: no trail byte of any character set is a comma.
 int next_list_item(std::string_view source, size_t& position, std::string& item);
 

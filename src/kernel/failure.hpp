@@ -5,31 +5,11 @@
 #include <string>
 #include <string_view>
 
+#include "kernel/codes.hpp"
 #include "kernel/messages.hpp"
 #include "tova_api.h"
 
 namespace tova {
-
-// Result codes the exports return (0 is success).
-enum Code : int {
-    kOk = 0,
-    kFailed = -1,
-    kNoMemory = -2,
-    kBadArgument = -3,
-    kUnsupportedFile = -4,
-    kCannotOpen = -101,
-    kCannotWriteTemp = -103,
-    kNoSuchSheet = -801,
-    kNoCurrentSheet = -901,
-    kNoSuchRow = -902,
-    kNoSuchColumn = -903,
-    kDoesNotFit = -909,
-    kPasswordProtected = -910,
-};
-
-// Internal results that never leave the library.
-constexpr int kNothing = 1403;     // no more tokens, empty value
-constexpr int kGrowFailed = 1234;  // a memory file failed to grow
 
 // Failures are left in an XLS_LOG: the caller's record at the C boundary, or a
 // plain log of its own where the model is used without a record (readers, tests).

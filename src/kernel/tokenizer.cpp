@@ -163,7 +163,7 @@ int next_token(int charset, std::string_view source, size_t& position, std::stri
     // One ";" ending the whole text is ignored; a lone one leaves no token.
     if (result == Scan::SourceEnded && !token.empty() && token.back() == ';') token.pop_back();
     position = scanner.position();
-    return token.empty() ? kNoToken : 0;
+    return token.empty() ? kNothing : 0;
 }
 
 int next_list_item(std::string_view source, size_t& position, std::string& item) {
@@ -171,7 +171,7 @@ int next_list_item(std::string_view source, size_t& position, std::string& item)
     size_t start = source.find_first_not_of(',', position);
     if (start == std::string_view::npos) {
         position = source.size();
-        return kNoToken;
+        return kNothing;
     }
     size_t end = source.find(',', start);
     if (end == std::string_view::npos) end = source.size();
@@ -180,7 +180,7 @@ int next_list_item(std::string_view source, size_t& position, std::string& item)
     if (length > kListItemMax) return kTooLong;
     item.assign(source.substr(start, length));
     position = end;
-    return item.empty() ? kNoToken : 0;
+    return item.empty() ? kNothing : 0;
 }
 
 void remove_quotes(std::string& text) {

@@ -164,10 +164,10 @@ int32_t tob_add_sst(XLS_BOOK& book, std::string_view text) {
 
 int tob_put_resource(XLS_BOOK& book, std::string_view name, std::string_view value) {
     if (name.size() > Variables::kNameMax)
-        return fail(book, -9, Msg::BufferOverflow,
+        return fail(book, kTooLong, Msg::BufferOverflow,
                     {static_cast<long long>(name.size()), std::string_view("tob_put_resource() XLS_KEY_LEN")});
     if (value.size() > Variables::kValueMax)
-        return fail(book, -9, Msg::BufferOverflow,
+        return fail(book, kTooLong, Msg::BufferOverflow,
                     {static_cast<long long>(value.size()), std::string_view("tob_put_resource() XLS_KEY_VALUE_LEN")});
     work_area(book)->book.variables.put(name, value);
     return 0;

@@ -46,7 +46,7 @@ ExpressionValue evaluate_expression(const XLS_BOOK& book, std::string_view expre
     std::string token;
     for (size_t position = 0;;) {
         int rc = args::next_expression(charset, expression, position, token);
-        if (rc == args::kNoToken) return result;
+        if (rc == kNothing) return result;
         if (rc != 0) return failure(Msg::UnsupportedKeyword, std::string(expression));
 
         int64_t operand = 0;

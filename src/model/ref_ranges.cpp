@@ -147,7 +147,7 @@ int parse_range_list(XLS_BOOK& book, std::string_view text, XLS_RANGE_LIST& list
     std::string item;
     for (size_t position = 0;;) {
         int rc = args::next_list_item(text, position, item);
-        if (rc == args::kNoToken) break;
+        if (rc == kNothing) break;
         if (count == XLS_RANGE_LIST_MAX) return reject(-1);
         if (rc != 0 || item.size() > kRangeRefMax) return reject(kNothing);
         std::string_view body;

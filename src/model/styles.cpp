@@ -35,7 +35,7 @@ private:
 uint64_t bits(int32_t value) { return static_cast<uint32_t>(value); }
 
 int limit_reached(XLS_BOOK& book, int32_t count, std::string_view what) {
-    return fail(book, -9, Msg::BufferOverflow, {static_cast<long long>(count), what});
+    return fail(book, kTooLong, Msg::BufferOverflow, {static_cast<long long>(count), what});
 }
 
 constexpr int32_t kHyperlinkFont = 2;

@@ -32,7 +32,7 @@ constexpr ApplierEntry kCellAppliers[] = {
 std::span<const ApplierEntry> cell_appliers() { return kCellAppliers; }
 
 int format_limit(StatementContext& ctx, int rc, std::string_view table, int32_t limit) {
-    if (rc != kTableFull) return rc;
+    if (rc != kTooLong) return rc;
     return fail(ctx.book, rc, Msg::CountLimit, {table, static_cast<long long>(limit)});
 }
 

@@ -35,9 +35,6 @@ int apply_width(StatementContext& ctx);         // 223
 // Data validation.
 int apply_validation(StatementContext& ctx);    // 541-545
 
-// The result of a slot setter at a table's limit.
-constexpr int kTableFull = -9;
-
 // Reports a full table for a cell-format statement: TOVA-03008 naming the
 // table and its limit, and the setter's code.
 int format_limit(StatementContext& ctx, int rc, std::string_view table, int32_t limit);

@@ -186,13 +186,13 @@ constexpr std::pair<int32_t, uint8_t> kTextControlBits[] = {
 // Number formats.
 
 // 1-based index of the number format of that kind and count of decimals,
-// appended when missing; kTableFull with its message when the table is full.
+// appended when missing; kTooLong with its message when the table is full.
 int32_t number_format_index(StatementContext& ctx, uint16_t kind, int8_t decimals) {
     std::vector<model::XLS_NUMFMT>& numfmts = model::styles_of(ctx.book).numfmts;
     for (size_t i = 0; i < numfmts.size(); ++i)
         if (numfmts[i].kind == kind && numfmts[i].decimals == decimals) return static_cast<int32_t>(i) + 1;
     if (numfmts.size() >= model::TOB_MAX_NUMFORMAT)
-        return fail(ctx.book, kTableFull, Msg::TooManyFormats, {static_cast<long long>(model::TOB_MAX_NUMFORMAT)});
+        return fail(ctx.book, kTooLong, Msg::TooManyFormats, {static_cast<long long>(model::TOB_MAX_NUMFORMAT)});
     numfmts.push_back({.kind = kind, .decimals = decimals});
     return static_cast<int32_t>(numfmts.size());
 }

@@ -12,7 +12,7 @@ constexpr size_t kMaxPathBytes = 256;
 
 int load_data_file(StatementContext& s) {
     std::string path = s.value.utf8();
-    if (path.size() > kMaxPathBytes) return fail(s.book, -9, Msg::FileNameTooLong);
+    if (path.size() > kMaxPathBytes) return fail(s.book, kTooLong, Msg::FileNameTooLong);
     load::DataSourceRequest request;
     request.path = path;
     request.separator = s.code == stmt::kTsv ? load::kTab : load::kComma;

@@ -97,7 +97,7 @@ int put_values(XLS_BOOK& book, const char* list) {
         if (equals != "=") return fail(book, kBadArgument, Msg::BadEquals, {std::string_view(quoted(charset, equals))});
         // A list that ends right after "=" gives the last key an empty value.
         int value_rc = args::next_statement(charset, source, position, value);
-        if (value_rc == args::kNoToken) value.clear();
+        if (value_rc == kNothing) value.clear();
         else if (value_rc != 0) return bad_key();
 
         SheetScope scope(book);

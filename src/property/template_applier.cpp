@@ -3,6 +3,7 @@
 #include <string>
 
 #include "kernel/flags.hpp"
+#include "kernel/lower_results.hpp"
 #include "book/work_area.hpp"
 #include "platform/ascii.hpp"
 #include "platform/encoding.hpp"
@@ -12,6 +13,14 @@
 
 namespace tova::property {
 namespace {
+
+constexpr ResultRule kTemplateReadResults[] = {
+    {kCannotOpen, kCannotOpen, Msg::ExcelFileOpen},
+    {kReadFailed, kCannotOpen, Msg::ExcelFileOpen},
+    {kNoMemory, kNoMemory, Msg::OutOfMemory},
+    {kUnsupportedFile, kUnsupportedFile, Msg::UnsupportedFile, true},
+    {kAnyOtherResult, kFailed, Msg::ExcelFileOpen, true},
+};
 
 // The book's record and tables as they were before the package was read:
 // put back unless the read succeeded, so that a book whose template could not
@@ -69,17 +78,7 @@ int apply_template(StatementContext& c) {
     }
     const std::string reader_message = book.log.error_info;
     snapshot.restore();
-    switch (rc) {
-        case -101:
-        case -102: return fail(book, kCannotOpen, Msg::ExcelFileOpen, {std::string_view(shown)});
-        case -2: return fail(book, kNoMemory, Msg::OutOfMemory);
-        case -4:
-            if (reader_message.empty()) return fail(book, kUnsupportedFile, Msg::UnsupportedFile, {std::string_view(shown)});
-            [[fallthrough]];
-        default:
-            set_error_info(book, reader_message);
-            return fail_silently(book, rc);
-    }
+    return report_lower_result(book.log, rc, kTemplateReadResults, shown, reader_message);
 }
 
 }  // namespace tova::property

@@ -15,6 +15,7 @@
 #include "book/book_lifecycle.hpp"
 #include "kernel/failure.hpp"
 #include "kernel/flags.hpp"
+#include "kernel/lower_results.hpp"
 #include "book/work_area.hpp"
 #include "platform/ascii.hpp"
 #include "platform/encoding.hpp"
@@ -192,12 +193,28 @@ void set_mode_flags(XLS_BOOK& book, int mode) {
     if (mode == kModeUnloadName) set_flag(book, XLS_FLAG_UNLOAD_NAMES, true);
 }
 
-// Releases the book; the message written after it stays in the record.
-int discard_and_fail(XLS_BOOK& book, int code, Msg id, std::initializer_list<MsgArg> args) {
-    std::string message = format_message(id, args);
+constexpr ResultRule kXlsReadResults[] = {
+    {kNoMemory, kNoMemory, Msg::OutOfMemory},
+    {kTooLong, kFailed, Msg::XlsRead, true},
+    {kProtectedXls, kPasswordProtected, Msg::XlsRead, true},
+    {kUnsupportedFile, kPasswordProtected, Msg::XlsRead, true},
+    {kAnyOtherResult, kFailed, Msg::XlsRead},
+};
+
+constexpr ResultRule kPackageReadResults[] = {
+    {kCannotOpen, kCannotOpen, Msg::ExcelFileOpen},
+    {kReadFailed, kCannotOpen, Msg::ExcelFileOpen},
+    {kUnsupportedFile, kUnsupportedFile, Msg::UnsupportedFile},
+    {kNoMemory, kNoMemory, Msg::OutOfMemory},
+    {kAnyOtherResult, kFailed, Msg::InternalError},
+};
+
+// A failed reading releases the book; the code and message of the failure,
+// told by the operation's rules, stay in the record.
+int discard_and_report(XLS_BOOK& book, int rc, std::span<const ResultRule> rules, std::string_view subject) {
+    const std::string lower_message = book.log.error_info;
     discard_book(book);
-    set_error_info(book, message);
-    return fail_silently(book, code);
+    return report_lower_result(book.log, rc, rules, subject, lower_message);
 }
 
 int read_xls(XLS_BOOK& book, const OpenOptions& options, const std::string& path) {
@@ -209,13 +226,7 @@ int read_xls(XLS_BOOK& book, const OpenOptions& options, const std::string& path
         set_file_name(book, path);
         return 0;
     }
-    std::string message = rc == -2 ? message_text(Msg::OutOfMemory)
-                          : rc == -9 || rc == 1002 || rc == -4 ? std::string(book.log.error_info)
-                                                               : message_text(Msg::XlsRead);
-    discard_book(book);
-    set_error_info(book, message);
-    if (rc == 1002 || rc == -4) return fail_silently(book, kPasswordProtected);
-    return fail_silently(book, rc == -2 ? kNoMemory : kFailed);
+    return discard_and_report(book, rc, kXlsReadResults, quoted(enc::kUtf8, path));
 }
 
 int read_package(XLS_BOOK& book, const OpenOptions& options, const std::string& path) {
@@ -223,25 +234,11 @@ int read_package(XLS_BOOK& book, const OpenOptions& options, const std::string& 
     set_mode_flags(book, options.mode);
     set_file_name(book, options.template_name.empty() ? path : options.book_name);
     if (flag_on(book, XLS_FLAG_MACRO_ENABLED)) make_macro_enabled_name(book);
-    const std::string quoted_path = quoted(enc::kUtf8, path);
     int rc = reader::tob_read_excel2007(book, path, options.read_memory);
-    switch (rc) {
-        case 0:
-            set_flag(book, XLS_FLAG_READ_MEMORY, options.read_memory);
-            set_flag(book, XLS_FLAG_WRITE_MEMORY, options.write_memory);
-            return 0;
-        case -101:
-        case -102:
-            return discard_and_fail(book, kCannotOpen, Msg::ExcelFileOpen, {std::string_view(quoted_path)});
-        case -4:
-            return discard_and_fail(book, kUnsupportedFile, Msg::UnsupportedFile, {std::string_view(quoted_path)});
-        case -2:
-            return discard_and_fail(book, kNoMemory, Msg::OutOfMemory, {});
-        default: {
-            std::string what = "tob_read_excel2007() rc=" + std::to_string(rc);
-            return discard_and_fail(book, kFailed, Msg::InternalError, {std::string_view(what)});
-        }
-    }
+    if (rc != 0) return discard_and_report(book, rc, kPackageReadResults, quoted(enc::kUtf8, path));
+    set_flag(book, XLS_FLAG_READ_MEMORY, options.read_memory);
+    set_flag(book, XLS_FLAG_WRITE_MEMORY, options.write_memory);
+    return 0;
 }
 
 }  // namespace
@@ -270,22 +267,19 @@ int open_book(XLS_BOOK& book, const char* list) {
             return read_package(book, options, path);
         case kModeList: {
             int rc = reader::tob_list_excel2007(book, path, options.read_memory);
-            if (rc == 0) return 0;
-            if (rc == -2) return discard_and_fail(book, kNoMemory, Msg::OutOfMemory, {});
-            std::string what = "tob_list_excel2007() rc=" + std::to_string(rc);
-            return discard_and_fail(book, kFailed, Msg::InternalError, {std::string_view(what)});
+            return rc == 0 ? 0 : discard_and_report(book, rc, kPackageReadResults, quoted(enc::kUtf8, path));
         }
         default: {
             int type = kTypeUnknown;
             const std::string quoted_path = quoted(enc::kUtf8, path);
             if (probe_file_type(options.read_memory ? kProbeMemoryFile : kProbeDiskFile, path.c_str(), type) != 0)
-                return discard_and_fail(book, kCannotOpen, Msg::ExcelFileOpen, {std::string_view(quoted_path)});
+                return discard_and_report(book, kCannotOpen, kPackageReadResults, quoted_path);
             switch (type) {
                 case kTypeXls: return read_xls(book, options, path);
                 case kTypeXlsm: set_flag(book, XLS_FLAG_MACRO_ENABLED, true); return read_package(book, options, path);
                 case kTypeXlsx: return read_package(book, options, path);
                 default:
-                    return discard_and_fail(book, kUnsupportedFile, Msg::UnsupportedFile, {std::string_view(quoted_path)});
+                    return discard_and_report(book, kUnsupportedFile, kPackageReadResults, quoted_path);
             }
         }
     }

@@ -8,6 +8,7 @@
 #include "book/book_lifecycle.hpp"
 #include "kernel/failure.hpp"
 #include "kernel/flags.hpp"
+#include "kernel/lower_results.hpp"
 #include "book/work_area.hpp"
 #include "platform/encoding.hpp"
 #include "platform/mfile.hpp"
@@ -36,26 +37,15 @@ bool wants_save(XLS_BOOK& book, const char* list) {
     return save;
 }
 
-// Failures of a save leave the book open; the writer's message stays when it wrote one.
-int save_failed(XLS_BOOK& book, int rc) {
-    const bool has_message = book.log.error_info[0] != '\0';
-    const std::string file = quoted(enc::kUtf8, book.file_name);
-    switch (rc) {
-        case -101: case -103: case -105:
-            return has_message ? fail_silently(book, kCannotWriteTemp)
-                               : fail(book, kCannotWriteTemp, Msg::ExcelFileWrite, {std::string_view(file)});
-        case -9:
-            return has_message ? fail_silently(book, kDoesNotFit)
-                               : fail(book, kDoesNotFit, Msg::BufferOverflow, {0LL, std::string_view("tob_create_excel2007()")});
-        case -4:
-            return has_message ? fail_silently(book, kUnsupportedFile)
-                               : fail(book, kUnsupportedFile, Msg::ExcelFileWrite, {std::string_view(file)});
-        case -2:
-            return has_message ? fail_silently(book, kNoMemory) : fail(book, kNoMemory, Msg::OutOfMemory);
-        default:
-            return fail_silently(book, kFailed);
-    }
-}
+constexpr ResultRule kSaveResults[] = {
+    {kCannotOpen, kCannotWriteTemp, Msg::ExcelFileWrite, true},
+    {kCannotWriteTemp, kCannotWriteTemp, Msg::ExcelFileWrite, true},
+    {kEntryWriteFailed, kCannotWriteTemp, Msg::ExcelFileWrite, true},
+    {kTooLong, kDoesNotFit, Msg::ExcelFileWrite, true},
+    {kUnsupportedFile, kUnsupportedFile, Msg::ExcelFileWrite, true},
+    {kNoMemory, kNoMemory, Msg::OutOfMemory, true},
+    {kAnyOtherResult, kFailed, Msg::ExcelFileWrite, true},
+};
 
 }  // namespace
 
@@ -74,7 +64,9 @@ int close_book(XLS_BOOK& book, const char* list) {
         mem::mfreeall();
         rc = tob_create_excel2007(book, output);
     }
-    if (rc != 0) return save_failed(book, rc);
+    // A failed save leaves the book open; the writer's message stays when it wrote one.
+    if (rc != 0)
+        return report_lower_result(book.log, rc, kSaveResults, quoted(enc::kUtf8, output), book.log.error_info);
     release_book_and_memory_files(book, output);
     return 0;
 }

@@ -42,7 +42,7 @@ PackageContents contents_of(const XLS_BOOK& book) {
     return contents;
 }
 
-int part_result(int rc) { return rc == kPartShortWrite ? -103 : rc > 0 ? kFailed : rc; }
+int part_result(int rc) { return rc == kCannotWriteTemp ? -103 : rc > 0 ? kFailed : rc; }
 
 class Package {
 public:

@@ -53,7 +53,7 @@ int for_each_string(XLS_BOOK& book, Visit&& visit) {
         } else if (read_streamed(file, text)) {
             visit(i, std::string_view(text));
         } else {
-            return fail(book, -102, Msg::InternalError, {std::string_view("tob_xml_sst() read tempfile")});
+            return fail(book, kReadFailed, Msg::InternalError, {std::string_view("tob_xml_sst() read tempfile")});
         }
     }
     return 0;

@@ -163,9 +163,9 @@ int write_sheet_data(XmlOut& out, XLS_BOOK& book, model::Sheet& sheet, const Sha
         const model::Row& row = sheet.rows[r];
         if (row.streamed) {
             if (rows_file == nullptr)
-                return fail(book, -102, Msg::InternalError, {std::string_view("tob_xml_worksheet() tempfile pointer is NULL")});
+                return fail(book, kReadFailed, Msg::InternalError, {std::string_view("tob_xml_worksheet() tempfile pointer is NULL")});
             if (!model::read_row_block(rows_file, streamed))
-                return fail(book, -102, Msg::InternalError, {std::string_view("tob_xml_worksheet() read sheet tempfile")});
+                return fail(book, kReadFailed, Msg::InternalError, {std::string_view("tob_xml_worksheet() read sheet tempfile")});
             bool any = false;
             for (const StreamedCell& c : streamed) any = any || c.kind != model::kEmpty || c.style > 0;
             if (!any && !row.has_height() && !row.hidden()) continue;

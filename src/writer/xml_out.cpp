@@ -12,26 +12,26 @@ XmlOut::~XmlOut() { close(); }
 
 int XmlOut::open(const PartTarget& target, const std::string& part_name) {
     close();
-    status_ = kPartOk;
+    status_ = kOk;
     buffer_.clear();
     buffer_.reserve(kFlushAt + 4096);
     if (target.archive != nullptr) {
-        if (target.archive->begin_entry(part_name) != 0) return status_ = kPartCannotOpen;
+        if (target.archive->begin_entry(part_name) != 0) return status_ = kCannotOpen;
         archive_ = target.archive;
-        return kPartOk;
+        return kOk;
     }
     memory_ = mem::mopen(part_name, "wb");
-    return memory_ ? kPartOk : (status_ = kPartCannotOpen);
+    return memory_ ? kOk : (status_ = kCannotOpen);
 }
 
 void XmlOut::flush() {
     if (buffer_.empty()) return;
-    if (status_ == kPartOk) {
+    if (status_ == kOk) {
         if (archive_ != nullptr) {
-            if (archive_->write(buffer_.data(), buffer_.size()) != 0) status_ = kPartShortWrite;
+            if (archive_->write(buffer_.data(), buffer_.size()) != 0) status_ = kCannotWriteTemp;
         } else if (memory_ != nullptr) {
             if (mem::mwrite(buffer_.data(), 1, buffer_.size(), memory_) != buffer_.size())
-                status_ = memory_->state == mem::kWriteFailed ? kPartOutOfMemory : kPartShortWrite;
+                status_ = memory_->state == mem::kWriteFailed ? kGrowFailed : kCannotWriteTemp;
         }
     }
     buffer_.clear();
@@ -45,7 +45,7 @@ int XmlOut::close() {
         memory_ = nullptr;
     }
     if (archive_ != nullptr) {
-        if (archive_->end_entry() != 0 && status_ == kPartOk) status_ = kPartShortWrite;
+        if (archive_->end_entry() != 0 && status_ == kOk) status_ = kCannotWriteTemp;
         archive_ = nullptr;
     }
     return status_;

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "kernel/codes.hpp"
 #include "platform/encoding.hpp"
 
 namespace tova::mem {
@@ -18,12 +19,6 @@ class ArchiveWriter;
 }
 
 namespace tova::writer {
-
-// Results of part writers, as the package writer maps them.
-constexpr int kPartOk = 0;
-constexpr int kPartOutOfMemory = 1234;  // a memory file could not grow
-constexpr int kPartCannotOpen = -101;
-constexpr int kPartShortWrite = -103;
 
 // Where parts go: entries of an archive being written (streamed, so a package
 // is never held whole), or, without one, memory files named by their part names.
@@ -38,11 +33,11 @@ public:
     XmlOut& operator=(const XmlOut&) = delete;
     ~XmlOut();
 
-    // Creates the part; kPartOk or kPartCannotOpen.
+    // Creates the part; kOk or kCannotOpen.
     int open(const PartTarget& target, const std::string& part_name);
 
-    // Flushes and closes; the first failure of the part's life (kPartOutOfMemory,
-    // kPartShortWrite) or kPartOk.
+    // Flushes and closes; the first failure of the part's life (kGrowFailed,
+    // kCannotWriteTemp) or kOk.
     int close();
 
     XmlOut& raw(std::string_view text) {
@@ -77,7 +72,7 @@ private:
     std::string buffer_;
     mem::MFILE* memory_ = nullptr;
     zip::ArchiveWriter* archive_ = nullptr;
-    int status_ = kPartOk;
+    int status_ = kOk;
 };
 
 // Writes one complete part from a text in one go.

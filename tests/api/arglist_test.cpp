@@ -22,7 +22,7 @@ std::string sjis(std::string_view utf8) { return enc::conv_charset(enc::kUtf8, e
 std::string tokens_of(int charset, std::string_view source, Mode mode) {
     std::string joined, token;
     size_t position = 0;
-    for (int rc; (rc = args::next_token(charset, source, position, token, mode)) != args::kNoToken;) {
+    for (int rc; (rc = args::next_token(charset, source, position, token, mode)) != kNothing;) {
         if (rc != 0) return joined + "!" + std::to_string(rc);
         if (!joined.empty()) joined += '|';
         joined += token;
@@ -85,7 +85,7 @@ TEST(Tokenizer, PositionPointsPastEachToken) {
     ASSERT_EQ(args::next_argument(enc::kShiftJis, "KEY =\"v\" x", position, token), 0);
     EXPECT_EQ(position, 8u);  // past the closing quote
     EXPECT_EQ(args::next_argument(enc::kShiftJis, "KEY =\"v\" x", position, token), 0);
-    EXPECT_EQ(args::next_argument(enc::kShiftJis, "KEY =\"v\" x", position, token), args::kNoToken);
+    EXPECT_EQ(args::next_argument(enc::kShiftJis, "KEY =\"v\" x", position, token), kNothing);
     EXPECT_EQ(token, "");
 }
 
@@ -157,14 +157,14 @@ TEST(Tokenizer, TokensUpToTheMaximum) {
 
                 std::string longer = quoted ? "\"a" + text.substr(1) : "a" + text;
                 position = 0;
-                EXPECT_EQ(args::next_token(charset.code, longer, position, token, limit.mode), args::kTooLong);
+                EXPECT_EQ(args::next_token(charset.code, longer, position, token, limit.mode), kTooLong);
                 EXPECT_EQ(token, "");
                 EXPECT_EQ(position, 0u);
 
                 // A character that would cross the maximum is not cut.
                 std::string crossing = std::string(limit.max - 1, 'a') + std::string(charset.character);
                 position = 0;
-                EXPECT_EQ(args::next_token(charset.code, crossing, position, token, limit.mode), args::kTooLong);
+                EXPECT_EQ(args::next_token(charset.code, crossing, position, token, limit.mode), kTooLong);
             }
         }
     }
@@ -196,7 +196,7 @@ TEST(ListItems, LongestItemIsAccepted) {
     EXPECT_EQ(item.size(), args::kListItemMax);
     EXPECT_EQ(position, args::kListItemMax);
     position = 0;
-    EXPECT_EQ(args::next_list_item(longest + "x,y", position, item), args::kTooLong);
+    EXPECT_EQ(args::next_list_item(longest + "x,y", position, item), kTooLong);
     EXPECT_EQ(item, "");
 }
 

@@ -35,9 +35,9 @@ std::string rendered(const std::function<void(XmlOut&)>& write) {
     const std::string name = "styles-test/element.xml";
     {
         XmlOut out;
-        EXPECT_EQ(out.open(PartTarget{}, name), kPartOk);
+        EXPECT_EQ(out.open(PartTarget{}, name), kOk);
         write(out);
-        EXPECT_EQ(out.close(), kPartOk);
+        EXPECT_EQ(out.close(), kOk);
     }
     return take_memory_file(name);
 }
