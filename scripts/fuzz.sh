@@ -16,7 +16,12 @@ seed() {  # seed DIR PATTERN: copies matching corpus files (small ones) into DIR
 seed "$work/zip" '*.xlsx'
 seed "$work/zip" '*.xlsm'
 seed "$work/csv" '*.csv'
-mkdir -p "$work/text" "$work/statements"
+mkdir -p "$work/text" "$work/statements" "$work/formats"
+i=0
+for code in '[$-411]ggge"年"m"月"d"日";@' 'yyyy/m/d\ h:mm AM/PM' '"¥"#,##0.00;[Red]-#,##0.00' '0.00%' '-1234.5e-3'; do
+    i=$((i + 1))
+    printf '%s' "$code" >"$work/formats/seed$i"
+done
 cp examples/*.txt "$work/statements/"
 run() {  # run TARGET SEEDS: a crash, leak or hang fails the script with the fuzzer's report
     echo "== $1"
@@ -31,3 +36,4 @@ run text_fuzz text
 run zip_unpack_fuzz zip
 run statements_fuzz statements
 run data_source_fuzz csv
+run number_format_fuzz formats

@@ -1,5 +1,7 @@
 #include "model/display_number.hpp"
 
+#include <algorithm>
+
 #include "model/display_codes.hpp"
 #include "platform/encoding.hpp"
 
@@ -7,9 +9,11 @@ namespace tova::model {
 namespace {
 
 constexpr std::string_view kYenSign = "¥";  // 0x5C in Shift-JIS
+// More places than any double has digits; a caller's larger count asks for no more.
+constexpr int kMaxDecimals = 400;
 
 std::string thousands_text(DecimalNumber number, int decimals) {
-    if (decimals >= 1) number.round_to(decimals);
+    if (decimals >= 1) number.round_to(std::min(decimals, kMaxDecimals));
     std::string out = number.negative ? "-" : "";
     out += grouped_digits(number.integer);
     if (!number.fraction.empty()) {
@@ -36,7 +40,7 @@ std::string percent_text(const DecimalNumber& fraction, int decimals) {
         percent.has_point = true;
         return percent.text() + "%";
     }
-    percent.round_to(decimals);
+    percent.round_to(std::min(decimals, kMaxDecimals));
     percent.has_point = decimals > 0;
     return percent.text() + "%";
 }

@@ -14,11 +14,11 @@ inline constexpr std::string_view kNonFiniteText = "#NUM!";
 // A number written by a number display code in `charset`: the yen sign and
 // thousands (200-205), thousands (107, 108), nothing (900), or the plain text
 // (any other code). With `decimals` 1 or more the grouped forms round to that
-// many places; with 0 or less they keep every digit of the fraction.
+// many places (at most 400); with 0 or less they keep every digit of the fraction.
 std::string number_text(const DecimalNumber& number, int code, int decimals, int charset);
 
 // A fraction written as a percentage: the value times 100 rounded to
-// `decimals` places (0 or more), or with all its digits and at least one
+// `decimals` places (0 to 400), or with all its digits and at least one
 // place when `decimals` is below 0, followed by "%".
 std::string percent_text(const DecimalNumber& fraction, int decimals);
 

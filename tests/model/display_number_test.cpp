@@ -112,6 +112,11 @@ TEST(NumberText, YenSignInTheRequestedCharacterSet) {
     EXPECT_EQ(number_text(parsed("1234"), 201, -1, enc::kUtf8), "\xC2\xA5" "1,234");
 }
 
+TEST(NumberText, PlacesAreBounded) {
+    EXPECT_EQ(number_text(parsed("1.5"), 107, std::numeric_limits<int>::max(), enc::kUtf8), "1.5" + std::string(399, '0'));
+    EXPECT_EQ(percent_text(parsed("0.5"), std::numeric_limits<int>::max()), "50." + std::string(400, '0') + "%");
+}
+
 struct PercentCase {
     const char* fraction;
     int decimals;

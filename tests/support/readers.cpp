@@ -72,6 +72,10 @@ CommandResult office_to_pdf(const std::string& outdir, const std::string& book) 
     return run_command("/usr/bin/python3 " + checker() + " pdf " + shell_quote(outdir) + " " + shell_quote(book));
 }
 
+CommandResult office_shown(const std::string& outdir, const std::string& cases) {
+    return run_command("/usr/bin/python3 " + checker() + " shown " + shell_quote(outdir) + " " + shell_quote(cases));
+}
+
 std::map<std::string, std::string> key_values(const std::string& output) {
     std::map<std::string, std::string> values;
     std::istringstream lines(output);

@@ -26,6 +26,9 @@ CommandResult office_recalc(const std::string& outdir, const std::string& book);
 // LibreOffice (page count, sizes, texts): "KEY<tab>VALUE" lines, see the script.
 CommandResult openpyxl_properties(const std::string& book);
 CommandResult office_to_pdf(const std::string& outdir, const std::string& book);
+// What LibreOffice shows for values under number formats: CASES holds "VALUE<tab>FORMAT<tab>SYSTEM"
+// lines (SYSTEM 1900 or 1904), the output "INDEX<tab>TEXT" lines (see the script).
+CommandResult office_shown(const std::string& outdir, const std::string& cases);
 
 // The "KEY<tab>VALUE" lines of an output.
 std::map<std::string, std::string> key_values(const std::string& output);

@@ -23,6 +23,10 @@
                                             values and print "SHEET!CELL STATE CACHED COMPUTED FORMULA"
                                             per formula cell (STATE agree, differ or uncached), then
                                             "#calcId ID"; fails when a cached value differs
+  check_xlsx.py shown OUTDIR CASES          write the cases (lines "VALUE FORMAT SYSTEM", tab-separated,
+                                            SYSTEM 1900 or 1904) with openpyxl into a book per date system,
+                                            let LibreOffice headless export them to CSV as shown and print
+                                            "INDEX TEXT" per case (INDEX from 0 in the order of CASES)
 
 Exit status 0 when the books pass, 1 with the reasons on stderr, 77 when a tool is missing.
 """
@@ -41,6 +45,8 @@ import zipfile
 SKIP = 77
 # Comma-separated UTF-8, raw values rather than as shown, every sheet to a file of its own.
 CSV_FILTER = "csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,false,false,false,-1"
+# The same, the first sheet only, as shown.
+SHOWN_FILTER = "csv:Text - txt - csv (StarCalc):44,34,76,1,,0,false,true,true,false,false"
 
 # Part name pattern -> schema file; parts without a usable schema are only checked for well-formedness.
 SCHEMAS = [
@@ -468,6 +474,45 @@ def recalc_compare(outdir, book):
     return 1 if differ else 0
 
 
+def office_shown(outdir, cases_file):
+    office = shutil.which("soffice") or shutil.which("libreoffice")
+    try:
+        import openpyxl
+        from openpyxl.utils.datetime import CALENDAR_MAC_1904
+    except ImportError:
+        return SKIP
+    if office is None:
+        return SKIP
+    books = {}
+    with open(cases_file, encoding="utf-8") as lines:
+        for index, line in enumerate(lines):
+            value, code, system = line.rstrip("\n").split("\t")
+            if system not in books:
+                books[system] = openpyxl.Workbook()
+                if system == "1904":
+                    books[system].epoch = CALENDAR_MAC_1904
+            sheet = books[system].active
+            sheet.append([float(value), index])
+            sheet.cell(row=sheet.max_row, column=1).number_format = code
+    paths = []
+    for system, book in books.items():
+        paths.append(os.path.join(outdir, f"shown{system}.xlsx"))
+        book.save(paths[-1])
+    with tempfile.TemporaryDirectory() as profile:
+        result = subprocess.run([office, f"-env:UserInstallation=file://{profile}", "--headless", "--norestore",
+                                 "--convert-to", SHOWN_FILTER, "--outdir", outdir] + paths,
+                                capture_output=True, text=True, timeout=300)
+    for path in paths:
+        converted = os.path.splitext(path)[0] + ".csv"
+        if not os.path.exists(converted):
+            print(result.stdout, result.stderr, "not converted:", path, file=sys.stderr)
+            return 1
+        with open(converted, encoding="utf-8", newline="") as rows:
+            for text, index in csv.reader(rows):
+                print(f"{index}\t{field(text)}")
+    return 0
+
+
 def main(argv):
     if len(argv) < 3:
         print(__doc__, file=sys.stderr)
@@ -485,6 +530,8 @@ def main(argv):
         return dump_formats(argv[2])
     if command == "office":
         return office_convert(argv[2], argv[3:])
+    if command == "shown" and len(argv) == 4:
+        return office_shown(argv[2], argv[3])
     if command == "recalc" and len(argv) == 4:
         return recalc_compare(argv[2], argv[3])
     print(__doc__, file=sys.stderr)
