@@ -80,7 +80,7 @@ struct CodeRange {
     ValueKind kind;
 };
 constexpr CodeRange kKindsByCode[] = {
-    {301, 302, Date}, {303, 304, DateTime}, {305, 315, Date},     {319, 319, Date},
+    {301, 302, Date}, {303, 304, DateTime}, {305, 316, Date}, {317, 318, DateTime}, {319, 319, Date},
     {330, 335, Date}, {340, 343, Date},     {401, 407, DateTime}, {display::kPercent, display::kPercent, Percent},
 };
 

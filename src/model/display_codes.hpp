@@ -8,7 +8,7 @@ namespace tova::model::display {
 constexpr int kNone = 0;             // a date takes its kind's default; a number its plain text
 constexpr int kGeneral = 100;        // the plain text
 constexpr int kThousands = 107;      // digits grouped by thousands
-constexpr int kThousandsRed = 108;   // the same (a red negative shows no different)
+constexpr int kThousandsRed = 108;   // the same; a text carries no red for negatives
 constexpr int kCurrencyFirst = 200;  // 200-205: the yen sign and thousands
 constexpr int kCurrency = 201;
 constexpr int kCurrencyLast = 205;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "model/display_codes.hpp"
+#include "platform/ascii.hpp"
 #include "platform/encoding.hpp"
 
 namespace tova::model {
@@ -23,20 +24,23 @@ constexpr std::string_view kPlainLiterals = " -/:.";
 // What a Japanese font shows as the yen sign includes the backslash.
 constexpr std::string_view kCurrencySigns[] = {"$", "\\", "¥", "￥"};
 
+std::string_view character_at(std::string_view text, size_t at) {
+    return text.substr(at, enc::next_char(enc::kUtf8, text, at) - at);
+}
+
 bool is_currency_sign(std::string_view character) {
     for (std::string_view sign : kCurrencySigns)
         if (character == sign) return true;
     return false;
 }
 
-bool starts_with_ignoring_case(std::string_view text, size_t at, std::string_view word) {
-    if (text.size() - at < word.size()) return false;
-    for (size_t i = 0; i < word.size(); ++i) {
-        char c = text[at + i];
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        if (c != word[i]) return false;
+bool has_currency_sign(std::string_view text) {
+    for (size_t i = 0; i < text.size();) {
+        std::string_view character = character_at(text, i);
+        if (is_currency_sign(character)) return true;
+        i += character.size();
     }
-    return true;
+    return false;
 }
 
 class ViewBuilder {
@@ -52,35 +56,34 @@ public:
                 quoted_literal();
             } else if (c == '\\' || c == '_' || c == '*') {
                 ++at_;  // the next character is shown (or spaced, or repeated) as it is
-                literals(text_.substr(at_, char_end(at_) - at_));
-                at_ = char_end(at_);
-            } else if (starts_with_ignoring_case(text_, at_, kGeneralKeyword)) {
+                literal_at_cursor();
+            } else if (equals_ignoring_case(text_.substr(at_, kGeneralKeyword.size()), kGeneralKeyword)) {
                 at_ += kGeneralKeyword.size();
             } else if (static_cast<unsigned char>(c) < 0x80) {
-                view_.letters += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+                view_.letters += ascii_lower(c);
                 view_.shows_currency |= is_currency_sign(text_.substr(at_, 1));
                 ++at_;
             } else {
-                literals(text_.substr(at_, char_end(at_) - at_));
-                at_ = char_end(at_);
+                literal_at_cursor();
             }
         }
         return std::move(view_);
     }
 
 private:
-    size_t char_end(size_t at) const { return enc::next_char(enc::kUtf8, text_, at); }
+    void literal_at_cursor() {
+        std::string_view character = character_at(text_, at_);
+        literals(character);
+        at_ += character.size();
+    }
 
     // [Red], [$-411], [h]: no letters. A currency section [$¥-411] shows its sign.
     void bracketed_section() {
         size_t close = text_.find(']', at_);
         std::string_view section = text_.substr(at_ + 1, close == std::string_view::npos ? std::string_view::npos
                                                                                            : close - at_ - 1);
-        if (!section.empty() && section.front() == '$') {
-            std::string_view symbol = section.substr(1, section.find('-') - 1);
-            for (size_t i = 0; i < symbol.size(); i = enc::next_char(enc::kUtf8, symbol, i))
-                view_.shows_currency |= is_currency_sign(symbol.substr(i, enc::next_char(enc::kUtf8, symbol, i) - i));
-        }
+        if (!section.empty() && section.front() == '$')
+            view_.shows_currency |= has_currency_sign(section.substr(1, section.find('-') - 1));
         at_ = close == std::string_view::npos ? text_.size() : close + 1;
     }
 
@@ -92,17 +95,16 @@ private:
     }
 
     void literals(std::string_view shown) {
+        view_.shows_currency |= has_currency_sign(shown);
         for (size_t i = 0; i < shown.size();) {
-            size_t next = enc::next_char(enc::kUtf8, shown, i);
-            std::string_view character = shown.substr(i, next - i);
-            view_.shows_currency |= is_currency_sign(character);
+            std::string_view character = character_at(shown, i);
             const bool ascii = static_cast<unsigned char>(character.front()) < 0x80;
             if (ascii && kPlainLiterals.find(character.front()) == std::string_view::npos) {
                 view_.letters += kMasked;
             } else {
                 view_.letters += character;
             }
-            i = next;
+            i += character.size();
         }
     }
 
@@ -137,7 +139,7 @@ bool shows_nothing(std::string_view code) {
     return true;
 }
 
-enum class Test : unsigned char { Contains, ShowsCurrency, ShowsNothing };
+enum class Test : unsigned char { Contains, HasAllLetters, ShowsCurrency, ShowsNothing };
 
 struct FormatTest {
     Test test;
@@ -145,6 +147,9 @@ struct FormatTest {
     int code;
     int twelve_hour_code = 0;  // the code instead when the format has a 12-hour clock
 };
+
+// The patterns name the common layouts; a date in any other layout (yyyy-mm-dd,
+// dd/mm/yyyy hh:mm:ss) is still written as a whole date, with its time when it has one.
 
 // The first test that holds gives the code.
 constexpr FormatTest kTests[] = {
@@ -162,6 +167,8 @@ constexpr FormatTest kTests[] = {
     {Test::Contains, "h時mm分ss秒", 405},
     {Test::Contains, "h時mm分", 402},
     {Test::Contains, "m月", 330},
+    {Test::HasAllLetters, "ydhs", 318},
+    {Test::HasAllLetters, "ydh", 303, 304},
     {Test::Contains, "h:mm:ss", 404, 406},
     {Test::Contains, "h:mm", 401, 403},
     {Test::Contains, "mm:ss", 407},
@@ -174,6 +181,7 @@ constexpr FormatTest kTests[] = {
     {Test::Contains, "mmmm-yy", 313},
     {Test::Contains, "mmm-yy", 312},
     {Test::Contains, "mmmmm", 314},
+    {Test::HasAllLetters, "yd", 302},
     {Test::Contains, "m/d", 306},
     {Test::ShowsCurrency, {}, display::kCurrency},
     {Test::Contains, "#,##0", display::kThousands},
@@ -193,6 +201,7 @@ bool has_twelve_hour_clock(std::string_view letters) {
 bool holds(const FormatTest& test, const FormatView& view, std::string_view code) {
     switch (test.test) {
         case Test::Contains: return view.letters.find(test.pattern) != std::string::npos;
+        case Test::HasAllLetters: return test.pattern.find_first_not_of(view.letters) == std::string_view::npos;
         case Test::ShowsCurrency: return view.shows_currency;
         case Test::ShowsNothing: return shows_nothing(code);
     }

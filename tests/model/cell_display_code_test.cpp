@@ -49,8 +49,8 @@ struct RegisteredCase {
 
 constexpr RegisteredCase kRegistered[] = {
     {301, ValueKind::Date},     {302, ValueKind::Date},     {303, ValueKind::DateTime}, {304, ValueKind::DateTime},
-    {305, ValueKind::Date},     {315, ValueKind::Date},     {316, ValueKind::General},  {319, ValueKind::Date},
-    {330, ValueKind::Date},     {335, ValueKind::Date},     {336, ValueKind::General},  {340, ValueKind::Date},
+    {305, ValueKind::Date},     {316, ValueKind::Date},     {318, ValueKind::DateTime}, {319, ValueKind::Date},
+    {320, ValueKind::General},  {335, ValueKind::Date},     {336, ValueKind::General},  {340, ValueKind::Date},
     {343, ValueKind::Date},     {401, ValueKind::DateTime}, {407, ValueKind::DateTime}, {501, ValueKind::Percent},
     {100, ValueKind::General},  {107, ValueKind::General},  {201, ValueKind::General},  {0, ValueKind::General},
 };

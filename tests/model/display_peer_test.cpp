@@ -108,6 +108,8 @@ std::vector<PeerCase> peer_cases() {
         {1234.5, "#,##0", 0, false, "1,235", "decimals 0 keeps the fraction, as below 0"},
         {1234, R"(\$#,##0)", -1, false, "$1,234", "currency codes write the yen sign"},
         {1.5, "0.00", -1, false, "1.50", "formats without separators write the plain number"},
+        {kSunday, "yyyy-mm-dd", -1, false, "2023-03-05", "other date layouts are written as yyyy/m/d"},
+        {kSunday, "yyyy/mm/dd hh:mm:ss", -1, false, "2023/03/05 14:07:09", "other date layouts are written as yyyy/m/d"},
         {12, "General", -1, false, "12", "the plain text of a decimal keeps one place"},
         {7, "[Magenta]0", -1, false, "7", "the plain text of a decimal keeps one place"},
         {1.8446744073709552e19, "#,##0.00", 2, false, "18,446,744,073,709,600,000.00",

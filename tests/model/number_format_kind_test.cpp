@@ -58,6 +58,13 @@ constexpr Case kCases[] = {
     {R"(mmm\-yy)", 312},
     {"mmmmm", 314},
     {"m/d", 306},
+    // Whole dates in other layouts.
+    {"yyyy-mm-dd", 302},
+    {"yyyy/mm/dd", 302},
+    {"dd/mm/yyyy", 302},
+    {"yyyy/mm/dd hh:mm", 303},
+    {"yyyy/mm/dd hh:mm AM/PM", 304},
+    {"dd.mm.yyyy hh:mm:ss", 318},
     {R"(\$#,##0.00)", 201},
     {R"("\"#,##0;"\"\-#,##0)", 201},
     {R"(&quot;\&quot;#,##0)", 201},
