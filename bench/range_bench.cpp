@@ -49,7 +49,7 @@ int run(const Scenario& s) {
 
     const double cells = s.rows * 10.0;
     std::printf("%-56s %10.3f ms %8.1f ns/cell %5d cell formats%s\n", s.title, elapsed.count(),
-                elapsed.count() * 1e6 / cells, tova::model::styles_of(*book).xfs.size(), rc == 0 ? "" : " FAILED");
+                elapsed.count() * 1e6 / cells, tova::styles_of(*book).xfs.size(), rc == 0 ? "" : " FAILED");
     TOVA_free_book(book);
     std::free(book);
     return rc == 0 ? 0 : 1;

@@ -1,7 +1,7 @@
 // The exports that fill a book: values, statement lists and files, variables,
 // streamed rows, links and pictures.
 #include "api/call_frame.hpp"
-#include "model/cell_store.hpp"
+#include "book/row_streaming.hpp"
 #include "property/link_calls.hpp"
 #include "property/parser.hpp"
 #include "property/put_statements.hpp"
@@ -24,7 +24,7 @@ TOVA_API int TOVA_put_variable(XLS_BOOK* book, const char* name, const char* val
 }
 
 TOVA_API int TOVA_write_row(XLS_BOOK* book, int row) {
-    return on_open_book(book, [&](XLS_BOOK& b) { return model::stream_row(b, row); });
+    return on_open_book(book, [&](XLS_BOOK& b) { return stream_row(b, row); });
 }
 
 TOVA_API int TOVA_read_file(XLS_BOOK* book, const char* list) {

@@ -2,7 +2,9 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <string>
 
 #include "book/work_area.hpp"
@@ -52,12 +54,21 @@ void initialise_book(XLS_BOOK& book, int file_type) {
     std::memset(&book.registries, 0, sizeof book.registries);
     book.name_list = nullptr;
     // A book read from .xls takes its formats from the file.
-    if (file_type != kFileTypeXls) model::initialise_styles(book);
+    if (file_type != kFileTypeXls) initialise_styles(book);
+}
+
+void initialise_styles(XLS_BOOK& book) {
+    model::StyleRegistry& styles = styles_of(book);
+    model::initialise_styles(styles);
+    book.builtin_font = styles.hyperlink_font;
+    std::copy(std::begin(styles.builtin_xf), std::end(styles.builtin_xf), book.builtin_xf);
 }
 
 void reset_book(XLS_BOOK& book, int file_type) {
-    WorkArea& area = *work_area(book);
-    area.book = model::Workbook{};
+    model::Workbook& workbook = work_area(book)->book;
+    const int32_t charset = workbook.charset;
+    workbook = model::Workbook{};
+    workbook.charset = charset;
     initialise_book(book, file_type);
 }
 

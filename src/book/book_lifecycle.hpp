@@ -14,6 +14,10 @@ constexpr int kFileTypeXlsx = 20;
 // The work area must exist; the book's tables start empty.
 void initialise_book(XLS_BOOK& book, int file_type);
 
+// Gives the book the styles of a book created for writing, and the record the
+// indexes of its built-in formats (builtin_font, builtin_xf) for callers.
+void initialise_styles(XLS_BOOK& book);
+
 // Empties the book's tables and puts the defaults of another file type in
 // place, keeping the work area and its character set.
 void reset_book(XLS_BOOK& book, int file_type);

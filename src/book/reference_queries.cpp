@@ -4,8 +4,8 @@
 #include <cstring>
 #include <string>
 
-#include "kernel/failure.hpp"
 #include "book/work_area.hpp"
+#include "kernel/failure.hpp"
 #include "model/cell_ref.hpp"
 #include "platform/encoding.hpp"
 #include "tova_api.h"
@@ -32,7 +32,7 @@ int reference_text(const char* reference, std::string& text) {
     return 0;
 }
 
-const model::Sheet* current_sheet(XLS_BOOK& book) { return model::referenced_sheet(book, -1); }
+const model::Sheet* current_sheet(XLS_BOOK& book) { return model::referenced_sheet(ref_context(book), -1); }
 
 }  // namespace
 
@@ -56,10 +56,10 @@ int cell_position(XLS_BOOK& book, const char* reference, int* row, int* column) 
     std::string text;
     if (reference == nullptr || row == nullptr || column == nullptr || reference_text(reference, text) != 0)
         return kBadArgument;
-    model::substitute_rownum(book, text);
-    model::substitute_clmnum(book, text);
+    model::substitute_rownum(current_sheet(book), text);
+    model::substitute_clmnum(ref_context(book), text);
     int32_t parsed_row = 0, parsed_column = 0;
-    if (model::parse_cell_ref(book, -1, text, parsed_row, parsed_column) != 0) return kNoSuchSheet;
+    if (model::parse_cell_ref(ref_context(book), -1, text, parsed_row, parsed_column) != 0) return kNoSuchSheet;
     *row = parsed_row + 1;
     *column = parsed_column + 1;
     return 0;
@@ -73,9 +73,9 @@ int range_position(XLS_BOOK& book, const char* reference, int* first_row, int* f
         return kBadArgument;
     // Sheet names are kept in UTF-8.
     text = enc::conv_charset(charset_of(book), enc::kUtf8, text);
-    model::substitute_rownum(book, text);
+    model::substitute_rownum(current_sheet(book), text);
     XLS_RANGE_LIST list{};
-    if (model::parse_range_ref(book, text, list) != 0) return kNoSuchSheet;
+    if (model::parse_range_ref(ref_context(book), text, list) != 0) return kNoSuchSheet;
     const XLS_RECT& rect = list.ranges[0];
     *first_row = rect.first_row + 1;
     *first_column = rect.first_column + 1;

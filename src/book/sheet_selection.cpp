@@ -56,7 +56,7 @@ int prepare_name(XLS_BOOK& book, std::string value, std::string& out) {
 
 int parse_request(XLS_BOOK& book, const char* list, SheetRequest& request) {
     WorkArea& area = *work_area(book);
-    args::ArgumentReader reader(book, list, area.charset);
+    args::ArgumentReader reader(book, list, area.book.charset);
     for (int id; (id = reader.next_keyword(kKeywords)) != args::ArgumentReader::kEnd;) {
         if (id == args::ArgumentReader::kUnknown)
             return fail(book, kBadArgument, Msg::UnsupportedKeyword, {std::string_view(reader.token())});
@@ -70,7 +70,7 @@ int parse_request(XLS_BOOK& book, const char* list, SheetRequest& request) {
                 if (int rc = prepare_name(book, reader.value(), request.template_name)) return rc;
                 break;
             case kMode: {
-                int mode = args::find_keyword(enc::conv_charset(area.charset, enc::kShiftJis, reader.value()), kModes);
+                int mode = args::find_keyword(enc::conv_charset(area.book.charset, enc::kShiftJis, reader.value()), kModes);
                 if (mode < 0) return fail_silently(book, kBadArgument);
                 request.mode = mode;
                 break;
@@ -108,13 +108,13 @@ int open_sheet(XLS_BOOK& book, const char* list) {
         case kCreate: {
             if (flag_on(book, XLS_FLAG_TEMPLATE_MODE)) return fail(book, kBadArgument, Msg::TemplateAddSheet);
             std::string name = request.named ? request.name : next_free_sheet_name(wb);
-            if (int rc = check_new_sheet_name(book, name)) return rc;
+            if (int rc = check_new_sheet_name(wb, name, book.log)) return rc;
             return add_sheet(book, name, -1);
         }
         default: {
             if (request.template_name.empty()) return fail(book, kBadArgument, Msg::NoTemplateSheetName);
             std::string name = request.named ? request.name : next_free_sheet_name(wb);
-            if (int rc = check_new_sheet_name(book, name)) return rc;
+            if (int rc = check_new_sheet_name(wb, name, book.log)) return rc;
             int32_t source = find_sheet(wb, request.template_name);
             if (source < 0)
                 return fail(book, kNoSuchSheet, Msg::TemplateSheetUnavailable,

@@ -35,7 +35,7 @@ std::string directory_name(const XLS_BOOK& book, const WorkArea& area) {
     size_t used = qfs::temp_base().size() + 1 + name.size() + kFileNameRoom;
     if (used > qfs::kMaxPathBytes) return {};
     std::string_view stem = stem_of(book);
-    name.append(stem.substr(0, enc::char_boundary(area.charset, stem, qfs::kMaxPathBytes - used)));
+    name.append(stem.substr(0, enc::char_boundary(area.book.charset, stem, qfs::kMaxPathBytes - used)));
     return name;
 }
 

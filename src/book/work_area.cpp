@@ -51,8 +51,12 @@ const WorkArea* work_area(const XLS_BOOK& book) {
 
 int charset_of(const XLS_BOOK& book) {
     const WorkArea* area = work_area(book);
-    return area ? area->charset : 1;
+    return area ? area->book.charset : 1;
 }
+
+model::StyleRegistry& styles_of(XLS_BOOK& book) { return work_area(book)->book.styles; }
+
+model::RefContext ref_context(XLS_BOOK& book) { return {work_area(book)->book, book.cur_sheet, book.log}; }
 
 WorkArea& create_work_area(XLS_BOOK& book) {
     destroy_work_area(book);

@@ -1,5 +1,5 @@
-// The private work area a book's handle points to: its character set, streams,
-// diagnostic log and all the tables of the book.
+// The private work area a book's handle points to: its streams, diagnostic log
+// and all the tables of the book (its character set among them).
 #pragma once
 
 #include <cstdint>
@@ -7,13 +7,13 @@
 #include <string>
 
 #include "kernel/diagnostic_log.hpp"
+#include "model/cell_ref.hpp"
 #include "model/workbook.hpp"
 #include "tova_api.h"
 
 namespace tova {
 
 struct WorkArea {
-    int32_t charset = 1;  // 1 Shift-JIS, 2 EUC-JP, 3 UTF-8
     std::FILE* out = stdout;
     std::FILE* err = stderr;
     DiagnosticLog log;
@@ -28,6 +28,13 @@ const WorkArea* work_area(const XLS_BOOK& book);
 
 // The book's character set; Shift-JIS when the book has no work area.
 int charset_of(const XLS_BOOK& book);
+
+// The style registry of an open book (one with a work area).
+model::StyleRegistry& styles_of(XLS_BOOK& book);
+
+// What the reference parsers need of an open book: its tables, its current
+// sheet and its message buffer.
+model::RefContext ref_context(XLS_BOOK& book);
 
 // Gives the book a fresh work area. A work area this process made earlier for
 // the record is released first; a stray pointer in a record that was not

@@ -44,7 +44,7 @@ bool read_cell(std::string_view text, int32_t& row, int32_t& column) {
 bool read_reference(XLS_BOOK& book, int32_t own_sheet, std::string_view text, Value& value) {
     if (text.size() > kReferenceTextMax) return false;
     std::string body(text);
-    int32_t sheet = model::strip_sheet_prefix(book, body);
+    int32_t sheet = model::strip_sheet_prefix(work_area(book)->book, body);
     if (sheet < 0) {
         if (body.find('!') != std::string::npos) return false;
         sheet = own_sheet;

@@ -4,15 +4,15 @@
 #include <string_view>
 #include <vector>
 
+#include "book/cell_input.hpp"
+#include "book/work_area.hpp"
 #include "kernel/failure.hpp"
 #include "kernel/flags.hpp"
-#include "book/work_area.hpp"
 #include "load/field_splitter.hpp"
 #include "load/line_reader.hpp"
 #include "load/load_nesting.hpp"
 #include "model/cell_ref.hpp"
 #include "model/cell_store.hpp"
-#include "property/cell_statements.hpp"
 
 namespace tova::load {
 namespace {
@@ -138,7 +138,7 @@ int DataLoad::store_field(int32_t row, int32_t column, std::string_view field) {
     model::Cell* cell = model::ensure_cell(sheet(), row, column);
     if (field.empty()) return 0;
     if (flag_on(book_, XLS_FLAG_TEMPLATE_MODE) && cell->has_formula()) return 0;  // the template's formula stays
-    const int rc = property::tob_put_cell(book_, sheet_, row, column, field);
+    const int rc = tob_put_cell(book_, sheet_, row, column, field);
     if (rc == 0) return 0;
     if (rc == kNothing) {
         model::find_cell(sheet(), row, column)->clear_value();

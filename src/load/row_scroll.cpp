@@ -60,7 +60,7 @@ int tob_scroll_rows(XLS_BOOK& book, int32_t sheet_index, int32_t row) {
         return fail(book, kFailed, Msg::CountLimit, {std::string_view(what), static_cast<long long>(limit)});
     }
     if (std::string formula = first_formula_cell(sheet, row); !formula.empty()) {
-        std::fputs(enc::conv_charset(enc::kUtf8, area->charset, kFormulaScrollLine).c_str(), area->err);
+        std::fputs(enc::conv_charset(enc::kUtf8, area->book.charset, kFormulaScrollLine).c_str(), area->err);
         return fail(book, kFailed, Msg::TemplateFormulaCell, {std::string_view(formula)});
     }
     sheet.rows.insert(sheet.rows.begin() + row, opened_like(sheet.rows[row]));

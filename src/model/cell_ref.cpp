@@ -139,7 +139,7 @@ int parse_row_range(std::string_view text, int32_t& first_row, int32_t& last_row
     return 0;
 }
 
-int parse_cell_ref(XLS_BOOK& book, int32_t sheet, std::string_view text, int32_t& row, int32_t& column) {
+int parse_cell_ref(const RefContext& context, int32_t sheet, std::string_view text, int32_t& row, int32_t& column) {
     row = column = 0;
     if (text == "**") return store_position(kLastRow, kLastColumn, row, column);
     std::string_view rest = text;
@@ -151,7 +151,7 @@ int parse_cell_ref(XLS_BOOK& book, int32_t sheet, std::string_view text, int32_t
         size_t close = matching_parenthesis(rest, 0);
         if (close == std::string_view::npos || (text.size() - rest.size()) + close >= kReferenceTextMax) return -1;
         int32_t column_number = 0;
-        if (eval_column_expression(book, rest.substr(1, close - 1), column_number) != 0) return -1;
+        if (eval_column_expression(context, rest.substr(1, close - 1), column_number) != 0) return -1;
         column_index = int64_t{column_number} - 1;
         rest.remove_prefix(close + 1);
     }
@@ -170,7 +170,7 @@ int parse_cell_ref(XLS_BOOK& book, int32_t sheet, std::string_view text, int32_t
         case '(': {
             if (rest.back() != ')') return -1;
             int32_t evaluated = 0;
-            if (eval_row_expression(book, sheet, rest.substr(stop + 1, rest.size() - stop - 2), evaluated) != 0)
+            if (eval_row_expression(context, sheet, rest.substr(stop + 1, rest.size() - stop - 2), evaluated) != 0)
                 return -1;
             row_index = evaluated;
             break;

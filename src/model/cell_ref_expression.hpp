@@ -9,7 +9,8 @@
 #include <string_view>
 
 #include "kernel/messages.hpp"
-#include "tova_api.h"
+#include "model/sheet.hpp"
+#include "model/workbook.hpp"
 
 namespace tova::model {
 
@@ -32,11 +33,11 @@ struct ExpressionValue {
 // `counter` ("$ROWNUM" or "$CLMNUM"), which stands for `counter_value`. An
 // operand after "+" or "-" is added or subtracted, one without a sign replaces
 // the sum. Writes no message.
-ExpressionValue evaluate_expression(const XLS_BOOK& book, std::string_view expression, std::string_view counter,
+ExpressionValue evaluate_expression(const Workbook& book, std::string_view expression, std::string_view counter,
                                     int32_t counter_value);
 
-// The one-based number of the last used column of the current sheet: the
-// largest count of cell slots in use over its rows (0 without rows).
-int32_t last_used_column(const XLS_BOOK& book);
+// The one-based number of the last used column of the sheet: the largest count
+// of cell slots in use over its rows (0 without rows or without a sheet).
+int32_t last_used_column(const Sheet* sheet);
 
 }  // namespace tova::model

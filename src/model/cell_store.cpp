@@ -7,10 +7,7 @@
 #include <cstdio>
 
 #include "kernel/failure.hpp"
-#include "kernel/flags.hpp"
-#include "book/work_area.hpp"
 #include "model/row_stream.hpp"
-#include "book/temp_paths.hpp"
 
 namespace tova::model {
 namespace {
@@ -148,50 +145,29 @@ std::string cell_value_text(const Cell& cell) {
     }
 }
 
-int32_t tob_add_sst(XLS_BOOK& book, std::string_view text) {
-    SharedStrings& strings = work_area(book)->book.strings;
-    if (flag_on(book, XLS_FLAG_STRINGS_STREAMED) && strings.file().is_open()) {
-        uint32_t length = static_cast<uint32_t>(text.size());
-        unsigned char prefix[4] = {static_cast<unsigned char>(length), static_cast<unsigned char>(length >> 8),
-                                   static_cast<unsigned char>(length >> 16), static_cast<unsigned char>(length >> 24)};
-        std::FILE* f = strings.file().stream();
-        if (std::fwrite(prefix, 1, 4, f) != 4 || std::fwrite(text.data(), 1, text.size(), f) != text.size())
-            return fail(book, kFailed, Msg::InternalError, {std::string_view("tob_add_sst() fwrite()")});
-        return strings.count_streamed();
-    }
-    return strings.add_in_memory(text);
+int32_t tob_add_sst(SharedStrings& strings, std::string_view text, XLS_LOG& log) {
+    if (!strings.file().is_open()) return strings.add_in_memory(text);
+    uint32_t length = static_cast<uint32_t>(text.size());
+    unsigned char prefix[4] = {static_cast<unsigned char>(length), static_cast<unsigned char>(length >> 8),
+                               static_cast<unsigned char>(length >> 16), static_cast<unsigned char>(length >> 24)};
+    std::FILE* f = strings.file().stream();
+    if (std::fwrite(prefix, 1, 4, f) != 4 || std::fwrite(text.data(), 1, text.size(), f) != text.size())
+        return fail(log, kFailed, Msg::InternalError, {std::string_view("tob_add_sst() fwrite()")});
+    return strings.count_streamed();
 }
 
-int tob_put_resource(XLS_BOOK& book, std::string_view name, std::string_view value) {
+int tob_put_resource(Variables& variables, std::string_view name, std::string_view value, XLS_LOG& log) {
     if (name.size() > Variables::kNameMax)
-        return fail(book, kTooLong, Msg::BufferOverflow,
+        return fail(log, kTooLong, Msg::BufferOverflow,
                     {static_cast<long long>(name.size()), std::string_view("tob_put_resource() XLS_KEY_LEN")});
     if (value.size() > Variables::kValueMax)
-        return fail(book, kTooLong, Msg::BufferOverflow,
+        return fail(log, kTooLong, Msg::BufferOverflow,
                     {static_cast<long long>(value.size()), std::string_view("tob_put_resource() XLS_KEY_VALUE_LEN")});
-    work_area(book)->book.variables.put(name, value);
+    variables.put(name, value);
     return 0;
-}
-
-std::optional<std::string_view> tob_get_resource(const XLS_BOOK& book, std::string_view name) {
-    const WorkArea* area = work_area(book);
-    if (area == nullptr) return std::nullopt;
-    return area->book.variables.get(name);
-}
-
-void release_row(Row& row) {
-    std::vector<Cell>().swap(row.cells);
 }
 
 namespace {
-
-// Opens a temporary file of the book, with the failure messages of row streaming.
-int open_stream_file(XLS_BOOK& book, TempFile& file, int kind, std::string_view path_failure) {
-    std::string path;
-    if (tob_tempfile_path(book, kind, path) != 0) return fail(book, kFailed, Msg::InternalError, {path_failure});
-    if (!file.create(path)) return fail(book, kCannotOpen, Msg::OutputFileOpen, {std::string_view(path)});
-    return 0;
-}
 
 // The worksheet's dimension must cover streamed cells, which are gone from memory by then.
 void extend_streamed_extent(Sheet& sheet, int32_t row, const std::vector<Cell>& cells) {
@@ -211,40 +187,14 @@ void extend_streamed_extent(Sheet& sheet, int32_t row, const std::vector<Cell>& 
 
 }  // namespace
 
-int stream_row(XLS_BOOK& book, int32_t row_one_based) {
-    if (book.streamed_row == 0 || row_one_based <= book.streamed_row) return 0;
-    if (row_one_based < 1 || row_one_based > 1048576) return fail_silently(book, kBadArgument);
-
-    WorkArea& area = *work_area(book);
-    if (book.cur_sheet < 0 || book.cur_sheet >= static_cast<int32_t>(area.book.sheets.size()))
-        return fail_silently(book, kBadArgument);
-    Sheet& sheet = area.book.sheets[book.cur_sheet];
-    const int32_t row = row_one_based - 1;
-    if (row <= sheet.last_streamed_row) {
-        // The rows file holds rows in ascending order only; an earlier row cannot be added.
-        return fail(book, kBadArgument, Msg::BadNumber, {std::string_view(std::to_string(row_one_based))});
-    }
-
-    SharedStrings& strings = area.book.strings;
-    if (!strings.file().is_open()) {
-        if (int rc = open_stream_file(book, strings.file(), kTempStrings, "TOVA_write_row(() tob_tempfile_path()"))
-            return rc;
-        book.sst_in_memory = strings.in_memory();
-        set_flag(book, XLS_FLAG_STRINGS_STREAMED, true);
-    }
-    if (!sheet.rows_file.is_open()) {
-        if (int rc = open_stream_file(book, sheet.rows_file, kTempRows, "TOVA_write_row() tob_tempfile_path()"))
-            return rc;
-        set_flag(book, XLS_FLAG_ROWS_STREAMED, true);
-    }
-
+int stream_out_row(Sheet& sheet, int32_t row, XLS_LOG& log) {
     Row& target = *ensure_row(sheet, row);
     extend_streamed_extent(sheet, row, target.cells);
     std::string block;
     encode_row_block(target.cells, block);
     if (std::fwrite(block.data(), 1, block.size(), sheet.rows_file.stream()) != block.size())
-        return fail(book, kCannotWriteTemp, Msg::TempFileWrite, {std::string_view(sheet.rows_file.path())});
-    release_row(target);
+        return fail(log, kCannotWriteTemp, Msg::TempFileWrite, {std::string_view(sheet.rows_file.path())});
+    std::vector<Cell>().swap(target.cells);
     target.streamed = true;
     sheet.last_streamed_row = row;
     return 0;

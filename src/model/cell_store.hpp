@@ -5,7 +5,6 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -50,20 +49,15 @@ int store_value(Cell& cell, const Value& value);
 // fractions, literal texts, formula texts); empty for the other kinds.
 std::string cell_value_text(const Cell& cell);
 
-// Adds a string to the book's shared string table (to its streaming file once
-// strings stream) and returns its index; -1 when the file write fails.
-int32_t tob_add_sst(XLS_BOOK& book, std::string_view text);
+// Adds a string to the shared string table (to its streaming file once
+// strings stream) and returns its index; -1 with TOVA-03600 when the file write fails.
+int32_t tob_add_sst(SharedStrings& strings, std::string_view text, XLS_LOG& log);
 
-// Variables. tob_put_resource: 0, or -9 with TOVA-03009 for an overlong name or value.
-int tob_put_resource(XLS_BOOK& book, std::string_view name, std::string_view value);
-std::optional<std::string_view> tob_get_resource(const XLS_BOOK& book, std::string_view name);
+// Sets a variable: 0, or -9 with TOVA-03009 for an overlong name or value.
+int tob_put_resource(Variables& variables, std::string_view name, std::string_view value, XLS_LOG& log);
 
-// Streams row `row_one_based` of the current sheet to its rows file when the
-// book's threshold says so: 0; -3 bad or out-of-order row; -1 no temporary
-// path; -101 a file cannot be created; -103 a write failed.
-int stream_row(XLS_BOOK& book, int32_t row_one_based);
-
-// Frees a row's cells (the row keeps its place and properties).
-void release_row(Row& row);
+// Writes row `row` (zero-based) of the sheet to its open rows file, releases
+// its cells and marks it streamed: 0, or -103 with TOVA-03122 when the write fails.
+int stream_out_row(Sheet& sheet, int32_t row, XLS_LOG& log);
 
 }  // namespace tova::model

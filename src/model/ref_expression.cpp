@@ -3,7 +3,6 @@
 
 #include "kernel/arglist.hpp"
 #include "kernel/failure.hpp"
-#include "book/work_area.hpp"
 #include "model/cell_ref.hpp"
 #include "model/cell_ref_expression.hpp"
 
@@ -22,8 +21,8 @@ int32_t last_loaded_row_index(const Sheet* sheet) {
 
 ExpressionValue failure(Msg error, std::string token) { return {0, error, std::move(token)}; }
 
-int report(XLS_BOOK& book, const ExpressionValue& result) {
-    return fail(book, kFailed, *result.error, {quoted(charset_of(book), result.token)});
+int report(const RefContext& context, const ExpressionValue& result) {
+    return fail(context.log, kFailed, *result.error, {quoted(context.book.charset, result.token)});
 }
 
 }  // namespace
@@ -37,15 +36,13 @@ size_t matching_parenthesis(std::string_view text, size_t open) {
     return std::string_view::npos;
 }
 
-ExpressionValue evaluate_expression(const XLS_BOOK& book, std::string_view expression, std::string_view counter,
+ExpressionValue evaluate_expression(const Workbook& book, std::string_view expression, std::string_view counter,
                                     int32_t counter_value) {
-    const WorkArea* area = work_area(book);
-    int charset = charset_of(book);
     ExpressionValue result;
     Sign sign = Sign::None;
     std::string token;
     for (size_t position = 0;;) {
-        int rc = args::next_expression(charset, expression, position, token);
+        int rc = args::next_expression(book.charset, expression, position, token);
         if (rc == kNothing) return result;
         if (rc != 0) return failure(Msg::UnsupportedKeyword, std::string(expression));
 
@@ -53,7 +50,7 @@ ExpressionValue evaluate_expression(const XLS_BOOK& book, std::string_view expre
         if (token == counter) {
             operand = counter_value;
         } else if (token.front() == '$') {
-            auto value = area ? area->book.variables.get(std::string_view(token).substr(1)) : std::nullopt;
+            auto value = book.variables.get(std::string_view(token).substr(1));
             if (!value) return failure(Msg::VariableUnavailable, token);
             if (!is_number_text(*value)) return failure(Msg::BadNumber, token);
             operand = leading_integer(*value);
@@ -75,27 +72,27 @@ ExpressionValue evaluate_expression(const XLS_BOOK& book, std::string_view expre
     }
 }
 
-int32_t last_used_column(const XLS_BOOK& book) {
-    const Sheet* sheet = referenced_sheet(book, -1);
+int32_t last_used_column(const Sheet* sheet) {
     size_t widest = 0;
     if (sheet != nullptr)
         for (const Row& row : sheet->rows) widest = std::max(widest, row.cells.size());
     return static_cast<int32_t>(widest);
 }
 
-int eval_row_expression(XLS_BOOK& book, int32_t sheet, std::string_view expression, int32_t& row) {
+int eval_row_expression(const RefContext& context, int32_t sheet, std::string_view expression, int32_t& row) {
     row = 0;
-    ExpressionValue result =
-        evaluate_expression(book, expression, "$ROWNUM", last_loaded_row_index(referenced_sheet(book, sheet)));
-    if (result.error) return report(book, result);
+    ExpressionValue result = evaluate_expression(context.book, expression, "$ROWNUM",
+                                                 last_loaded_row_index(referenced_sheet(context, sheet)));
+    if (result.error) return report(context, result);
     row = result.value;
     return 0;
 }
 
-int eval_column_expression(XLS_BOOK& book, std::string_view expression, int32_t& column_number) {
+int eval_column_expression(const RefContext& context, std::string_view expression, int32_t& column_number) {
     column_number = 0;
-    ExpressionValue result = evaluate_expression(book, expression, "$CLMNUM", last_used_column(book));
-    if (result.error) return report(book, result);
+    ExpressionValue result =
+        evaluate_expression(context.book, expression, "$CLMNUM", last_used_column(referenced_sheet(context, -1)));
+    if (result.error) return report(context, result);
     column_number = result.value;
     return 0;
 }

@@ -44,9 +44,8 @@ std::optional<Group> rownum_group(std::string_view text, size_t open, int32_t la
 
 }  // namespace
 
-void substitute_rownum(const XLS_BOOK& book, std::string& text) {
+void substitute_rownum(const Sheet* sheet, std::string& text) {
     if (text.size() > kReferenceTextMax || text.find(kRownum) == std::string::npos) return;
-    const Sheet* sheet = referenced_sheet(book, -1);
     if (sheet == nullptr || sheet->rows.empty()) return;
 
     // Quotes and "(" are never trail bytes of a multibyte character, so the
@@ -73,13 +72,14 @@ void substitute_rownum(const XLS_BOOK& book, std::string& text) {
     text = std::move(result);
 }
 
-void substitute_clmnum(const XLS_BOOK& book, std::string& text) {
+void substitute_clmnum(const RefContext& context, std::string& text) {
     if (text.empty() || text.front() != '(') return;
     size_t close = matching_parenthesis(text, 0);
     if (close == std::string::npos) return;
     std::string_view group = std::string_view(text).substr(1, close - 1);
     if (group.find(kClmnum) == std::string_view::npos) return;
-    ExpressionValue result = evaluate_expression(book, group, kClmnum, std::max(last_used_column(book), 1));
+    ExpressionValue result = evaluate_expression(context.book, group, kClmnum,
+                                                 std::max(last_used_column(referenced_sheet(context, -1)), 1));
     if (result.error) return;  // the parse evaluates the group again and reports it
     text.replace(1, close - 1, std::to_string(result.value));
 }

@@ -1,7 +1,6 @@
 #include "model/sheet_names.hpp"
 
 #include "kernel/failure.hpp"
-#include "book/work_area.hpp"
 #include "platform/ascii.hpp"
 #include "platform/encoding.hpp"
 
@@ -20,15 +19,15 @@ std::string next_free_sheet_name(const model::Workbook& book) {
     }
 }
 
-int check_new_sheet_name(XLS_BOOK& book, std::string_view name) {
+int check_new_sheet_name(const model::Workbook& book, std::string_view name, XLS_LOG& log) {
     const std::string shown = quoted(enc::kUtf8, name);
     size_t characters = enc::utf8_char_count(name);
     if (characters == 0 || characters > 31 || name.find_first_of("[]:*?/\\") != std::string_view::npos ||
         name.front() == '\'' || name.back() == '\'')
-        return fail(book, kBadArgument, Msg::BadSheetName, {std::string_view(shown)});
-    for (const model::Sheet& sheet : work_area(book)->book.sheets)
+        return fail(log, kBadArgument, Msg::BadSheetName, {std::string_view(shown)});
+    for (const model::Sheet& sheet : book.sheets)
         if (equals_ignoring_case(sheet.name, name))
-            return fail(book, kBadArgument, Msg::DuplicateSheetName, {std::string_view(shown)});
+            return fail(log, kBadArgument, Msg::DuplicateSheetName, {std::string_view(shown)});
     return 0;
 }
 

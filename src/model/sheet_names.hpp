@@ -19,6 +19,6 @@ std::string next_free_sheet_name(const model::Workbook& book);
 // A name the spreadsheet application accepts for a new sheet: 1 to 31
 // characters, none of [ ] : * ? / \, not equal to another sheet's name
 // ignoring case. 0, or -3 with TOVA-02320 (bad name) or TOVA-02321 (taken).
-int check_new_sheet_name(XLS_BOOK& book, std::string_view name);
+int check_new_sheet_name(const model::Workbook& book, std::string_view name, XLS_LOG& log);
 
 }  // namespace tova

@@ -1,7 +1,6 @@
 // Slot setters: one changed part of a cell's format, interned.
 #include <utility>
 
-#include "book/work_area.hpp"
 #include "model/cell_store.hpp"
 #include "model/styles.hpp"
 
@@ -30,32 +29,28 @@ private:
     bool committed_ = false;
 };
 
-const XLS_XF& current_xf(const StyleRegistry& styles, const Cell& cell) {
-    return cell.style > 0 && styles.xfs.contains(cell.style - 1) ? styles.xfs[cell.style - 1] : styles.default_xf;
-}
-
 // The record a format refers to, or a fresh one when the index names none.
 template <class Record>
 Record referred(const InternTable<Record>& table, int32_t index) {
     return table.contains(index) ? table[index] : Record{};
 }
 
-template <class Record>
-int32_t intern(XLS_BOOK& book, const Record& record, int32_t (*find)(const XLS_BOOK&, const Record&),
-               int32_t (*append)(XLS_BOOK&, const Record&)) {
-    int32_t index = find(book, record);
-    return index >= 0 ? index : append(book, record);
+// The index of the first equal record, else of the record appended by `append` (or its failure).
+template <class Record, class Append>
+int32_t intern(const StyleRegistry& styles, const Record& record, int32_t (*find)(const StyleRegistry&, const Record&),
+               Append&& append) {
+    int32_t index = find(styles, record);
+    return index >= 0 ? index : append(record);
 }
 
 // Builds the cell's new format with `change` (which may intern the records it
 // refers to and answers 0 or a failure), interns it and points the cell at it.
 template <class Change>
-int change_format(XLS_BOOK& book, Cell& cell, Change&& change) {
-    StyleRegistry& styles = styles_of(book);
+int change_format(StyleRegistry& styles, Cell& cell, XLS_LOG& log, Change&& change) {
     AppendRollback rollback(styles);
-    XLS_XF xf = current_xf(styles, cell);
+    XLS_XF xf = cell_format(styles, cell);
     if (int rc = change(xf); rc < 0) return rc;
-    int32_t index = intern(book, xf, find_xf, tob_set_xf);
+    int32_t index = intern(styles, xf, find_xf, [&](const XLS_XF& record) { return tob_set_xf(styles, record, log); });
     if (index < 0) return index;
     rollback.commit();
     cell.style = index + 1;
@@ -105,67 +100,65 @@ XLS_BORDER merged_border(const StyleRegistry& styles, const XLS_XF& xf, const XL
     return border;
 }
 
-int set_xf_border(XLS_BOOK& book, Cell& cell, const XLS_BORDER& value, uint32_t mask) {
-    return change_format(book, cell, [&](XLS_XF& xf) {
-        xf.border = intern(book, merged_border(styles_of(book), xf, value, mask), find_border, add_border);
-        return 0;
-    });
-}
-
 }  // namespace
 
-int set_xf_alignment(XLS_BOOK& book, Cell& cell, uint8_t alignment) {
-    return change_format(book, cell, [&](XLS_XF& xf) { xf.alignment = alignment; return 0; });
+int set_xf_alignment(StyleRegistry& styles, Cell& cell, uint8_t alignment, XLS_LOG& log) {
+    return change_format(styles, cell, log, [&](XLS_XF& xf) { xf.alignment = alignment; return 0; });
 }
 
-int set_xf_text_control(XLS_BOOK& book, Cell& cell, uint8_t bits) {
-    return change_format(book, cell, [&](XLS_XF& xf) { xf.text_control = bits; return 0; });
+int set_xf_text_control(StyleRegistry& styles, Cell& cell, uint8_t bits, XLS_LOG& log) {
+    return change_format(styles, cell, log, [&](XLS_XF& xf) { xf.text_control = bits; return 0; });
 }
 
-int set_xf_unlocked(XLS_BOOK& book, Cell& cell, uint8_t unlocked) {
-    return change_format(book, cell, [&](XLS_XF& xf) { xf.unlocked = unlocked; return 0; });
+int set_xf_unlocked(StyleRegistry& styles, Cell& cell, uint8_t unlocked, XLS_LOG& log) {
+    return change_format(styles, cell, log, [&](XLS_XF& xf) { xf.unlocked = unlocked; return 0; });
 }
 
-int set_xf_rotation(XLS_BOOK& book, Cell& cell, int32_t rotation) {
-    return change_format(book, cell, [&](XLS_XF& xf) { xf.rotation = rotation; return 0; });
+int set_xf_rotation(StyleRegistry& styles, Cell& cell, int32_t rotation, XLS_LOG& log) {
+    return change_format(styles, cell, log, [&](XLS_XF& xf) { xf.rotation = rotation; return 0; });
 }
 
-int set_xf_indent(XLS_BOOK& book, Cell& cell, int32_t indent) {
-    return change_format(book, cell, [&](XLS_XF& xf) { xf.indent = indent; return 0; });
+int set_xf_indent(StyleRegistry& styles, Cell& cell, int32_t indent, XLS_LOG& log) {
+    return change_format(styles, cell, log, [&](XLS_XF& xf) { xf.indent = indent; return 0; });
 }
 
-int set_xf_numfmt(XLS_BOOK& book, Cell& cell, int32_t numfmt_index) {
-    return change_format(book, cell, [&](XLS_XF& xf) {
+int set_xf_numfmt(StyleRegistry& styles, Cell& cell, int32_t numfmt_index, XLS_LOG& log) {
+    return change_format(styles, cell, log, [&](XLS_XF& xf) {
         xf.numfmt = numfmt_index;
         xf.numfmt_kind = kNumFmtTableIndex;
         return 0;
     });
 }
 
-int set_xf_font(XLS_BOOK& book, Cell& cell, const XLS_FONT& font, uint32_t mask) {
-    return change_format(book, cell, [&](XLS_XF& xf) {
-        int32_t index = intern(book, masked_font(referred(styles_of(book).fonts, xf.font), font, mask), find_font,
-                               tob_set_font);
+int set_xf_font(StyleRegistry& styles, Cell& cell, const XLS_FONT& font, uint32_t mask, XLS_LOG& log) {
+    return change_format(styles, cell, log, [&](XLS_XF& xf) {
+        int32_t index = intern(styles, masked_font(referred(styles.fonts, xf.font), font, mask), find_font,
+                               [&](const XLS_FONT& record) { return tob_set_font(styles, record, log); });
         if (index < 0) return index;
         xf.font = index;
         return 0;
     });
 }
 
-int set_xf_fill(XLS_BOOK& book, Cell& cell, const XLS_FILL& fill, uint32_t mask) {
-    return change_format(book, cell, [&](XLS_XF& xf) {
-        xf.fill = intern(book, masked_fill(referred(styles_of(book).fills, xf.fill), fill, mask), find_fill, add_fill);
+int set_xf_fill(StyleRegistry& styles, Cell& cell, const XLS_FILL& fill, uint32_t mask, XLS_LOG& log) {
+    return change_format(styles, cell, log, [&](XLS_XF& xf) {
+        xf.fill = intern(styles, masked_fill(referred(styles.fills, xf.fill), fill, mask), find_fill,
+                         [&](const XLS_FILL& record) { return add_fill(styles, record); });
         return 0;
     });
 }
 
-int set_border_range(XLS_BOOK& book, int32_t r1, int32_t r2, int32_t c1, int32_t c2, uint32_t mask,
-                     const XLS_BORDER& border) {
-    std::vector<Sheet>& sheets = work_area(book)->book.sheets;
-    if (book.cur_sheet < 0 || book.cur_sheet >= static_cast<int32_t>(sheets.size())) return -1;
-    if (r1 > r2 || c1 > c2) return 0;
-    Sheet& sheet = sheets[book.cur_sheet];
+int set_xf_border(StyleRegistry& styles, Cell& cell, const XLS_BORDER& border, uint32_t mask, XLS_LOG& log) {
+    return change_format(styles, cell, log, [&](XLS_XF& xf) {
+        xf.border = intern(styles, merged_border(styles, xf, border, mask), find_border,
+                           [&](const XLS_BORDER& record) { return add_border(styles, record); });
+        return 0;
+    });
+}
 
+int set_border_range(StyleRegistry& styles, Sheet& sheet, int32_t r1, int32_t r2, int32_t c1, int32_t c2,
+                     uint32_t mask, const XLS_BORDER& border, XLS_LOG& log) {
+    if (r1 > r2 || c1 > c2) return 0;
     // The new format depends only on the old one, and a range mostly shares one.
     bool remembered = false;
     int32_t last_old = 0, last_new = 0;
@@ -178,7 +171,7 @@ int set_border_range(XLS_BOOK& book, int32_t r1, int32_t r2, int32_t c1, int32_t
                 continue;
             }
             int32_t old_style = cell->style;
-            if (int rc = set_xf_border(book, *cell, border, mask); rc < 0) return rc;
+            if (int rc = set_xf_border(styles, *cell, border, mask, log); rc < 0) return rc;
             remembered = true;
             last_old = old_style;
             last_new = cell->style;

@@ -7,7 +7,6 @@
 #include <utility>
 
 #include "kernel/failure.hpp"
-#include "book/work_area.hpp"
 
 namespace tova::model {
 namespace {
@@ -34,8 +33,8 @@ private:
 // Cell formats mix signed fields; their bit patterns are what count.
 uint64_t bits(int32_t value) { return static_cast<uint32_t>(value); }
 
-int limit_reached(XLS_BOOK& book, int32_t count, std::string_view what) {
-    return fail(book, kTooLong, Msg::BufferOverflow, {static_cast<long long>(count), what});
+int limit_reached(XLS_LOG& log, int32_t count, std::string_view what) {
+    return fail(log, kTooLong, Msg::BufferOverflow, {static_cast<long long>(count), what});
 }
 
 constexpr int32_t kHyperlinkFont = 2;
@@ -63,7 +62,7 @@ constexpr XLS_XF kBuiltinFormats[] = {
     {.numfmt = 9, .alignment = 33},   // percentage
     {.font = kHyperlinkFont, .style_id = 1, .alignment = 31},
 };
-static_assert(std::size(kBuiltinFormats) == std::extent_v<decltype(XLS_BOOK::builtin_xf)>);
+static_assert(std::size(kBuiltinFormats) == kBuiltinXfCount);
 
 }  // namespace
 
@@ -96,64 +95,55 @@ size_t RecordHash::operator()(const XLS_BORDER& border) const noexcept {
         .value();
 }
 
-StyleRegistry& styles_of(XLS_BOOK& book) { return work_area(book)->book.styles; }
-const StyleRegistry& styles_of(const XLS_BOOK& book) { return work_area(book)->book.styles; }
-
-void initialise_styles(XLS_BOOK& book) {
+void initialise_styles(StyleRegistry& styles) {
     StyleRegistry fresh;
     for (const XLS_FONT& font : kInitialFonts) fresh.fonts.append(font);
     for (const XLS_FILL& fill : kInitialFills) fresh.fills.append(fill);
     fresh.numfmts.push_back({.kind = kInitialNumFmtKind});
-    int32_t builtin_xf[std::size(kBuiltinFormats)];
-    for (size_t i = 0; i < std::size(kBuiltinFormats); ++i) builtin_xf[i] = fresh.xfs.append(kBuiltinFormats[i]) + 1;
-
-    styles_of(book) = std::move(fresh);
-    book.builtin_font = kHyperlinkFont;
-    std::copy(std::begin(builtin_xf), std::end(builtin_xf), book.builtin_xf);
+    for (size_t i = 0; i < std::size(kBuiltinFormats); ++i) fresh.builtin_xf[i] = fresh.xfs.append(kBuiltinFormats[i]) + 1;
+    fresh.hyperlink_font = kHyperlinkFont;
+    styles = std::move(fresh);
 }
 
-const XLS_XF& cell_format(const XLS_BOOK& book, const Cell& cell) {
-    const StyleRegistry& styles = styles_of(book);
+const XLS_XF& cell_format(const StyleRegistry& styles, const Cell& cell) {
     return styles.xfs.contains(cell.style - 1) ? styles.xfs[cell.style - 1] : styles.default_xf;
 }
 
-int32_t tob_set_xf(XLS_BOOK& book, const XLS_XF& xf) {
-    InternTable<XLS_XF>& xfs = styles_of(book).xfs;
-    if (xfs.size() >= MAX_XF) return limit_reached(book, xfs.size(), "tob_set_xf() MAX_XF");
-    return xfs.append(xf);
+int32_t tob_set_xf(StyleRegistry& styles, const XLS_XF& xf, XLS_LOG& log) {
+    if (styles.xfs.size() >= MAX_XF) return limit_reached(log, styles.xfs.size(), "tob_set_xf() MAX_XF");
+    return styles.xfs.append(xf);
 }
 
-int32_t tob_set_font(XLS_BOOK& book, const XLS_FONT& font) {
-    InternTable<XLS_FONT>& fonts = styles_of(book).fonts;
-    if (fonts.size() >= MAX_FONT) return limit_reached(book, fonts.size(), "tob_set_font() MAX_FONT");
-    return fonts.append(font);
+int32_t tob_set_font(StyleRegistry& styles, const XLS_FONT& font, XLS_LOG& log) {
+    if (styles.fonts.size() >= MAX_FONT) return limit_reached(log, styles.fonts.size(), "tob_set_font() MAX_FONT");
+    return styles.fonts.append(font);
 }
 
-int32_t add_fill(XLS_BOOK& book, const XLS_FILL& fill) { return styles_of(book).fills.append(fill); }
+int32_t add_fill(StyleRegistry& styles, const XLS_FILL& fill) { return styles.fills.append(fill); }
 
-int32_t add_border(XLS_BOOK& book, const XLS_BORDER& border) { return styles_of(book).borders.append(border) + 1; }
+int32_t add_border(StyleRegistry& styles, const XLS_BORDER& border) { return styles.borders.append(border) + 1; }
 
-int32_t tob_set_num_format(XLS_BOOK& book, uint16_t kind) {
-    std::vector<XLS_NUMFMT>& numfmts = styles_of(book).numfmts;
+int32_t tob_set_num_format(StyleRegistry& styles, uint16_t kind, XLS_LOG& log) {
+    std::vector<XLS_NUMFMT>& numfmts = styles.numfmts;
     for (size_t i = 0; i < numfmts.size(); ++i)
         if (numfmts[i].kind == kind) return static_cast<int32_t>(i) + 1;
     int32_t count = static_cast<int32_t>(numfmts.size());
-    if (count >= TOB_MAX_NUMFORMAT) return limit_reached(book, count, "tob_set_num_format()");
+    if (count >= TOB_MAX_NUMFORMAT) return limit_reached(log, count, "tob_set_num_format()");
     numfmts.push_back({.kind = kind});
     return count + 1;
 }
 
-int32_t find_xf(const XLS_BOOK& book, const XLS_XF& xf) { return styles_of(book).xfs.find(xf); }
-int32_t find_font(const XLS_BOOK& book, const XLS_FONT& font) { return styles_of(book).fonts.find(font); }
-int32_t find_fill(const XLS_BOOK& book, const XLS_FILL& fill) { return styles_of(book).fills.find(fill); }
+int32_t find_xf(const StyleRegistry& styles, const XLS_XF& xf) { return styles.xfs.find(xf); }
+int32_t find_font(const StyleRegistry& styles, const XLS_FONT& font) { return styles.fonts.find(font); }
+int32_t find_fill(const StyleRegistry& styles, const XLS_FILL& fill) { return styles.fills.find(fill); }
 
-int32_t find_border(const XLS_BOOK& book, const XLS_BORDER& border) {
-    int32_t index = styles_of(book).borders.find(border);
+int32_t find_border(const StyleRegistry& styles, const XLS_BORDER& border) {
+    int32_t index = styles.borders.find(border);
     return index < 0 ? -1 : index + 1;
 }
 
-int32_t combine_xf(const XLS_BOOK& book, int32_t cell_style, int32_t column_style) {
-    bool column_format_exists = column_style > 0 && styles_of(book).xfs.contains(column_style - 1);
+int32_t combine_xf(const StyleRegistry& styles, int32_t cell_style, int32_t column_style) {
+    bool column_format_exists = column_style > 0 && styles.xfs.contains(column_style - 1);
     return cell_style == 0 && column_format_exists ? column_style : cell_style;
 }
 

@@ -208,7 +208,7 @@ private:
     std::unordered_map<Record, int32_t, RecordHash> first_;
 };
 
-// Positions in XLS_BOOK::builtin_xf.
+// The book's built-in cell formats, in the order of XLS_BOOK::builtin_xf.
 enum BuiltinXf : int {
     kBuiltinDate,
     kBuiltinDateTime,
@@ -217,6 +217,7 @@ enum BuiltinXf : int {
     kBuiltinCurrency,
     kBuiltinPercent,
     kBuiltinHyperlink,
+    kBuiltinXfCount
 };
 
 struct StyleRegistry {
@@ -229,59 +230,57 @@ struct StyleRegistry {
     // The format numbers and formulas without one of their own receive (the
     // default aligned bottom right), 1-based; found once, as entries never change.
     int32_t number_style = 0;
+    int32_t builtin_xf[kBuiltinXfCount] = {};  // 1-based; 0 in a book that has none
+    int32_t hyperlink_font = 0;                // 0-based
 };
 
-StyleRegistry& styles_of(XLS_BOOK& book);
-const StyleRegistry& styles_of(const XLS_BOOK& book);
-
 // The cell's format, or the default one when it has none.
-const XLS_XF& cell_format(const XLS_BOOK& book, const Cell& cell);
+const XLS_XF& cell_format(const StyleRegistry& styles, const Cell& cell);
 
 // Replaces the registry with the contents of a book created for writing
 // (fonts 0-2, fills 0-1, one date number format, the seven built-in cell
-// formats) and records book.builtin_font (0-based, the hyperlink font) and
-// book.builtin_xf (1-based).
-void initialise_styles(XLS_BOOK& book);
+// formats, whose indexes it records).
+void initialise_styles(StyleRegistry& styles);
 
 // Appenders: the new entry's 0-based index (add_border: 1-based, as a cell
-// format refers to it), or -9 with TOVA-03009 at the table's limit.
-int32_t tob_set_xf(XLS_BOOK& book, const XLS_XF& xf);
-int32_t tob_set_font(XLS_BOOK& book, const XLS_FONT& font);
-int32_t add_fill(XLS_BOOK& book, const XLS_FILL& fill);
-int32_t add_border(XLS_BOOK& book, const XLS_BORDER& border);
+// format refers to it), or -9 with TOVA-03009 in the log at the table's limit.
+int32_t tob_set_xf(StyleRegistry& styles, const XLS_XF& xf, XLS_LOG& log);
+int32_t tob_set_font(StyleRegistry& styles, const XLS_FONT& font, XLS_LOG& log);
+int32_t add_fill(StyleRegistry& styles, const XLS_FILL& fill);
+int32_t add_border(StyleRegistry& styles, const XLS_BORDER& border);
 
 // 1-based index of the first number format of that kind, appended (id 0, no
 // decimals, empty text) when missing; -9 with TOVA-03009 when the table is full.
-int32_t tob_set_num_format(XLS_BOOK& book, uint16_t kind);
+int32_t tob_set_num_format(StyleRegistry& styles, uint16_t kind, XLS_LOG& log);
 
 // Index of the first equal entry (0-based; find_border 1-based), or -1.
-int32_t find_xf(const XLS_BOOK& book, const XLS_XF& xf);
-int32_t find_font(const XLS_BOOK& book, const XLS_FONT& font);
-int32_t find_fill(const XLS_BOOK& book, const XLS_FILL& fill);
-int32_t find_border(const XLS_BOOK& book, const XLS_BORDER& border);
+int32_t find_xf(const StyleRegistry& styles, const XLS_XF& xf);
+int32_t find_font(const StyleRegistry& styles, const XLS_FONT& font);
+int32_t find_fill(const StyleRegistry& styles, const XLS_FILL& fill);
+int32_t find_border(const StyleRegistry& styles, const XLS_BORDER& border);
 
 // The format a cell takes when a value is stored in a column that has a
 // default format: the column's format when the cell has none (0) and the
 // column's is one of the book's (1-based), else the cell's own.
-int32_t combine_xf(const XLS_BOOK& book, int32_t cell_style, int32_t column_style);
+int32_t combine_xf(const StyleRegistry& styles, int32_t cell_style, int32_t column_style);
 
 // Slot setters: each replaces one part of the cell's format (cell.style,
 // 1-based, 0 = none, which starts from StyleRegistry::default_xf), interns the
-// result and points the cell at it. 0, or -9 at a table's limit with the cell
-// and the tables unchanged.
-int set_xf_alignment(XLS_BOOK& book, Cell& cell, uint8_t alignment);
-int set_xf_text_control(XLS_BOOK& book, Cell& cell, uint8_t bits);
-int set_xf_unlocked(XLS_BOOK& book, Cell& cell, uint8_t unlocked);
-int set_xf_rotation(XLS_BOOK& book, Cell& cell, int32_t rotation);
-int set_xf_indent(XLS_BOOK& book, Cell& cell, int32_t indent);
-int set_xf_numfmt(XLS_BOOK& book, Cell& cell, int32_t numfmt_index);  // 1-based table index
+// result and points the cell at it. 0, or -9 at a table's limit (its message
+// in the log) with the cell and the tables unchanged.
+int set_xf_alignment(StyleRegistry& styles, Cell& cell, uint8_t alignment, XLS_LOG& log);
+int set_xf_text_control(StyleRegistry& styles, Cell& cell, uint8_t bits, XLS_LOG& log);
+int set_xf_unlocked(StyleRegistry& styles, Cell& cell, uint8_t unlocked, XLS_LOG& log);
+int set_xf_rotation(StyleRegistry& styles, Cell& cell, int32_t rotation, XLS_LOG& log);
+int set_xf_indent(StyleRegistry& styles, Cell& cell, int32_t indent, XLS_LOG& log);
+int set_xf_numfmt(StyleRegistry& styles, Cell& cell, int32_t numfmt_index, XLS_LOG& log);  // 1-based table index
 
 // Font fields taken from `font` by mask.
 constexpr uint32_t kFontName = 1;  // code and name
 constexpr uint32_t kFontSize = 2;
 constexpr uint32_t kFontStyle = 4;
 constexpr uint32_t kFontColor = 8;
-int set_xf_font(XLS_BOOK& book, Cell& cell, const XLS_FONT& font, uint32_t mask);
+int set_xf_font(StyleRegistry& styles, Cell& cell, const XLS_FONT& font, uint32_t mask, XLS_LOG& log);
 
 // Fill fields taken from `fill` by mask. kFillColor turns pattern 0 into solid;
 // the gradient bits make the pattern a gradient.
@@ -292,7 +291,7 @@ constexpr uint32_t kFillGradientColor1 = 16;  // the fill colour field
 constexpr uint32_t kFillGradientColor2 = 32;
 constexpr uint32_t kFillGradientKind = 64;
 constexpr uint32_t kFillGradientVariation = 128;
-int set_xf_fill(XLS_BOOK& book, Cell& cell, const XLS_FILL& fill, uint32_t mask);
+int set_xf_fill(StyleRegistry& styles, Cell& cell, const XLS_FILL& fill, uint32_t mask, XLS_LOG& log);
 
 // Border parts taken from `border` by mask when a cell's format already has a
 // border; a cell without one takes `border` whole.
@@ -303,13 +302,15 @@ constexpr uint32_t kBorderBottom = 8;
 constexpr uint32_t kBorderColor = 16;
 constexpr uint32_t kBorderDiagonalUp = 32;
 constexpr uint32_t kBorderDiagonalDown = 64;
+int set_xf_border(StyleRegistry& styles, Cell& cell, const XLS_BORDER& border, uint32_t mask, XLS_LOG& log);
+
+struct Sheet;
 
 // Gives every cell of rows r1..r2 and columns c1..c2 (0-based, inclusive) of
-// the current sheet the border, creating rows and cells as needed. 0; -1 when
-// there is no current sheet or a cell cannot be made (out of range, or its row
-// was streamed); -9 at the cell-format limit. Cells visited before a failure
-// keep their new format.
-int set_border_range(XLS_BOOK& book, int32_t r1, int32_t r2, int32_t c1, int32_t c2, uint32_t mask,
-                     const XLS_BORDER& border);
+// the sheet the border, creating rows and cells as needed. 0; -1 when a cell
+// cannot be made (out of range, or its row was streamed); -9 at the
+// cell-format limit. Cells visited before a failure keep their new format.
+int set_border_range(StyleRegistry& styles, Sheet& sheet, int32_t r1, int32_t r2, int32_t c1, int32_t c2,
+                     uint32_t mask, const XLS_BORDER& border, XLS_LOG& log);
 
 }  // namespace tova::model

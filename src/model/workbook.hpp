@@ -40,6 +40,7 @@ struct Validation {
 };
 
 struct Workbook {
+    int32_t charset = 1;  // of the caller's texts: 1 Shift-JIS, 2 EUC-JP, 3 UTF-8
     std::vector<Sheet> sheets;
     SharedStrings strings;
     Variables variables;

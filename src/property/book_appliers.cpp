@@ -112,7 +112,7 @@ int apply_thumbnail(StatementContext& c) {
 int apply_book_font(StatementContext& c) {
     static constexpr FontRules kRules{.own_names = true, .bad_size = kBadArgument};
     static constexpr FontField kFields[] = {FontField::Name, FontField::Size, FontField::Color, FontField::Style};
-    auto& fonts = model::styles_of(c.book).fonts;
+    auto& fonts = styles_of(c.book).fonts;
     if (fonts.size() == 0) fonts.append({});
     model::XLS_FONT font = fonts[0];
     if (int rc = set_font_field(c, font, kFields[c.code - stmt::kBookFontName], kRules)) return rc;

@@ -1,5 +1,5 @@
-// Storing values into cells: the classification of a value text into a typed
-// cell, and the cell statements of statement lists.
+// The cell statements of statement lists and TOVA_put_cell: a value for one
+// cell, in the caller's character set, with its $names replaced.
 #pragma once
 
 #include <cstdint>
@@ -8,10 +8,6 @@
 #include "tova_api.h"
 
 namespace tova::property {
-
-// Classifies a UTF-8 value and stores it in the cell of the sheet: 0; kNothing
-// (1403) for an empty value; -2; -1; -9 at a format limit.
-int tob_put_cell(XLS_BOOK& book, int32_t sheet, int32_t row, int32_t column, std::string_view value);
 
 // A value for the cell named by `reference` on the current sheet, as
 // TOVA_put_cell and cell statements store it (value in the book's character set).

@@ -122,9 +122,9 @@ int apply_gradient_field(StatementContext& ctx, model::XLS_FILL& fill, uint32_t&
     }
 }
 
-bool has_gradient(const XLS_BOOK& book, const Cell& cell) {
-    const auto& fills = model::styles_of(book).fills;
-    int32_t fill = model::cell_format(book, cell).fill;
+bool has_gradient(const model::StyleRegistry& styles, const Cell& cell) {
+    const auto& fills = styles.fills;
+    int32_t fill = model::cell_format(styles, cell).fill;
     return fills.contains(fill) && fills[fill].pattern == model::kPatternGradient;
 }
 
@@ -188,7 +188,7 @@ constexpr std::pair<int32_t, uint8_t> kTextControlBits[] = {
 // 1-based index of the number format of that kind and count of decimals,
 // appended when missing; kTooLong with its message when the table is full.
 int32_t number_format_index(StatementContext& ctx, uint16_t kind, int8_t decimals) {
-    std::vector<model::XLS_NUMFMT>& numfmts = model::styles_of(ctx.book).numfmts;
+    std::vector<model::XLS_NUMFMT>& numfmts = styles_of(ctx.book).numfmts;
     for (size_t i = 0; i < numfmts.size(); ++i)
         if (numfmts[i].kind == kind && numfmts[i].decimals == decimals) return static_cast<int32_t>(i) + 1;
     if (numfmts.size() >= model::TOB_MAX_NUMFORMAT)
@@ -232,7 +232,7 @@ int column_style_of(StatementContext& ctx, int32_t numfmt_index, int32_t& style)
         return 0;
     }
     Cell scratch;
-    if (int rc = model::set_xf_numfmt(ctx.book, scratch, numfmt_index)) return format_limit(ctx, rc, "STYLE", model::MAX_XF);
+    if (int rc = model::set_xf_numfmt(styles_of(ctx.book), scratch, numfmt_index, ctx.book.log)) return format_limit(ctx, rc, "STYLE", model::MAX_XF);
     style = scratch.style;
     return 0;
 }
@@ -253,8 +253,8 @@ int apply_font(StatementContext& ctx) {
     model::XLS_FONT font;
     uint32_t mask = 0;
     if (int rc = apply_font_field(ctx, font, mask)) return rc;
-    int rc = for_each_cell(ctx, [&](Cell& cell) { return model::set_xf_font(ctx.book, cell, font, mask); });
-    const bool fonts_full = model::styles_of(ctx.book).fonts.size() >= model::MAX_FONT;
+    int rc = for_each_cell(ctx, [&](Cell& cell) { return model::set_xf_font(styles_of(ctx.book), cell, font, mask, ctx.book.log); });
+    const bool fonts_full = styles_of(ctx.book).fonts.size() >= model::MAX_FONT;
     return format_limit(ctx, rc, "Font Style", fonts_full ? model::MAX_FONT : model::MAX_XF);
 }
 
@@ -262,7 +262,7 @@ int apply_fill(StatementContext& ctx) {
     model::XLS_FILL fill;
     uint32_t mask = 0;
     if (int rc = apply_fill_field(ctx, fill, mask)) return rc;
-    return format_cells(ctx, "Fill Style", [&](Cell& cell) { return model::set_xf_fill(ctx.book, cell, fill, mask); });
+    return format_cells(ctx, "Fill Style", [&](Cell& cell) { return model::set_xf_fill(styles_of(ctx.book), cell, fill, mask, ctx.book.log); });
 }
 
 int apply_gradient(StatementContext& ctx) {
@@ -274,7 +274,7 @@ int apply_gradient(StatementContext& ctx) {
     if (int rc = apply_gradient_field(ctx, fill, mask)) return rc;
     // A cell that has no gradient yet takes the whole record, so its other stops are the defaults.
     return format_cells(ctx, "Fill Style", [&](Cell& cell) {
-        return model::set_xf_fill(ctx.book, cell, fill, has_gradient(ctx.book, cell) ? mask : kWholeGradient);
+        return model::set_xf_fill(styles_of(ctx.book), cell, fill, has_gradient(styles_of(ctx.book), cell) ? mask : kWholeGradient, ctx.book.log);
     });
 }
 
@@ -283,7 +283,8 @@ int apply_border(StatementContext& ctx) {
     uint32_t mask = 0;
     if (int rc = border_record(ctx, border, mask)) return rc;
     const XLS_RECT& r = ctx.rect;
-    int rc = model::set_border_range(ctx.book, r.first_row, r.last_row, r.first_column, r.last_column, mask, border);
+    int rc = model::set_border_range(styles_of(ctx.book), *statement_sheet(ctx), r.first_row, r.last_row, r.first_column, r.last_column, mask, border,
+                                      ctx.book.log);
     if (rc == kFailed) return internal_error(ctx.book, "set_border_range()");
     return format_limit(ctx, rc, "Border Style", model::MAX_XF);
 }
@@ -292,7 +293,7 @@ int apply_alignment(StatementContext& ctx) {
     auto alignment = vocab::lookup(vocab::Vocab::Alignment, ctx.value.sjis());
     if (!alignment) return refuse(ctx, kFailed, Msg::BadAlign);
     return format_cells(ctx, "Align Style", [&](Cell& cell) {
-        return model::set_xf_alignment(ctx.book, cell, static_cast<uint8_t>(*alignment));
+        return model::set_xf_alignment(styles_of(ctx.book), cell, static_cast<uint8_t>(*alignment), ctx.book.log);
     });
 }
 
@@ -304,12 +305,12 @@ int apply_text_control(StatementContext& ctx) {
     auto entry = std::find_if(std::begin(kTextControlBits), std::end(kTextControlBits),
                               [&](const auto& e) { return e.first == ctx.code; });
     const uint8_t bits = entry->second;
-    return format_cells(ctx, "STYLE", [&](Cell& cell) { return model::set_xf_text_control(ctx.book, cell, bits); });
+    return format_cells(ctx, "STYLE", [&](Cell& cell) { return model::set_xf_text_control(styles_of(ctx.book), cell, bits, ctx.book.log); });
 }
 
 int apply_unprotect(StatementContext& ctx) {
     const uint8_t unlocked = vocab::yes_no(ctx.value.sjis()).value_or(false) ? 1 : 0;
-    return format_cells(ctx, "STYLE", [&](Cell& cell) { return model::set_xf_unlocked(ctx.book, cell, unlocked); });
+    return format_cells(ctx, "STYLE", [&](Cell& cell) { return model::set_xf_unlocked(styles_of(ctx.book), cell, unlocked, ctx.book.log); });
 }
 
 int apply_direction(StatementContext& ctx) {
@@ -317,13 +318,13 @@ int apply_direction(StatementContext& ctx) {
     if (!degrees || *degrees < -90 || *degrees > 90) return refuse(ctx, kBadArgument, Msg::BadDirection);
     // Downward angles are kept as 91-180, the way the file writes them.
     const int32_t rotation = *degrees >= 0 ? *degrees : 90 - *degrees;
-    return format_cells(ctx, "STYLE", [&](Cell& cell) { return model::set_xf_rotation(ctx.book, cell, rotation); });
+    return format_cells(ctx, "STYLE", [&](Cell& cell) { return model::set_xf_rotation(styles_of(ctx.book), cell, rotation, ctx.book.log); });
 }
 
 int apply_indent(StatementContext& ctx) {
     auto indent = integer_of(ctx.value.sjis());
     if (!indent || *indent < 0 || *indent > 250) return refuse(ctx, kBadArgument, Msg::BadIndent);
-    return format_cells(ctx, "STYLE", [&](Cell& cell) { return model::set_xf_indent(ctx.book, cell, *indent); });
+    return format_cells(ctx, "STYLE", [&](Cell& cell) { return model::set_xf_indent(styles_of(ctx.book), cell, *indent, ctx.book.log); });
 }
 
 int apply_format(StatementContext& ctx) {
@@ -344,7 +345,7 @@ int apply_format(StatementContext& ctx) {
                 if (Cell* cell = model::find_cell(sheet, row, column)) make_literal_text(ctx.book, *cell);
         return 0;
     }
-    return format_cells(ctx, "STYLE", [&](Cell& cell) { return model::set_xf_numfmt(ctx.book, cell, index); });
+    return format_cells(ctx, "STYLE", [&](Cell& cell) { return model::set_xf_numfmt(styles_of(ctx.book), cell, index, ctx.book.log); });
 }
 
 }  // namespace tova::property

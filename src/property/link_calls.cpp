@@ -86,7 +86,7 @@ int put_image_memory(XLS_BOOK& book, const char* cell_ref, int type, const void*
         link.kind = model::LinkKind::Image;
         link.row = row;
         link.column = column;
-        link.address = link_address(enc::conv_charset(area->charset, enc::kUtf8, address));
+        link.address = link_address(enc::conv_charset(area->book.charset, enc::kUtf8, address));
         sheet.hyperlinks.push_back(std::move(link));
         picture.hyperlink = static_cast<int32_t>(sheet.hyperlinks.size()) - 1;
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "book/work_area.hpp"
 #include "model/cell_ref.hpp"
 #include "platform/encoding.hpp"
 #include "property/applier_support.hpp"
@@ -79,7 +80,7 @@ int apply_title_rows(StatementContext& c, model::Sheet& sheet) {
 int apply_title_columns(StatementContext& c, model::Sheet& sheet) {
     model::PageSetup& page = sheet.properties.page;
     XLS_RANGE_LIST range{};
-    if (model::parse_column_range(c.book, c.value.utf8(), range) == 0) {
+    if (model::parse_column_range(ref_context(c.book), c.value.utf8(), range) == 0) {
         const XLS_RECT& r = range.ranges[0];
         page.title_first_column = std::min(r.first_column, r.last_column) + 1;
         page.title_last_column = std::max(r.first_column, r.last_column) + 1;

@@ -18,27 +18,11 @@ namespace {
 constexpr size_t kStrippedPrefixTextMax = 93;
 constexpr size_t kMaxColumnLetters = 3;
 
-// References in the target ($ROWNUM, $CLMNUM) are evaluated on the sheet its
-// prefix names; the book's current sheet is put back afterwards.
-class EvaluationSheet {
-public:
-    EvaluationSheet(XLS_BOOK& book, int32_t sheet) : book_(book), saved_(book.cur_sheet) {
-        if (sheet >= 0) book.cur_sheet = sheet;
-    }
-    ~EvaluationSheet() { book_.cur_sheet = saved_; }
-    EvaluationSheet(const EvaluationSheet&) = delete;
-    EvaluationSheet& operator=(const EvaluationSheet&) = delete;
-
-private:
-    XLS_BOOK& book_;
-    int32_t saved_;
-};
-
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 bool is_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
 // The index of the sheet a prefix names, removing the prefix; -1 leaves the text alone.
-int32_t take_sheet_prefix(const XLS_BOOK& book, std::string& text) {
+int32_t take_sheet_prefix(const model::Workbook& book, std::string& text) {
     if (text.size() <= kStrippedPrefixTextMax) {
         int32_t sheet = model::strip_sheet_prefix(book, text);
         if (sheet >= 0) return sheet;
@@ -68,15 +52,19 @@ int bad_cell(XLS_BOOK& book, std::string_view written) {
 }
 
 // 0 with the target filled in, kNothing when the text is no reference, or -3
-// (with the message) for a reference that cannot be.
+// (with the message) for a reference that cannot be. References in the target
+// ($ROWNUM, $CLMNUM) are evaluated on the sheet its prefix names.
 int read_reference(XLS_BOOK& book, int32_t sheet, const std::string& text, std::string_view written,
                    PropertyKey& parsed) {
+    model::RefContext context = ref_context(book);
+    if (sheet >= 0) context.current_sheet = sheet;
     XLS_RANGE_LIST list{};
-    int rc = model::parse_range_list(book, text, list);
+    int rc = model::parse_range_list(context, text, list);
     if (rc == 0) return take_rectangles(list, TargetKind::RangeList, parsed);
     if (rc < 0) return fail(book, kBadArgument, Msg::BadRange, {std::string_view(quoted(charset_of(book), written))});
-    if (model::parse_range_ref(book, text, list) == 0) return take_rectangles(list, TargetKind::Range, parsed);
-    if (model::parse_column_range(book, text, list) == 0) return take_rectangles(list, TargetKind::ColumnRange, parsed);
+    if (model::parse_range_ref(context, text, list) == 0) return take_rectangles(list, TargetKind::Range, parsed);
+    if (model::parse_column_range(context, text, list) == 0)
+        return take_rectangles(list, TargetKind::ColumnRange, parsed);
 
     int32_t first = 0, last = 0;
     if (model::parse_row_range(text, first, last) == 0) {
@@ -86,7 +74,7 @@ int read_reference(XLS_BOOK& book, int32_t sheet, const std::string& text, std::
         return 0;
     }
     int32_t row = 0, column = 0;
-    if (model::parse_cell_ref(book, sheet, text, row, column) == 0) {
+    if (model::parse_cell_ref(context, sheet, text, row, column) == 0) {
         parsed.target.row = row;
         parsed.target.column = column;
         parsed.target_kind = TargetKind::Cell;
@@ -116,15 +104,12 @@ int parse_target(XLS_BOOK& book, std::string_view written, bool whole_key, Prope
     // Sheet names are kept in UTF-8.
     const std::string utf8 = enc::conv_charset(charset_of(book), enc::kUtf8, written);
     std::string text = utf8;
-    int32_t sheet = take_sheet_prefix(book, text);
-    if (unwrap_parentheses(text) && sheet < 0) sheet = take_sheet_prefix(book, text);
+    const model::Workbook& workbook = work_area(book)->book;
+    int32_t sheet = take_sheet_prefix(workbook, text);
+    if (unwrap_parentheses(text) && sheet < 0) sheet = take_sheet_prefix(workbook, text);
     parsed.target.sheet = sheet;
 
-    int rc;
-    {
-        EvaluationSheet evaluation(book, sheet);
-        rc = read_reference(book, sheet, text, written, parsed);
-    }
+    int rc = read_reference(book, sheet, text, written, parsed);
     if (rc != kNothing) return rc;
     // Only a key that is nothing but a name defines a variable; before other words it is a bad target.
     if (!whole_key || utf8.empty()) return bad_cell(book, written);

@@ -44,7 +44,9 @@ private:
 };
 
 int define_variable(XLS_BOOK& book, std::string_view name, std::string_view value) {
-    return model::tob_put_resource(book, name, value) == 0 ? 0 : fail_silently(book, kBadArgument);
+    return model::tob_put_resource(work_area(book)->book.variables, name, value, book.log) == 0
+               ? 0
+               : fail_silently(book, kBadArgument);
 }
 
 // A key that is not a cell: a property statement, or a variable definition.
@@ -55,7 +57,7 @@ int property_statement(XLS_BOOK& book, const std::string& key, const std::string
     if (parsed.code == stmt::kNone) {
         XLS_RANGE_LIST range{};
         std::string utf8_key = enc::conv_charset(charset_of(book), enc::kUtf8, key);
-        bool is_range = model::parse_range_ref(book, utf8_key, range) == 0;
+        bool is_range = model::parse_range_ref(ref_context(book), utf8_key, range) == 0;
         return fail(book, kBadArgument, is_range ? Msg::RangeNotAllowed : Msg::UnsupportedKeyword,
                     {std::string_view(shown)});
     }
@@ -104,12 +106,12 @@ int put_values(XLS_BOOK& book, const char* list) {
         std::string target = key;
         if (key.find('!') != std::string::npos) {
             target = enc::conv_charset(charset, enc::kUtf8, key);
-            int32_t sheet = model::strip_sheet_prefix(book, target);
+            int32_t sheet = model::strip_sheet_prefix(work_area(book)->book, target);
             if (sheet >= 0) book.cur_sheet = sheet;
         }
         int32_t row = 0, column = 0;
         int rc;
-        if (has_open_sheet(book) && model::parse_cell_ref(book, -1, target, row, column) == 0) {
+        if (has_open_sheet(book) && model::parse_cell_ref(ref_context(book), -1, target, row, column) == 0) {
             rc = put_cell_at(book, row, column, target, value);
         } else {
             scope.restore();
@@ -127,7 +129,9 @@ int put_cell_call(XLS_BOOK& book, const char* reference, const char* value) {
 
 int put_variable(XLS_BOOK& book, const char* name, const char* value) {
     if (name == nullptr || value == nullptr) return fail_silently(book, kBadArgument);
-    return model::tob_put_resource(book, name, value) == 0 ? 0 : fail_silently(book, kFailed);
+    return model::tob_put_resource(work_area(book)->book.variables, name, value, book.log) == 0
+               ? 0
+               : fail_silently(book, kFailed);
 }
 
 }  // namespace tova::property

@@ -24,7 +24,7 @@ int apply_sheet(StatementContext& c) {
     if (index < 0) {
         if (flag_on(c.book, XLS_FLAG_TEMPLATE_MODE))
             return fail(c.book, kBadArgument, Msg::TemplateSheetUnavailable, {std::string_view(shown)});
-        if (int rc = check_new_sheet_name(c.book, name)) return rc;
+        if (int rc = check_new_sheet_name(wb, name, c.book.log)) return rc;
         if (name.size() > model::kSheetNameMax) return fail(c.book, kDoesNotFit, Msg::FileNameTooLong);
         index = static_cast<int32_t>(wb.sheets.size());
         model::ensure_sheet(wb, index).name = name;

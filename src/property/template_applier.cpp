@@ -2,9 +2,10 @@
 #include <memory>
 #include <string>
 
+#include "book/book_lifecycle.hpp"
+#include "book/work_area.hpp"
 #include "kernel/flags.hpp"
 #include "kernel/lower_results.hpp"
-#include "book/work_area.hpp"
 #include "platform/ascii.hpp"
 #include "platform/encoding.hpp"
 #include "platform/file_type.hpp"
@@ -30,7 +31,9 @@ class BookSnapshot {
 public:
     explicit BookSnapshot(XLS_BOOK& book)
         : book_(book), record_(std::make_unique<XLS_BOOK>(book)), tables_(std::move(work_area(book)->book)) {
-        work_area(book)->book = model::Workbook{};
+        model::Workbook& fresh = work_area(book)->book;
+        fresh = model::Workbook{};
+        fresh.charset = tables_.charset;
     }
     ~BookSnapshot() {
         if (!kept_) restore();
@@ -66,7 +69,7 @@ int apply_template(StatementContext& c) {
 
     // The reader fills a book as the opening call leaves it: no sheets, the initial styles.
     BookSnapshot snapshot(book);
-    model::initialise_styles(book);
+    initialise_styles(book);
     book.cur_sheet = 0;
     set_flag(book, XLS_FLAG_TEMPLATE_MODE, true);
     book.log.error_info[0] = '\0';

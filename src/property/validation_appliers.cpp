@@ -2,12 +2,12 @@
 // statements edit the rule added last, whatever their own target.
 #include <string>
 
-#include "kernel/arglist.hpp"
 #include "book/work_area.hpp"
+#include "kernel/arglist.hpp"
 #include "model/serial_date.hpp"
+#include "model/value_classifier.hpp"
 #include "platform/encoding.hpp"
 #include "property/cell_appliers.hpp"
-#include "property/value_classifier.hpp"
 
 namespace tova::property {
 namespace {
@@ -24,13 +24,13 @@ double day_fraction(const model::DateTime& t) { return (t.hour * 3600.0 + t.minu
 // a time as a fraction of a day (a duration of 25 hours and more as days).
 std::optional<double> bound_of(int32_t kind, std::string_view sjis) {
     if (kind == model::kValidDate || kind == model::kValidTime) {
-        Classified value = classify_value(sjis, false, false);
+        model::Classified value = model::classify_value(sjis, false, false);
         double serial = 0;
         if (kind == model::kValidDate) {
-            if (value.kind != ValueKind::Date || model::tob_date_to_serial(value.date, serial) != 0) return std::nullopt;
+            if (value.kind != model::ValueKind::Date || model::tob_date_to_serial(value.date, serial) != 0) return std::nullopt;
             return serial;
         }
-        if (value.kind != ValueKind::Time && value.kind != ValueKind::TimeSeconds) return std::nullopt;
+        if (value.kind != model::ValueKind::Time && value.kind != model::ValueKind::TimeSeconds) return std::nullopt;
         model::DateTime days = value.date;
         if (value.duration) {
             days.hour = days.minute = days.second = 0;

@@ -247,7 +247,7 @@ int open_book(XLS_BOOK& book, const char* list) {
     WorkArea& area = create_work_area(book);
     OpenOptions options;
     if (list != nullptr)
-        if (int rc = parse_options(book, list, area.charset, options)) return rc;
+        if (int rc = parse_options(book, list, area.book.charset, options)) return rc;
     if (options.book_name.empty()) options.book_name = "Book1.xlsx";
 
     const std::string& source = options.template_name.empty() ? options.book_name : options.template_name;

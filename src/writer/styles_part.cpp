@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "book/work_area.hpp"
 #include "kernel/failure.hpp"
 #include "model/styles.hpp"
 #include "platform/mfile.hpp"
@@ -36,7 +37,7 @@ constexpr std::string_view kTail =
 }  // namespace
 
 int tob_xml_styles(const PartTarget& target, XLS_BOOK& book) {
-    model::StyleRegistry& registry = model::styles_of(book);
+    model::StyleRegistry& registry = styles_of(book);
     XmlOut out;
     if (int rc = out.open(target, kPartName)) {
         if (target.archive == nullptr) set_error_info(book, mem::merror_text());

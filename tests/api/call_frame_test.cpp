@@ -46,7 +46,7 @@ TEST(ErrorMesg, ConvertsToTheBooksCharset) {
     // No work area: the message comes back in Shift-JIS.
     EXPECT_EQ(std::string(TOVA_error_mesg(book.get())), std::string(book->log.error_info));
 
-    create_work_area(*book).charset = enc::kUtf8;
+    create_work_area(*book).book.charset = enc::kUtf8;
     EXPECT_STREQ(TOVA_error_mesg(book.get()), "TOVA-02300 セル指定値が不正です(\"A0\")。");
 }
 
@@ -60,7 +60,7 @@ TEST(ErrorMesg, OverlongInfoGivesTheFixedText) {
 
 TEST(ErrorMesg, ConversionThatGrowsIsCutOnACharacterBoundary) {
     auto book = make_zeroed_book();
-    create_work_area(*book).charset = enc::kUtf8;
+    create_work_area(*book).book.charset = enc::kUtf8;
     // 2999 two-byte Shift-JIS characters become 8997 bytes of UTF-8.
     std::string sjis;
     for (int i = 0; i < 2999; ++i) sjis += "\x82\xA0";

@@ -71,7 +71,7 @@ TEST(OpenBook, JapaneseKeywordsInEveryCharset) {
     auto book = make_zeroed_book();
     ASSERT_EQ(TOVA_open_book(book.get(), "CHARSET=UTF8 ブック=帳簿 モード=新規"), 0);
     EXPECT_EQ(std::string(book->file_name), cwd() + "/帳簿.xlsx");
-    EXPECT_EQ(work_area(*book)->charset, 3);
+    EXPECT_EQ(work_area(*book)->book.charset, 3);
 
     // Before CHARSET the UTF-8 keyword is read as Shift-JIS and not recognised.
     auto late = make_zeroed_book();

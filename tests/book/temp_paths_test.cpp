@@ -33,7 +33,7 @@ protected:
 
     static BookPtr open_book(const std::string& file_name, int charset = enc::kShiftJis) {
         BookPtr book = test::make_zeroed_book();
-        create_work_area(*book).charset = charset;
+        create_work_area(*book).book.charset = charset;
         std::strncpy(book->file_name, file_name.c_str(), sizeof book->file_name - 1);
         return book;
     }

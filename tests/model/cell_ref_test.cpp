@@ -166,6 +166,10 @@ protected:
 
     std::string message() const { return utf8_of_sjis(book_->log.error_info); }
 
+    RefContext context() { return ref_context(*book_); }
+    const Workbook& workbook() const { return area_->book; }
+    const Sheet* current_sheet() const { return &area_->book.sheets[book_->cur_sheet]; }
+
     test::BookPtr book_ = test::make_zeroed_book();
     WorkArea* area_ = nullptr;
 };
@@ -184,7 +188,7 @@ constexpr CellCase kFullCells[] = {
 TEST_F(References, FullCellReferences) {
     for (const CellCase& c : kFullCells) {
         int32_t row = 99, column = 99;
-        EXPECT_EQ(parse_cell_ref(*book_, -1, c.text, row, column), c.rc) << c.text;
+        EXPECT_EQ(parse_cell_ref(context(), -1, c.text, row, column), c.rc) << c.text;
         EXPECT_EQ(row, c.row) << c.text;
         EXPECT_EQ(column, c.column) << c.text;
     }
@@ -206,12 +210,12 @@ TEST_F(References, RownumIsTheLastLoadedRow) {
         sheet(1).rows.clear();
         fill(1, std::vector<size_t>(c.rows_in_use, 1));
         int32_t row = -1, column = -1;
-        EXPECT_EQ(parse_cell_ref(*book_, 1, c.text, row, column), 0) << c.text;
+        EXPECT_EQ(parse_cell_ref(context(), 1, c.text, row, column), 0) << c.text;
         EXPECT_EQ(row, c.row) << c.text;
     }
     // Without a sheet index the current sheet (no rows, no load) is used.
     int32_t row = -1, column = -1;
-    EXPECT_EQ(parse_cell_ref(*book_, -1, "A($ROWNUM+1)", row, column), 0);
+    EXPECT_EQ(parse_cell_ref(context(), -1, "A($ROWNUM+1)", row, column), 0);
     EXPECT_EQ(row, 1);
 }
 
@@ -232,12 +236,12 @@ TEST_F(References, ExpressionsReportWhatTheyCannotRead) {
     };
     for (const Case& c : kCases) {
         int32_t row = 99, column = 99;
-        EXPECT_EQ(parse_cell_ref(*book_, -1, c.text, row, column), -1) << c.text;
+        EXPECT_EQ(parse_cell_ref(context(), -1, c.text, row, column), -1) << c.text;
         EXPECT_EQ(row + column, 0) << c.text;
         EXPECT_EQ(message(), c.message);
     }
     int32_t row = 0, column = 0;
-    EXPECT_EQ(parse_cell_ref(*book_, -1, "A($N+1)", row, column), 0);
+    EXPECT_EQ(parse_cell_ref(context(), -1, "A($N+1)", row, column), 0);
     EXPECT_EQ(row, 5);
 }
 
@@ -253,32 +257,32 @@ TEST_F(References, ClmnumIsTheLastUsedColumn) {
     };
     for (const Case& c : kCases) {
         int32_t row = 99, column = 99;
-        EXPECT_EQ(parse_cell_ref(*book_, -1, c.text, row, column), c.rc) << c.text;
+        EXPECT_EQ(parse_cell_ref(context(), -1, c.text, row, column), c.rc) << c.text;
         EXPECT_EQ(row, c.row) << c.text;
         EXPECT_EQ(column, c.column) << c.text;
     }
     area_->book.sheets[0].rows.clear();
     int32_t row = 99, column = 99;
-    EXPECT_EQ(parse_cell_ref(*book_, -1, "($CLMNUM)1", row, column), -1);  // no letters for column 0
+    EXPECT_EQ(parse_cell_ref(context(), -1, "($CLMNUM)1", row, column), -1);  // no letters for column 0
 }
 
 TEST_F(References, SheetPrefixesAreExact) {
     size_t after = 99;
-    EXPECT_EQ(find_sheet_prefix(*book_, "Sheet2!A1:B2", after), 1);
+    EXPECT_EQ(find_sheet_prefix(workbook(), "Sheet2!A1:B2", after), 1);
     EXPECT_EQ(after, 7u);
-    EXPECT_EQ(find_sheet_prefix(*book_, "sheet2!A1:B2", after), -1);
+    EXPECT_EQ(find_sheet_prefix(workbook(), "sheet2!A1:B2", after), -1);
     EXPECT_EQ(after, 0u);
-    EXPECT_EQ(find_sheet_prefix(*book_, "!A1", after), -1);
-    EXPECT_EQ(find_sheet_prefix(*book_, "'Sheet2'!A1", after), -1);  // no quotes are removed here
-    EXPECT_EQ(find_sheet_prefix(*book_, "シート!A1", after), 2);
+    EXPECT_EQ(find_sheet_prefix(workbook(), "!A1", after), -1);
+    EXPECT_EQ(find_sheet_prefix(workbook(), "'Sheet2'!A1", after), -1);  // no quotes are removed here
+    EXPECT_EQ(find_sheet_prefix(workbook(), "シート!A1", after), 2);
 
     std::string name90(90, 'n'), name91(91, 'n');
     area_->book.sheets.emplace_back().name = name90;
     area_->book.sheets.emplace_back().name = name91;
-    EXPECT_EQ(find_sheet_prefix(*book_, name90 + "!A1", after), 3);
-    EXPECT_EQ(find_sheet_prefix(*book_, name91 + "!A1", after), -1);
-    EXPECT_EQ(find_sheet_prefix(*book_, name90 + "!A1:" + std::string(79, 'B'), after), 3);  // 173 bytes
-    EXPECT_EQ(find_sheet_prefix(*book_, name90 + "!A1:" + std::string(80, 'B'), after), -1);
+    EXPECT_EQ(find_sheet_prefix(workbook(), name90 + "!A1", after), 3);
+    EXPECT_EQ(find_sheet_prefix(workbook(), name91 + "!A1", after), -1);
+    EXPECT_EQ(find_sheet_prefix(workbook(), name90 + "!A1:" + std::string(79, 'B'), after), 3);  // 173 bytes
+    EXPECT_EQ(find_sheet_prefix(workbook(), name90 + "!A1:" + std::string(80, 'B'), after), -1);
 }
 
 TEST_F(References, StatementPrefixes) {
@@ -298,7 +302,7 @@ TEST_F(References, StatementPrefixes) {
     };
     for (const Case& c : kCases) {
         std::string text = c.text;
-        EXPECT_EQ(strip_sheet_prefix(*book_, text), c.sheet) << c.text;
+        EXPECT_EQ(strip_sheet_prefix(workbook(), text), c.sheet) << c.text;
         EXPECT_EQ(text, c.rest);
     }
 }
@@ -322,33 +326,33 @@ TEST_F(References, Ranges) {
     book_->cur_sheet = 2;
     XLS_RANGE_LIST list{};
     list.row = list.column = -1;
-    EXPECT_EQ(parse_range_ref(*book_, "B2:A1", list), 0);
+    EXPECT_EQ(parse_range_ref(context(), "B2:A1", list), 0);
     EXPECT_EQ(corners(list), (std::vector<int32_t>{2, 1, 1, 1, 0, 0}));
     EXPECT_EQ(list.row, -1);  // not the range parser's field
-    EXPECT_EQ(parse_range_ref(*book_, "Sheet2!A1:b2", list), 0);
+    EXPECT_EQ(parse_range_ref(context(), "Sheet2!A1:b2", list), 0);
     EXPECT_EQ(corners(list), (std::vector<int32_t>{1, 1, 0, 0, 1, 1}));
-    EXPECT_EQ(parse_range_ref(*book_, "A1:**", list), 0);
+    EXPECT_EQ(parse_range_ref(context(), "A1:**", list), 0);
     EXPECT_EQ(corners(list), (std::vector<int32_t>{2, 1, 0, 0, 1048575, 16383}));
 
     for (std::string bad : {"sheet2!A1:B2", "A1", "A1:B", "Sheet9!A1:B2"}) {
-        EXPECT_EQ(parse_range_ref(*book_, bad, list), -1) << bad;
+        EXPECT_EQ(parse_range_ref(context(), bad, list), -1) << bad;
         EXPECT_TRUE(cleared(list)) << bad;
     }
     std::string longest = "A1:" + std::string(kRangeRefMax - 4, '$') + "B";
-    EXPECT_EQ(parse_range_ref(*book_, longest, list), -1);  // long enough to be read, not a cell
-    EXPECT_EQ(parse_range_ref(*book_, longest + "1", list), -3);
+    EXPECT_EQ(parse_range_ref(context(), longest, list), -1);  // long enough to be read, not a cell
+    EXPECT_EQ(parse_range_ref(context(), longest + "1", list), -3);
 }
 
 TEST_F(References, ColumnRanges) {
     XLS_RANGE_LIST list{};
-    EXPECT_EQ(parse_column_range(*book_, "A:C", list), 0);
+    EXPECT_EQ(parse_column_range(context(), "A:C", list), 0);
     EXPECT_EQ(corners(list), (std::vector<int32_t>{0, 1, 0, 0, 0, 2}));
-    EXPECT_EQ(parse_column_range(*book_, "Sheet2!$d:B", list), 0);
+    EXPECT_EQ(parse_column_range(context(), "Sheet2!$d:B", list), 0);
     EXPECT_EQ(corners(list), (std::vector<int32_t>{1, 1, 0, 3, 0, 1}));
-    EXPECT_EQ(parse_column_range(*book_, "(2):C", list), 0);
+    EXPECT_EQ(parse_column_range(context(), "(2):C", list), 0);
     EXPECT_EQ(corners(list), (std::vector<int32_t>{0, 1, 0, 1, 0, 2}));
     for (const char* bad : {"A1:B2", "A:C3", "A0:C", "A", "A:XFE", "1:3", ":"}) {
-        EXPECT_EQ(parse_column_range(*book_, bad, list), -1) << bad;
+        EXPECT_EQ(parse_column_range(context(), bad, list), -1) << bad;
         EXPECT_TRUE(cleared(list)) << bad;
     }
 }
@@ -361,19 +365,19 @@ std::string list_of(int items) {
 
 TEST_F(References, RangeLists) {
     XLS_RANGE_LIST list{};
-    EXPECT_EQ(parse_range_list(*book_, "A1:B2,D1:E5", list), 0);
+    EXPECT_EQ(parse_range_list(context(), "A1:B2,D1:E5", list), 0);
     EXPECT_EQ(corners(list), (std::vector<int32_t>{0, 2, 0, 0, 1, 1, 0, 3, 4, 4}));
-    EXPECT_EQ(parse_range_list(*book_, ",Sheet2!A1:B2,,Sheet1!C1:D2,", list), 0);
+    EXPECT_EQ(parse_range_list(context(), ",Sheet2!A1:B2,,Sheet1!C1:D2,", list), 0);
     EXPECT_EQ(corners(list), (std::vector<int32_t>{1, 2, 0, 0, 1, 1, 0, 2, 1, 3}));
 
     for (const char* bad : {"A1:B2,C3", "A1:B2", ",,", "A1:B2,XFE1:A1"}) {
-        EXPECT_EQ(parse_range_list(*book_, bad, list), kNothing) << bad;
+        EXPECT_EQ(parse_range_list(context(), bad, list), kNothing) << bad;
         EXPECT_TRUE(cleared(list)) << bad;
     }
-    EXPECT_EQ(parse_range_list(*book_, list_of(255), list), 0);
+    EXPECT_EQ(parse_range_list(context(), list_of(255), list), 0);
     EXPECT_EQ(list.count, 255);
     EXPECT_EQ(list.ranges[254].last_row, 254);
-    EXPECT_EQ(parse_range_list(*book_, list_of(256), list), -1);
+    EXPECT_EQ(parse_range_list(context(), list_of(256), list), -1);
     EXPECT_TRUE(cleared(list));
 }
 
@@ -405,17 +409,17 @@ TEST_F(References, RownumGroupsAreSplicedIn) {
     };
     for (const Case& c : kCases) {
         std::string text = c.text;
-        substitute_rownum(*book_, text);
+        substitute_rownum(current_sheet(), text);
         EXPECT_EQ(text, c.result) << c.text;
     }
     std::string too_long = "A($ROWNUM)" + std::string(kReferenceTextMax - 9, ' ');
     std::string copy = too_long;
-    substitute_rownum(*book_, copy);
+    substitute_rownum(current_sheet(), copy);
     EXPECT_EQ(copy, too_long);
 
     std::string on_empty_sheet = "A($ROWNUM)";
     book_->cur_sheet = 1;
-    substitute_rownum(*book_, on_empty_sheet);
+    substitute_rownum(current_sheet(), on_empty_sheet);
     EXPECT_EQ(on_empty_sheet, "A($ROWNUM)");
 }
 
@@ -436,13 +440,13 @@ TEST_F(References, ClmnumGroupOpeningAReference) {
     };
     for (const Case& c : kCases) {
         std::string text = c.text;
-        substitute_clmnum(*book_, text);
+        substitute_clmnum(context(), text);
         EXPECT_EQ(text, c.on_empty_sheet) << c.text;
     }
     fill(0, {7, 2});
     for (const Case& c : kCases) {
         std::string text = c.text;
-        substitute_clmnum(*book_, text);
+        substitute_clmnum(context(), text);
         EXPECT_EQ(text, c.on_filled_sheet) << c.text;
     }
 }

@@ -4,9 +4,7 @@
 
 #include <cstdio>
 
-#include "kernel/flags.hpp"
 #include "book/work_area.hpp"
-#include "model/row_stream.hpp"
 #include "support/test_support.hpp"
 
 namespace tova::model {
@@ -79,94 +77,28 @@ TEST(CellStore, RefusesDatesThatDoNotExistAndUnknownKinds) {
 }
 
 TEST(SharedStrings, EqualTextsGetTheirOwnIndexes) {
-    auto book = make_open_book();
-    EXPECT_EQ(tob_add_sst(*book, "same"), 0);
-    EXPECT_EQ(tob_add_sst(*book, "same"), 1);
-    const SharedStrings& strings = work_area(*book)->book.strings;
+    SharedStrings strings;
+    XLS_LOG log{};
+    EXPECT_EQ(tob_add_sst(strings, "same", log), 0);
+    EXPECT_EQ(tob_add_sst(strings, "same", log), 1);
     EXPECT_EQ(strings.count(), 2);
     EXPECT_EQ(strings.at(1), "same");
     EXPECT_EQ(strings.at(2), "");
 }
 
 TEST(Variables, StoreLimitsAndQuotes) {
-    auto book = make_open_book();
-    EXPECT_EQ(tob_put_resource(*book, "name", "\"quoted\""), 0);
-    EXPECT_EQ(tob_get_resource(*book, "name").value(), "quoted");
-    EXPECT_EQ(tob_put_resource(*book, "name", "again"), 0);
-    EXPECT_EQ(tob_get_resource(*book, "name").value(), "again");
-    EXPECT_FALSE(tob_get_resource(*book, "NAME").has_value());
-    EXPECT_EQ(tob_put_resource(*book, std::string(81, 'n'), "v"), -9);
-    EXPECT_EQ(test::utf8_of_sjis(book->log.error_info),
+    Variables variables;
+    XLS_LOG log{};
+    EXPECT_EQ(tob_put_resource(variables, "name", "\"quoted\"", log), 0);
+    EXPECT_EQ(variables.get("name").value(), "quoted");
+    EXPECT_EQ(tob_put_resource(variables, "name", "again", log), 0);
+    EXPECT_EQ(variables.get("name").value(), "again");
+    EXPECT_FALSE(variables.get("NAME").has_value());
+    EXPECT_EQ(tob_put_resource(variables, std::string(81, 'n'), "v", log), -9);
+    EXPECT_EQ(test::utf8_of_sjis(log.error_info),
               "TOVA-03009 バッファサイズ(\"81\")オーバー(\"tob_put_resource() XLS_KEY_LEN\")。");
-    EXPECT_EQ(tob_put_resource(*book, "n", std::string(6001, 'v')), -9);
-    EXPECT_EQ(tob_put_resource(*book, std::string(80, 'n'), std::string(6000, 'v')), 0);
-}
-
-std::vector<std::vector<StreamedCell>> read_all_blocks(std::FILE* file) {
-    std::rewind(file);
-    std::vector<std::vector<StreamedCell>> blocks;
-    std::vector<StreamedCell> cells;
-    while (read_row_block(file, cells)) blocks.push_back(cells);
-    return blocks;
-}
-
-TEST(RowStreaming, ThresholdZeroDoesNothing) {
-    auto book = make_open_book();
-    ensure_cell(first_sheet(*book), 0, 0);
-    EXPECT_EQ(stream_row(*book, 1), 0);
-    EXPECT_FALSE(first_sheet(*book).rows_file.is_open());
-    EXPECT_FALSE(flag_on(*book, XLS_FLAG_ROWS_STREAMED));
-}
-
-TEST(RowStreaming, WritesBlocksInOrderAndReleasesTheRows) {
-    auto book = make_open_book();
-    book->streamed_row = 1;
-    Sheet& sheet = first_sheet(*book);
-    tob_add_sst(*book, "before");
-    store_value(*ensure_cell(sheet, 4, 0), {.kind = kInteger, .integer = 5});
-    store_value(*ensure_cell(sheet, 4, 2), {.kind = kDecimal, .real = 2.25, .decimals = 2});
-    ensure_cell(sheet, 4, 2)->style = 3;
-
-    EXPECT_EQ(stream_row(*book, 1), 0);  // at the threshold: stays in memory
-    EXPECT_FALSE(sheet.rows_file.is_open());
-    ASSERT_EQ(stream_row(*book, 5), 0);
-    EXPECT_TRUE(flag_on(*book, XLS_FLAG_ROWS_STREAMED));
-    EXPECT_TRUE(flag_on(*book, XLS_FLAG_STRINGS_STREAMED));
-    EXPECT_EQ(book->sst_in_memory, 1);
-    EXPECT_TRUE(sheet.rows[4].streamed);
-    EXPECT_TRUE(sheet.rows[4].cells.empty());
-    EXPECT_EQ(sheet.rows_in_use(), 5);
-
-    ASSERT_EQ(stream_row(*book, 9), 0);  // an untouched row streams as an empty block
-    EXPECT_EQ(sheet.rows_in_use(), 9);
-
-    std::fflush(sheet.rows_file.stream());
-    auto blocks = read_all_blocks(sheet.rows_file.stream());
-    ASSERT_EQ(blocks.size(), 2u);
-    ASSERT_EQ(blocks[0].size(), 3u);
-    EXPECT_EQ(blocks[0][0].kind, kInteger);
-    EXPECT_EQ(blocks[0][0].text, "5");
-    EXPECT_EQ(blocks[0][1].kind, kEmpty);
-    EXPECT_EQ(blocks[0][2].text, "2.25");
-    EXPECT_EQ(blocks[0][2].style, 3);
-    EXPECT_TRUE(blocks[1].empty());
-
-    // New strings now go to the strings file and are counted.
-    EXPECT_EQ(tob_add_sst(*book, "after"), 1);
-    EXPECT_EQ(work_area(*book)->book.strings.in_memory(), 1);
-    EXPECT_EQ(work_area(*book)->book.strings.at(1), "");
-}
-
-TEST(RowStreaming, RefusesEarlierRowsAndStreamedCells) {
-    auto book = make_open_book();
-    book->streamed_row = 1;
-    Sheet& sheet = first_sheet(*book);
-    ASSERT_EQ(stream_row(*book, 6), 0);
-    EXPECT_EQ(stream_row(*book, 6), -3);
-    EXPECT_EQ(stream_row(*book, 4), -3);
-    EXPECT_EQ(ensure_cell(sheet, 5, 0), nullptr);
-    EXPECT_NE(ensure_cell(sheet, 3, 0), nullptr);  // an earlier row still in memory stays usable
-    EXPECT_EQ(stream_row(*book, 1048577), -3);
+    EXPECT_EQ(tob_put_resource(variables, "n", std::string(6001, 'v'), log), -9);
+    EXPECT_EQ(tob_put_resource(variables, std::string(80, 'n'), std::string(6000, 'v'), log), 0);
 }
 
 }  // namespace

@@ -6,26 +6,31 @@
 #include <string>
 
 #include "kernel/messages.hpp"
-#include "book/work_area.hpp"
 #include "model/cell_store.hpp"
+#include "model/workbook.hpp"
 #include "support/test_support.hpp"
 
 namespace tova::model {
 namespace {
 
+// A workbook on its own, without a book record, as a reader fills one.
 class Styles : public testing::Test {
 protected:
-    void SetUp() override { initialise_styles(*book); }
+    void SetUp() override {
+        initialise_styles(book.styles);
+        ensure_sheet(book, 0);
+    }
 
-    Cell& cell(int32_t row, int32_t column) { return *ensure_cell(work_area(*book)->book.sheets[0], row, column); }
+    Cell& cell(int32_t row, int32_t column) { return *ensure_cell(book.sheets[0], row, column); }
     const XLS_XF& xf_of(const Cell& c) const { return styles().xfs[c.style - 1]; }
-    const StyleRegistry& styles() const { return styles_of(*book); }
-    std::string message() const { return test::utf8_of_sjis(book->log.error_info); }
+    const StyleRegistry& styles() const { return book.styles; }
+    std::string message() const { return test::utf8_of_sjis(log.error_info); }
     static std::string overflow_message(long long count, std::string_view what) {
         return test::utf8_of_sjis(format_message(Msg::BufferOverflow, {count, what}));
     }
 
-    test::BookPtr book = test::make_open_book();
+    Workbook book;
+    XLS_LOG log{};
 };
 
 XLS_FONT font_of_size(uint16_t size) { return {.size = size}; }
@@ -48,7 +53,7 @@ TEST_F(Styles, InitialContentsAndBuiltinIndexes) {
     EXPECT_EQ(styles().fonts[0].size, 11);
     EXPECT_EQ(styles().fonts[1], (XLS_FONT{.size = 9}));
     EXPECT_EQ(styles().fonts[2], (XLS_FONT{.style = kBold | kHyperlinkLook}));
-    EXPECT_EQ(book->builtin_font, 2);
+    EXPECT_EQ(book.styles.hyperlink_font, 2);
 
     ASSERT_EQ(styles().fills.size(), 2);
     EXPECT_EQ(styles().fills[0], XLS_FILL{});
@@ -59,7 +64,7 @@ TEST_F(Styles, InitialContentsAndBuiltinIndexes) {
 
     ASSERT_EQ(styles().xfs.size(), 7);
     for (const auto& c : kBuiltinCases) {
-        int32_t index = book->builtin_xf[c.which];
+        int32_t index = book.styles.builtin_xf[c.which];
         ASSERT_EQ(index, c.which + 1) << c.which;
         const XLS_XF& xf = styles().xfs[index - 1];
         EXPECT_EQ(xf, (XLS_XF{.numfmt = c.numfmt, .font = c.font, .style_id = c.style_id, .alignment = c.alignment}))
@@ -69,16 +74,16 @@ TEST_F(Styles, InitialContentsAndBuiltinIndexes) {
 }
 
 TEST_F(Styles, InitialisingAgainStartsOver) {
-    ASSERT_EQ(set_xf_font(*book, cell(0, 0), font_of_size(20), kFontSize), 0);
-    initialise_styles(*book);
+    ASSERT_EQ(set_xf_font(book.styles, cell(0, 0), font_of_size(20), kFontSize, log), 0);
+    initialise_styles(book.styles);
     EXPECT_EQ(styles().fonts.size(), 3);
     EXPECT_EQ(styles().xfs.size(), 7);
-    EXPECT_EQ(find_font(*book, font_of_size(20)), -1);
+    EXPECT_EQ(find_font(book.styles, font_of_size(20)), -1);
 }
 
 TEST_F(Styles, ThousandCellsWithOneChangeShareOneFontAndOneFormat) {
-    for (int32_t r = 0; r < 1000; ++r) cell(r, 0).style = book->builtin_xf[kBuiltinDate];
-    for (int32_t r = 0; r < 1000; ++r) ASSERT_EQ(set_xf_font(*book, cell(r, 0), font_of_size(12), kFontSize), 0);
+    for (int32_t r = 0; r < 1000; ++r) cell(r, 0).style = book.styles.builtin_xf[kBuiltinDate];
+    for (int32_t r = 0; r < 1000; ++r) ASSERT_EQ(set_xf_font(book.styles, cell(r, 0), font_of_size(12), kFontSize, log), 0);
     EXPECT_EQ(styles().fonts.size(), 4);
     EXPECT_EQ(styles().xfs.size(), 8);
     for (int32_t r = 0; r < 1000; ++r) ASSERT_EQ(cell(r, 0).style, 8);
@@ -88,48 +93,48 @@ TEST_F(Styles, ThousandCellsWithOneChangeShareOneFontAndOneFormat) {
 
 struct ToggleCase {
     const char* name;
-    std::function<int(XLS_BOOK&, Cell&)> change, restore;
+    std::function<int(StyleRegistry&, Cell&, XLS_LOG&)> change, restore;
 };
 const ToggleCase kToggleCases[] = {
-    {"font size", [](XLS_BOOK& b, Cell& c) { return set_xf_font(b, c, {.size = 14}, kFontSize); },
-     [](XLS_BOOK& b, Cell& c) { return set_xf_font(b, c, {.size = 11}, kFontSize); }},
-    {"font style", [](XLS_BOOK& b, Cell& c) { return set_xf_font(b, c, {.style = kItalic}, kFontStyle); },
-     [](XLS_BOOK& b, Cell& c) { return set_xf_font(b, c, {}, kFontStyle); }},
-    {"font colour", [](XLS_BOOK& b, Cell& c) { return set_xf_font(b, c, {.color = rgb(1, 2, 3)}, kFontColor); },
-     [](XLS_BOOK& b, Cell& c) { return set_xf_font(b, c, {}, kFontColor); }},
-    {"fill pattern", [](XLS_BOOK& b, Cell& c) { return set_xf_fill(b, c, {.pattern = 3}, kFillPattern); },
-     [](XLS_BOOK& b, Cell& c) { return set_xf_fill(b, c, {}, kFillPattern); }},
-    {"alignment", [](XLS_BOOK& b, Cell& c) { return set_xf_alignment(b, c, 22); },
-     [](XLS_BOOK& b, Cell& c) { return set_xf_alignment(b, c, 33); }},
-    {"text control", [](XLS_BOOK& b, Cell& c) { return set_xf_text_control(b, c, kWrapText); },
-     [](XLS_BOOK& b, Cell& c) { return set_xf_text_control(b, c, 0); }},
-    {"unlocked", [](XLS_BOOK& b, Cell& c) { return set_xf_unlocked(b, c, 1); },
-     [](XLS_BOOK& b, Cell& c) { return set_xf_unlocked(b, c, 0); }},
-    {"rotation", [](XLS_BOOK& b, Cell& c) { return set_xf_rotation(b, c, 135); },
-     [](XLS_BOOK& b, Cell& c) { return set_xf_rotation(b, c, 0); }},
-    {"indent", [](XLS_BOOK& b, Cell& c) { return set_xf_indent(b, c, 3); },
-     [](XLS_BOOK& b, Cell& c) { return set_xf_indent(b, c, 0); }},
+    {"font size", [](auto& s, auto& c, auto& l) { return set_xf_font(s, c, {.size = 14}, kFontSize, l); },
+     [](auto& s, auto& c, auto& l) { return set_xf_font(s, c, {.size = 11}, kFontSize, l); }},
+    {"font style", [](auto& s, auto& c, auto& l) { return set_xf_font(s, c, {.style = kItalic}, kFontStyle, l); },
+     [](auto& s, auto& c, auto& l) { return set_xf_font(s, c, {}, kFontStyle, l); }},
+    {"font colour", [](auto& s, auto& c, auto& l) { return set_xf_font(s, c, {.color = rgb(1, 2, 3)}, kFontColor, l); },
+     [](auto& s, auto& c, auto& l) { return set_xf_font(s, c, {}, kFontColor, l); }},
+    {"fill pattern", [](auto& s, auto& c, auto& l) { return set_xf_fill(s, c, {.pattern = 3}, kFillPattern, l); },
+     [](auto& s, auto& c, auto& l) { return set_xf_fill(s, c, {}, kFillPattern, l); }},
+    {"alignment", [](auto& s, auto& c, auto& l) { return set_xf_alignment(s, c, 22, l); },
+     [](auto& s, auto& c, auto& l) { return set_xf_alignment(s, c, 33, l); }},
+    {"text control", [](auto& s, auto& c, auto& l) { return set_xf_text_control(s, c, kWrapText, l); },
+     [](auto& s, auto& c, auto& l) { return set_xf_text_control(s, c, 0, l); }},
+    {"unlocked", [](auto& s, auto& c, auto& l) { return set_xf_unlocked(s, c, 1, l); },
+     [](auto& s, auto& c, auto& l) { return set_xf_unlocked(s, c, 0, l); }},
+    {"rotation", [](auto& s, auto& c, auto& l) { return set_xf_rotation(s, c, 135, l); },
+     [](auto& s, auto& c, auto& l) { return set_xf_rotation(s, c, 0, l); }},
+    {"indent", [](auto& s, auto& c, auto& l) { return set_xf_indent(s, c, 3, l); },
+     [](auto& s, auto& c, auto& l) { return set_xf_indent(s, c, 0, l); }},
 };
 
 TEST_F(Styles, SettingAPropertyBackReturnsTheEarlierFormat) {
     for (const auto& c : kToggleCases) {
         Cell& target = cell(0, 0);
-        target.style = book->builtin_xf[kBuiltinCurrency];
-        ASSERT_EQ(c.change(*book, target), 0) << c.name;
-        EXPECT_NE(target.style, book->builtin_xf[kBuiltinCurrency]) << c.name;
+        target.style = book.styles.builtin_xf[kBuiltinCurrency];
+        ASSERT_EQ(c.change(book.styles, target, log), 0) << c.name;
+        EXPECT_NE(target.style, book.styles.builtin_xf[kBuiltinCurrency]) << c.name;
         int32_t changed = target.style;
-        ASSERT_EQ(c.restore(*book, target), 0) << c.name;
-        EXPECT_EQ(target.style, book->builtin_xf[kBuiltinCurrency]) << c.name;
-        ASSERT_EQ(c.change(*book, target), 0) << c.name;
+        ASSERT_EQ(c.restore(book.styles, target, log), 0) << c.name;
+        EXPECT_EQ(target.style, book.styles.builtin_xf[kBuiltinCurrency]) << c.name;
+        ASSERT_EQ(c.change(book.styles, target, log), 0) << c.name;
         EXPECT_EQ(target.style, changed) << c.name;
     }
 }
 
 TEST_F(Styles, NumberFormatSetterUsesTheTableIndex) {
     Cell& target = cell(0, 0);
-    int32_t index = tob_set_num_format(*book, 501);
+    int32_t index = tob_set_num_format(book.styles, 501, log);
     ASSERT_EQ(index, 2);
-    ASSERT_EQ(set_xf_numfmt(*book, target, index), 0);
+    ASSERT_EQ(set_xf_numfmt(book.styles, target, index, log), 0);
     EXPECT_EQ(xf_of(target).numfmt, 2);
     EXPECT_EQ(xf_of(target).numfmt_kind, kNumFmtTableIndex);
     EXPECT_EQ(xf_of(target).alignment, 31);
@@ -166,12 +171,12 @@ TEST_F(Styles, FillMasksChangeOnlyTheirFields) {
         Cell& target = cell(1, 1);
         target.style = 0;
         XLS_XF start = styles().default_xf;
-        start.fill = find_fill(*book, c.start);
-        if (start.fill < 0) start.fill = add_fill(*book, c.start);
-        int32_t xf = find_xf(*book, start);
-        target.style = (xf >= 0 ? xf : tob_set_xf(*book, start)) + 1;
+        start.fill = find_fill(book.styles, c.start);
+        if (start.fill < 0) start.fill = add_fill(book.styles, c.start);
+        int32_t xf = find_xf(book.styles, start);
+        target.style = (xf >= 0 ? xf : tob_set_xf(book.styles, start, log)) + 1;
 
-        ASSERT_EQ(set_xf_fill(*book, target, c.value, c.mask), 0) << c.name;
+        ASSERT_EQ(set_xf_fill(book.styles, target, c.value, c.mask, log), 0) << c.name;
         EXPECT_EQ(styles().fills[xf_of(target).fill], c.expected) << c.name;
     }
 }
@@ -180,11 +185,11 @@ TEST_F(Styles, FontMasksChangeOnlyTheirFields) {
     XLS_FONT value{.code = kOwnFontName, .size = 20, .style = kBold, .color = {11}};
     ASSERT_TRUE(value.name.assign("Own Font"));
     Cell& target = cell(0, 0);
-    ASSERT_EQ(set_xf_font(*book, target, value, kFontName), 0);
+    ASSERT_EQ(set_xf_font(book.styles, target, value, kFontName, log), 0);
     XLS_FONT expected{.code = kOwnFontName};
     ASSERT_TRUE(expected.name.assign("Own Font"));
     EXPECT_EQ(styles().fonts[xf_of(target).font], expected);
-    ASSERT_EQ(set_xf_font(*book, target, value, kFontColor | kFontStyle), 0);
+    ASSERT_EQ(set_xf_font(book.styles, target, value, kFontColor | kFontStyle, log), 0);
     expected.style = kBold;
     expected.color = {11};
     EXPECT_EQ(styles().fonts[xf_of(target).font], expected);
@@ -193,44 +198,44 @@ TEST_F(Styles, FontMasksChangeOnlyTheirFields) {
 TEST_F(Styles, The513thFontIsRefusedAndNothingChanges) {
     Cell& target = cell(0, 0);
     uint16_t size = 100;
-    while (styles().fonts.size() < MAX_FONT) ASSERT_EQ(set_xf_font(*book, target, font_of_size(size++), kFontSize), 0);
+    while (styles().fonts.size() < MAX_FONT) ASSERT_EQ(set_xf_font(book.styles, target, font_of_size(size++), kFontSize, log), 0);
     int32_t style = target.style;
     int32_t formats = styles().xfs.size();
 
-    EXPECT_EQ(set_xf_font(*book, target, font_of_size(size), kFontSize), -9);
+    EXPECT_EQ(set_xf_font(book.styles, target, font_of_size(size), kFontSize, log), -9);
     EXPECT_EQ(message(), overflow_message(512, "tob_set_font() MAX_FONT"));
     EXPECT_NE(message().find("tob_set_font() MAX_FONT"), std::string::npos);
     EXPECT_EQ(target.style, style);
     EXPECT_EQ(styles().fonts.size(), MAX_FONT);
     EXPECT_EQ(styles().xfs.size(), formats);
-    EXPECT_EQ(set_xf_font(*book, target, font_of_size(100), kFontSize), 0);  // an existing font still works
+    EXPECT_EQ(set_xf_font(book.styles, target, font_of_size(100), kFontSize, log), 0);  // an existing font still works
 }
 
 TEST_F(Styles, CellFormatLimitLeavesCellAndTablesUnchanged) {
     Cell& target = cell(0, 0);
-    for (int32_t indent = 1; styles().xfs.size() < MAX_XF; ++indent) ASSERT_EQ(set_xf_indent(*book, target, indent), 0);
+    for (int32_t indent = 1; styles().xfs.size() < MAX_XF; ++indent) ASSERT_EQ(set_xf_indent(book.styles, target, indent, log), 0);
     int32_t style = target.style;
 
-    EXPECT_EQ(set_xf_indent(*book, target, -1), -9);
+    EXPECT_EQ(set_xf_indent(book.styles, target, -1, log), -9);
     EXPECT_EQ(message(), overflow_message(64000, "tob_set_xf() MAX_XF"));
     EXPECT_EQ(target.style, style);
 
     // A new font, fill or border whose cell format cannot be added is not kept either.
-    EXPECT_EQ(set_xf_font(*book, target, font_of_size(30), kFontSize), -9);
-    EXPECT_EQ(set_xf_fill(*book, target, {.color = {11}}, kFillColor), -9);
-    EXPECT_EQ(set_border_range(*book, 0, 0, 0, 0, kBorderLeft, {.left = 1}), -9);
+    EXPECT_EQ(set_xf_font(book.styles, target, font_of_size(30), kFontSize, log), -9);
+    EXPECT_EQ(set_xf_fill(book.styles, target, {.color = {11}}, kFillColor, log), -9);
+    EXPECT_EQ(set_border_range(book.styles, book.sheets[0], 0, 0, 0, 0, kBorderLeft, {.left = 1}, log), -9);
     EXPECT_EQ(styles().fonts.size(), 3);
     EXPECT_EQ(styles().fills.size(), 2);
     EXPECT_EQ(styles().borders.size(), 0);
     EXPECT_EQ(target.style, style);
 
-    EXPECT_EQ(set_xf_indent(*book, target, 1), 0);  // an existing format still works
-    EXPECT_EQ(tob_set_xf(*book, XLS_XF{}), -9);
+    EXPECT_EQ(set_xf_indent(book.styles, target, 1, log), 0);  // an existing format still works
+    EXPECT_EQ(tob_set_xf(book.styles, XLS_XF{}, log), -9);
 }
 
 TEST_F(Styles, BorderAloneKeepsTheDefaultFormat) {
     Cell& target = cell(2, 2);
-    ASSERT_EQ(set_border_range(*book, 2, 2, 2, 2, kBorderTop, {.top = 5}), 0);
+    ASSERT_EQ(set_border_range(book.styles, book.sheets[0], 2, 2, 2, 2, kBorderTop, {.top = 5}, log), 0);
     const XLS_XF& xf = xf_of(target);
     EXPECT_EQ(xf.alignment, 31);
     EXPECT_EQ(xf.font, 0);
@@ -243,10 +248,10 @@ TEST_F(Styles, BorderAloneKeepsTheDefaultFormat) {
 TEST_F(Styles, BorderMasksOverARange) {
     constexpr uint32_t kBox = kBorderLeft | kBorderRight | kBorderTop | kBorderBottom;
     // A cell without a border takes the record whole, whatever the mask says.
-    ASSERT_EQ(set_border_range(*book, 0, 2, 0, 2, kBox, {.left = 1, .right = 1, .top = 1, .bottom = 1, .diagonal_up = 6}), 0);
-    ASSERT_EQ(set_border_range(*book, 0, 2, 0, 0, kBorderLeft, {.left = 3, .right = 9}), 0);
-    ASSERT_EQ(set_border_range(*book, 0, 0, 0, 2, kBorderColor, {.top = 9, .color = {11}}), 0);
-    ASSERT_EQ(set_border_range(*book, 2, 2, 2, 2, kBorderDiagonalUp | kBorderDiagonalDown, {.diagonal_down = 2}), 0);
+    ASSERT_EQ(set_border_range(book.styles, book.sheets[0], 0, 2, 0, 2, kBox, {.left = 1, .right = 1, .top = 1, .bottom = 1, .diagonal_up = 6}, log), 0);
+    ASSERT_EQ(set_border_range(book.styles, book.sheets[0], 0, 2, 0, 0, kBorderLeft, {.left = 3, .right = 9}, log), 0);
+    ASSERT_EQ(set_border_range(book.styles, book.sheets[0], 0, 0, 0, 2, kBorderColor, {.top = 9, .color = {11}}, log), 0);
+    ASSERT_EQ(set_border_range(book.styles, book.sheets[0], 2, 2, 2, 2, kBorderDiagonalUp | kBorderDiagonalDown, {.diagonal_down = 2}, log), 0);
 
     constexpr XLS_BORDER kGrid{.left = 1, .right = 1, .top = 1, .bottom = 1, .diagonal_up = 6};
     auto with = [](XLS_BORDER b, const std::function<void(XLS_BORDER&)>& change) { change(b); return b; };
@@ -267,19 +272,17 @@ TEST_F(Styles, BorderMasksOverARange) {
             EXPECT_EQ(xf.alignment, 31);
         }
     EXPECT_EQ(styles().borders.size(), 5);
-    EXPECT_EQ(work_area(*book)->book.sheets[0].rows_in_use(), 3);
+    EXPECT_EQ(book.sheets[0].rows_in_use(), 3);
 }
 
 TEST_F(Styles, BorderRangeFailures) {
-    EXPECT_EQ(set_border_range(*book, 0, 0, kMaxCellRecords - 1, kMaxCellRecords, kBorderLeft, {.left = 1}), -1);
-    EXPECT_EQ(set_border_range(*book, kMaxRowRecords, kMaxRowRecords, 0, 0, kBorderLeft, {.left = 1}), -1);
+    EXPECT_EQ(set_border_range(book.styles, book.sheets[0], 0, 0, kMaxCellRecords - 1, kMaxCellRecords, kBorderLeft, {.left = 1}, log), -1);
+    EXPECT_EQ(set_border_range(book.styles, book.sheets[0], kMaxRowRecords, kMaxRowRecords, 0, 0, kBorderLeft, {.left = 1}, log), -1);
     cell(3, 0);
-    work_area(*book)->book.sheets[0].rows[3].streamed = true;
-    EXPECT_EQ(set_border_range(*book, 2, 4, 0, 0, kBorderLeft, {.left = 1}), -1);
+    book.sheets[0].rows[3].streamed = true;
+    EXPECT_EQ(set_border_range(book.styles, book.sheets[0], 2, 4, 0, 0, kBorderLeft, {.left = 1}, log), -1);
     EXPECT_NE(cell(2, 0).style, 0);  // rows before the failure keep their border
-    EXPECT_EQ(set_border_range(*book, 5, 4, 0, 0, kBorderLeft, {.left = 1}), 0);
-    book->cur_sheet = 1;
-    EXPECT_EQ(set_border_range(*book, 0, 0, 0, 0, kBorderLeft, {.left = 1}), -1);
+    EXPECT_EQ(set_border_range(book.styles, book.sheets[0], 5, 4, 0, 0, kBorderLeft, {.left = 1}, log), 0);
 }
 
 TEST_F(Styles, ManyCellsInternIntoFewEntries) {
@@ -288,10 +291,10 @@ TEST_F(Styles, ManyCellsInternIntoFewEntries) {
     for (int32_t r = 0; r < kRows; ++r)
         for (int32_t c = 0; c < kColumns; ++c) {
             Cell& target = cell(r, c);
-            ASSERT_EQ(set_xf_alignment(*book, target, kAlignments[(r + c) % 4]), 0);
-            ASSERT_EQ(set_xf_font(*book, target, font_of_size(static_cast<uint16_t>(10 + c)), kFontSize), 0);
+            ASSERT_EQ(set_xf_alignment(book.styles, target, kAlignments[(r + c) % 4], log), 0);
+            ASSERT_EQ(set_xf_font(book.styles, target, font_of_size(static_cast<uint16_t>(10 + c)), kFontSize, log), 0);
         }
-    ASSERT_EQ(set_border_range(*book, 0, kRows - 1, 0, kColumns - 1, kBorderBottom, {.bottom = 1}), 0);
+    ASSERT_EQ(set_border_range(book.styles, book.sheets[0], 0, kRows - 1, 0, kColumns - 1, kBorderBottom, {.bottom = 1}, log), 0);
     EXPECT_EQ(styles().fonts.size(), 3 + 3);         // sizes 10, 12, 13 (11 is font 0)
     // Alignment × font (size 11 is font 0, so an alignment alone is one of them), then each with the border.
     EXPECT_EQ(styles().xfs.size(), 7 + 16 + 16);
@@ -304,17 +307,17 @@ TEST_F(Styles, ManyCellsInternIntoFewEntries) {
 
 TEST_F(Styles, FindsReturnTheFirstEqualEntry) {
     XLS_XF xf{.numfmt = 99};
-    int32_t first = tob_set_xf(*book, xf);
+    int32_t first = tob_set_xf(book.styles, xf, log);
     EXPECT_EQ(first, 7);
-    EXPECT_EQ(tob_set_xf(*book, xf), 8);  // appended all the same, as a file's table would be
-    EXPECT_EQ(find_xf(*book, xf), first);
-    EXPECT_EQ(find_xf(*book, XLS_XF{.numfmt = 98}), -1);
+    EXPECT_EQ(tob_set_xf(book.styles, xf, log), 8);  // appended all the same, as a file's table would be
+    EXPECT_EQ(find_xf(book.styles, xf), first);
+    EXPECT_EQ(find_xf(book.styles, XLS_XF{.numfmt = 98}), -1);
 
-    EXPECT_EQ(find_border(*book, {.left = 1}), -1);
-    EXPECT_EQ(add_border(*book, {.left = 1}), 1);
-    EXPECT_EQ(find_border(*book, {.left = 1}), 1);
-    EXPECT_EQ(find_fill(*book, {.pattern = kPatternGray125}), 1);
-    EXPECT_EQ(find_font(*book, {.size = 9}), 1);
+    EXPECT_EQ(find_border(book.styles, {.left = 1}), -1);
+    EXPECT_EQ(add_border(book.styles, {.left = 1}), 1);
+    EXPECT_EQ(find_border(book.styles, {.left = 1}), 1);
+    EXPECT_EQ(find_fill(book.styles, {.pattern = kPatternGray125}), 1);
+    EXPECT_EQ(find_font(book.styles, {.size = 9}), 1);
 }
 
 struct FieldCase {
@@ -332,11 +335,11 @@ constexpr FieldCase kFieldCases[] = {
 
 TEST_F(Styles, EveryCellFormatFieldTellsFormatsApart) {
     XLS_XF base{.numfmt = 1000};
-    ASSERT_GE(tob_set_xf(*book, base), 0);
+    ASSERT_GE(tob_set_xf(book.styles, base, log), 0);
     for (const auto& c : kFieldCases) {
         XLS_XF changed = base;
         c.change(changed);
-        EXPECT_EQ(find_xf(*book, changed), -1) << c.name;
+        EXPECT_EQ(find_xf(book.styles, changed), -1) << c.name;
     }
 }
 
@@ -354,14 +357,14 @@ TEST(StyleRecords, FontNamesCompareUpToTheirEnd) {
 }
 
 TEST_F(Styles, NumberFormatsByKind) {
-    EXPECT_EQ(tob_set_num_format(*book, 302), 1);
-    EXPECT_EQ(tob_set_num_format(*book, 404), 2);
-    EXPECT_EQ(tob_set_num_format(*book, 404), 2);
+    EXPECT_EQ(tob_set_num_format(book.styles, 302, log), 1);
+    EXPECT_EQ(tob_set_num_format(book.styles, 404, log), 2);
+    EXPECT_EQ(tob_set_num_format(book.styles, 404, log), 2);
     EXPECT_EQ(styles().numfmts[1], (XLS_NUMFMT{.kind = 404}));
     for (uint16_t kind = 1000; styles().numfmts.size() < TOB_MAX_NUMFORMAT; ++kind)
-        ASSERT_GT(tob_set_num_format(*book, kind), 0);
-    EXPECT_EQ(tob_set_num_format(*book, 302), 1);
-    EXPECT_EQ(tob_set_num_format(*book, 9999), -9);
+        ASSERT_GT(tob_set_num_format(book.styles, kind, log), 0);
+    EXPECT_EQ(tob_set_num_format(book.styles, 302, log), 1);
+    EXPECT_EQ(tob_set_num_format(book.styles, 9999, log), -9);
     EXPECT_EQ(message(), overflow_message(500, "tob_set_num_format()"));
     EXPECT_EQ(styles().numfmts.size(), 500u);
 }
@@ -375,7 +378,7 @@ constexpr CombineCase kCombineCases[] = {
 
 TEST_F(Styles, ColumnFormatAppliesToCellsWithout) {
     for (const auto& c : kCombineCases)
-        EXPECT_EQ(combine_xf(*book, c.cell_style, c.column_style), c.expected) << c.cell_style << "," << c.column_style;
+        EXPECT_EQ(combine_xf(book.styles, c.cell_style, c.column_style), c.expected) << c.cell_style << "," << c.column_style;
 }
 
 // Replacing an entry keeps find() answering the first equal entry, for the

@@ -36,14 +36,14 @@ protected:
     const Cell* cell(int row, int column, int sheet_index = 1) { return model::find_cell(sheet(sheet_index), row, column); }
     const model::XLS_XF& xf(int row, int column, int sheet_index = 1) {
         const Cell* c = cell(row, column, sheet_index);
-        const auto& styles = model::styles_of(*book_);
+        const auto& styles = styles_of(*book_);
         return c != nullptr && c->style > 0 ? styles.xfs[c->style - 1] : styles.default_xf;
     }
-    const model::XLS_FONT& font(int row, int column) { return model::styles_of(*book_).fonts[xf(row, column).font]; }
-    const model::XLS_FILL& fill(int row, int column) { return model::styles_of(*book_).fills[xf(row, column).fill]; }
+    const model::XLS_FONT& font(int row, int column) { return styles_of(*book_).fonts[xf(row, column).font]; }
+    const model::XLS_FILL& fill(int row, int column) { return styles_of(*book_).fills[xf(row, column).fill]; }
     model::XLS_BORDER border(int row, int column, int sheet_index = 1) {
         int32_t index = xf(row, column, sheet_index).border;
-        return index > 0 ? model::styles_of(*book_).borders[index - 1] : model::XLS_BORDER{};
+        return index > 0 ? styles_of(*book_).borders[index - 1] : model::XLS_BORDER{};
     }
     bool styled(int row, int column) {
         const Cell* c = cell(row, column);
@@ -157,7 +157,7 @@ TEST_F(CellAppliers, FontFieldsAndOwnNamesInTheCallersCharacters) {
 }
 
 TEST_F(CellAppliers, SameFontOnAThousandCellsAddsOneFontAndOneFormat) {
-    const auto& styles = model::styles_of(*book_);
+    const auto& styles = styles_of(*book_);
     const int32_t fonts = styles.fonts.size(), xfs = styles.xfs.size();
     ASSERT_EQ(put("A1:J100.FONT.SIZE=12"), 0) << message();
     EXPECT_EQ(styles.fonts.size(), fonts + 1);
@@ -165,7 +165,7 @@ TEST_F(CellAppliers, SameFontOnAThousandCellsAddsOneFontAndOneFormat) {
     // Setting it back finds the formats that were there.
     ASSERT_EQ(put("A1:J100.FONT.SIZE=11"), 0) << message();
     EXPECT_EQ(styles.fonts.size(), fonts + 1);
-    EXPECT_EQ(cell(99, 9)->style, find_xf(*book_, model::XLS_XF{.alignment = 31}) + 1);
+    EXPECT_EQ(cell(99, 9)->style, find_xf(styles_of(*book_), model::XLS_XF{.alignment = 31}) + 1);
 }
 
 TEST_F(CellAppliers, FullFontTableNamesFontStyle) {
@@ -235,7 +235,7 @@ TEST_F(CellAppliers, AlignmentIndentAndProtection) {
 TEST_F(CellAppliers, NumberFormatsWithDecimalsAreTheirOwnEntries) {
     ASSERT_EQ(put("A1.FORMAT=パーセント小数点以下[2] A2.FORMAT=パーセント A3.FORMAT=小数点以下[2] A4.FORMAT=パーセント"), 0)
         << message();
-    const auto& numfmts = model::styles_of(*book_).numfmts;
+    const auto& numfmts = styles_of(*book_).numfmts;
     auto entry = [&](int row) { return numfmts[xf(row, 0).numfmt - 1]; };
     EXPECT_EQ(entry(0).kind, 501);
     EXPECT_EQ(entry(0).decimals, 2);
@@ -247,7 +247,7 @@ TEST_F(CellAppliers, NumberFormatsWithDecimalsAreTheirOwnEntries) {
 }
 
 TEST_F(CellAppliers, FullNumberFormatTableIsReported) {
-    auto& numfmts = model::styles_of(*book_).numfmts;
+    auto& numfmts = styles_of(*book_).numfmts;
     while (numfmts.size() < static_cast<size_t>(model::TOB_MAX_NUMFORMAT)) numfmts.push_back({.kind = 1});
     EXPECT_EQ(put("A1.FORMAT=漢数字"), kDoesNotFit);
     EXPECT_NE(message().find("TOVA-02319"), std::string::npos) << message();
@@ -279,9 +279,9 @@ TEST_F(CellAppliers, ColumnNumberFormatGoesThroughTheCellFormats) {
     ASSERT_EQ(put("C.FORMAT=パーセント C7=0.5"), 0) << message();
     const int32_t column_style = sheet().column_styles.at(2);
     ASSERT_GT(column_style, 0);
-    const model::XLS_XF& column_xf = model::styles_of(*book_).xfs[column_style - 1];
+    const model::XLS_XF& column_xf = styles_of(*book_).xfs[column_style - 1];
     EXPECT_EQ(column_xf.numfmt_kind, model::kNumFmtTableIndex);
-    EXPECT_EQ(model::styles_of(*book_).numfmts[column_xf.numfmt - 1].kind, 501);
+    EXPECT_EQ(styles_of(*book_).numfmts[column_xf.numfmt - 1].kind, 501);
     EXPECT_EQ(cell(6, 2)->style, column_style);
     EXPECT_EQ(xf(0, 2).numfmt, column_xf.numfmt);
 }

@@ -75,7 +75,7 @@ TEST_F(CellStatements, DefaultFormatsByKind) {
     ASSERT_EQ(TOVA_put_values(book_.get(), "A1=2024/02/29 B1=10:30 C1=123 D1=text"), 0);
     EXPECT_EQ(cell(0, 0).style, book_->builtin_xf[model::kBuiltinDate]);
     EXPECT_EQ(cell(0, 1).style, book_->builtin_xf[model::kBuiltinTime]);
-    const auto& xfs = model::styles_of(*book_).xfs;
+    const auto& xfs = styles_of(*book_).xfs;
     ASSERT_GT(cell(0, 2).style, 0);
     EXPECT_EQ(xfs[cell(0, 2).style - 1].alignment, 33);
     EXPECT_EQ(cell(0, 3).style, 0);
@@ -84,7 +84,7 @@ TEST_F(CellStatements, DefaultFormatsByKind) {
 TEST_F(CellStatements, LineBreaksWrapTheCell) {
     ASSERT_EQ(TOVA_put_values(book_.get(), "B2=\"a\\nb\""), 0);
     EXPECT_EQ(text_of(1, 1), "a\r\nb");
-    const auto& xf = model::styles_of(*book_).xfs[cell(1, 1).style - 1];
+    const auto& xf = styles_of(*book_).xfs[cell(1, 1).style - 1];
     EXPECT_TRUE(xf.text_control & model::kWrapText);
 }
 

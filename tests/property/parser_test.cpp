@@ -43,7 +43,7 @@ class ParserTest : public ::testing::Test {
 protected:
     test::BookPtr book_ = test::make_open_book(2, enc::kUtf8);
 
-    void use_charset(int charset) { work_area(*book_)->charset = charset; }
+    void use_charset(int charset) { work_area(*book_)->book.charset = charset; }
 
     // Parses a key written in UTF-8, converted to the book's character set first.
     int parse(const std::string& utf8_key, PropertyKey& parsed) {

@@ -90,7 +90,7 @@ TEST_F(SheetStatements, RefusedValuesLeaveTheBookAsItWas) {
     EXPECT_EQ(props().view.zoom, before.view.zoom);
     EXPECT_EQ(props().page.scale, before.page.scale);
     EXPECT_EQ(props().page.title_first_row, 0);
-    EXPECT_EQ(model::styles_of(*book_).fonts[0], model::XLS_FONT{});
+    EXPECT_EQ(styles_of(*book_).fonts[0], model::XLS_FONT{});
 }
 
 TEST_F(SheetStatements, BookFileNames) {
@@ -161,7 +161,7 @@ TEST_F(SheetStatements, AutoWidthOnlyTurnsOn) {
 
 TEST_F(SheetStatements, BookFontChangesFontZeroInPlace) {
     ASSERT_EQ(put("A1=x A2=y A2.FONT.SIZE=20"), 0);
-    auto& fonts = model::styles_of(*book_).fonts;
+    auto& fonts = styles_of(*book_).fonts;
     const int32_t count = fonts.size();
     ASSERT_EQ(put("BOOK.FONT.NAME=明朝 BOOK.FONT.SIZE=14.9 BOOK.FONT.STYLE=bold BOOK.FONT.COLOR=RED"), 0);
     EXPECT_EQ(fonts.size(), count);
@@ -169,11 +169,11 @@ TEST_F(SheetStatements, BookFontChangesFontZeroInPlace) {
     EXPECT_EQ(fonts[0].size, 14);
     EXPECT_EQ(fonts[0].style, model::kBold);
     EXPECT_EQ(fonts[0].color.code, 11u);
-    EXPECT_EQ(model::find_font(*book_, fonts[0]), 0);
-    EXPECT_EQ(model::find_font(*book_, model::XLS_FONT{}), -1);
+    EXPECT_EQ(model::find_font(styles_of(*book_), fonts[0]), 0);
+    EXPECT_EQ(model::find_font(styles_of(*book_), model::XLS_FONT{}), -1);
     // A font that a cell asks for now finds the new font 0 instead of adding one.
     model::XLS_FONT same = fonts[0];
-    EXPECT_EQ(model::find_font(*book_, same), 0);
+    EXPECT_EQ(model::find_font(styles_of(*book_), same), 0);
 
     ASSERT_EQ(put("BOOK.FONT.NAME=\"Noto Sans\" BOOK.FONT.COLOR=#0080FF"), 0);
     EXPECT_EQ(fonts[0].code, model::kOwnFontName);
@@ -414,7 +414,7 @@ TEST_F(TemplateStatement, AnUnreadablePackageLeavesTheBookAsItWas) {
     EXPECT_EQ(props().view.zoom, 90);
     EXPECT_EQ(sheet().rows.size(), 1u);
     EXPECT_STREQ(book_->title, "before");
-    EXPECT_EQ(model::styles_of(*book_).fonts.size(), 3);
+    EXPECT_EQ(styles_of(*book_).fonts.size(), 3);
     // Statements that template mode forbids still run: the book is a new book.
     EXPECT_EQ(put("ZOOM=70"), 0);
 }

@@ -22,7 +22,7 @@ BookPtr make_zeroed_book() { return BookPtr(static_cast<XLS_BOOK*>(std::calloc(1
 BookPtr make_open_book(int sheets, int charset) {
     BookPtr book = make_zeroed_book();
     WorkArea& area = create_work_area(*book);
-    area.charset = charset;
+    area.book.charset = charset;
     initialise_book(*book, kFileTypeXlsx);
     for (int i = 0; i < sheets; ++i) model::ensure_sheet(area.book, i).name = "Sheet" + std::to_string(i + 1);
     return book;

@@ -12,6 +12,7 @@
 
 #include "platform/zip_package.hpp"
 
+#include "book/work_area.hpp"
 #include "model/styles.hpp"
 #include "platform/mfile.hpp"
 #include "support/test_support.hpp"

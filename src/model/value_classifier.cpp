@@ -1,11 +1,11 @@
-#include "property/value_classifier.hpp"
+#include "model/value_classifier.hpp"
 
 #include <charconv>
 
 #include "kernel/arglist.hpp"
 #include "model/cell_ref.hpp"
 
-namespace tova::property {
+namespace tova::model {
 namespace {
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
@@ -46,7 +46,7 @@ bool read_number(std::string_view text, Classified& out) {
 
 // YYYY/MM/DD, YYYY/M/D, YYYY/M/DD or YYYY/MM/D, with "/" or "-"; the length
 // of the date at the start of `text`, or 0.
-size_t match_date(std::string_view text, model::DateTime& date) {
+size_t match_date(std::string_view text, DateTime& date) {
     if (text.size() < 8 || !all_digits(text.substr(0, 4))) return 0;
     size_t at = 4;
     auto separator = [&] { return at < text.size() && (text[at] == '/' || text[at] == '-') ? (++at, true) : false; };
@@ -115,8 +115,8 @@ bool store_time(const Time& time, Classified& out) {
     }
     int64_t days = time.hours / 24;
     if (days > kMaxDurationDays) return false;
-    model::DateTime day;
-    model::tob_serial_to_date(static_cast<double>(days), day);
+    DateTime day;
+    tob_serial_to_date(static_cast<double>(days), day);
     out.date.year = day.year;
     out.date.month = day.month;
     out.date.day = day.day;
@@ -143,7 +143,7 @@ Classified classify_date_or_time(std::string_view v) {
     Classified out;
     size_t date_length = match_date(v, out.date);
     if (date_length == v.size()) {
-        if (!model::date_exists(out.date.year, out.date.month, out.date.day)) return text_value(v);
+        if (!date_exists(out.date.year, out.date.month, out.date.day)) return text_value(v);
         out.kind = ValueKind::Date;
         return out;
     }
@@ -153,7 +153,7 @@ Classified classify_date_or_time(std::string_view v) {
     if (!parse_time(space == std::string_view::npos ? v : v.substr(space + 1), time)) return text_value(v);
     if (time.hours >= 25) return store_time(time, out) ? out : text_value(v);
     // A time of day here needs its date: the date, one space, the time.
-    if (date_length == 0 || space != date_length || !model::date_exists(out.date.year, out.date.month, out.date.day))
+    if (date_length == 0 || space != date_length || !date_exists(out.date.year, out.date.month, out.date.day))
         return text_value(v);
     out.kind = ValueKind::DateTime;
     out.date.hour = static_cast<int32_t>(time.hours);
@@ -202,7 +202,7 @@ Classified classify_value(std::string_view value, bool keep_apostrophe, bool for
         out.text.assign(trim_formula(std::string_view(v).substr(1)));
         return out;
     }
-    if (v.size() < 20 && model::is_number_text(v)) {
+    if (v.size() < 20 && is_number_text(v)) {
         Classified out;
         if (has_valid_thousands(v) && read_number(v, out)) return out;
         return text_value(v);
@@ -211,7 +211,7 @@ Classified classify_value(std::string_view value, bool keep_apostrophe, bool for
     if (v.back() == '%' && v.size() < 4000) {
         std::string_view number = std::string_view(v).substr(0, v.size() - 1);
         Classified out;
-        if (!model::is_number_text(number) || !has_valid_thousands(number) || !read_number(number, out))
+        if (!is_number_text(number) || !has_valid_thousands(number) || !read_number(number, out))
             return text_value(v);
         out.real = (out.kind == ValueKind::Integer ? static_cast<double>(out.integer) : out.real) / 100.0;
         out.kind = ValueKind::Percent;
@@ -224,4 +224,4 @@ Classified classify_value(std::string_view value, bool keep_apostrophe, bool for
     return text_value(v);
 }
 
-}  // namespace tova::property
+}  // namespace tova::model

@@ -1,8 +1,8 @@
-#include "property/value_classifier.hpp"
+#include "model/value_classifier.hpp"
 
 #include <gtest/gtest.h>
 
-namespace tova::property {
+namespace tova::model {
 namespace {
 
 using K = ValueKind;
@@ -105,4 +105,4 @@ TEST(ValueClassifier, ThousandsSeparators) {
 }
 
 }  // namespace
-}  // namespace tova::property
+}  // namespace tova::model

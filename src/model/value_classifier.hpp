@@ -9,7 +9,7 @@
 #include "model/serial_date.hpp"
 #include "model/cell.hpp"
 
-namespace tova::property {
+namespace tova::model {
 
 enum class ValueKind { Empty, Text, Integer, Decimal, Percent, Date, DateTime, Time, TimeSeconds, Formula };
 
@@ -19,7 +19,7 @@ struct Classified {
     int64_t integer = 0;
     double real = 0.0;       // decimals; percentages already divided by 100
     int decimals = 0;
-    model::DateTime date;     // dates and times; durations as days of January 1900 onward
+    DateTime date;     // dates and times; durations as days of January 1900 onward
     bool duration = false;   // a time of 25 hours or more: date holds the day count
 };
 
@@ -32,4 +32,4 @@ Classified classify_value(std::string_view value, bool keep_apostrophe, bool for
 // Thousands separators must stand every three digits left of the "." or the end.
 bool has_valid_thousands(std::string_view number);
 
-}  // namespace tova::property
+}  // namespace tova::model
