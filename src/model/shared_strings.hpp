@@ -27,6 +27,7 @@ public:
     std::string_view at(int32_t index) const;
 
     TempFile& file() { return file_; }
+    const TempFile& file() const { return file_; }
 
     void clear();
 

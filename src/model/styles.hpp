@@ -105,7 +105,6 @@ struct XLS_BORDER {
 
 struct XLS_NUMFMT {
     uint16_t kind = 0;    // display kind, e.g. 109 decimals, 302 date, 404 elapsed time, 501 percentage
-    uint16_t id = 0;      // number-format id, assigned by the styles writer
     int8_t decimals = 0;
     BoundedText<256> text{};
     bool operator==(const XLS_NUMFMT&) const = default;
@@ -226,7 +225,7 @@ struct StyleRegistry {
     InternTable<XLS_FONT> fonts;
     InternTable<XLS_FILL> fills;
     InternTable<XLS_BORDER> borders;
-    std::vector<XLS_NUMFMT> numfmts;  // at most TOB_MAX_NUMFORMAT; the writer stores the ids it assigns
+    std::vector<XLS_NUMFMT> numfmts;  // at most TOB_MAX_NUMFORMAT
     // The format numbers and formulas without one of their own receive (the
     // default aligned bottom right), 1-based; found once, as entries never change.
     int32_t number_style = 0;
@@ -249,7 +248,7 @@ int32_t tob_set_font(StyleRegistry& styles, const XLS_FONT& font, XLS_LOG& log);
 int32_t add_fill(StyleRegistry& styles, const XLS_FILL& fill);
 int32_t add_border(StyleRegistry& styles, const XLS_BORDER& border);
 
-// 1-based index of the first number format of that kind, appended (id 0, no
+// 1-based index of the first number format of that kind, appended (no
 // decimals, empty text) when missing; -9 with TOVA-03009 when the table is full.
 int32_t tob_set_num_format(StyleRegistry& styles, uint16_t kind, XLS_LOG& log);
 

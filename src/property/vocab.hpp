@@ -46,7 +46,7 @@ struct VocabWord {
 
 enum class Vocab : uint8_t {
     YesNo,               // TRUE/する 1, FALSE/しない 0
-    Color,               // palette codes (token: RRGGBB) and NONE; see color() for #rrggbb
+    Color,               // palette codes (model::palette_color) and NONE; see color() for #rrggbb
     FillPattern,         // FILL.PATTERN.NAME: 0-18
     GradientKind,        // FILL.GRADATION.KIND, chart gradients: 0-5
     BorderStyle,         // BORDER...: line style codes

@@ -3,36 +3,37 @@
 #include <algorithm>
 #include <charconv>
 
+#include "model/palette.hpp"
 #include "platform/encoding.hpp"
 #include "property/vocab_themes.hpp"
 
 namespace tova::vocab {
 namespace {
 
-// The token is the colour the writers emit after "FF".
+// The colours of the palette codes are the model's (model::palette_color).
 constexpr VocabWord kColors[] = {
-    {0, "BLACK", {"黒", "黒色"}, "000000"},
-    {1, "GRAY", {"灰", "灰色"}, "808080"},
-    {2, "SILVER", {"銀", "銀色"}, "C0C0C0"},
-    {3, "WHITE", {"白", "白色"}, "FFFFFF"},
-    {11, "RED", {"赤", "赤色"}, "FF0000"},
-    {12, "YELLOW", {"黄", "黄色"}, "FFFF00"},
-    {13, "LIME", {"黄緑", "黄緑色"}, "00FF00"},
-    {14, "AQUA", {"水", "水色"}, "00FFFF"},
-    {15, "BLUE", {"青", "青色"}, "0000FF"},
-    {16, "FUCHSIA", {"赤紫", "赤紫色"}, "FF00FF"},
-    {21, "MAROON", {"赤茶", "赤茶色"}, "800000"},
-    {22, "OLIVE", {"オリーブ", "オリーブ色"}, "808000"},
-    {23, "GREEN", {"緑", "緑色"}, "008000"},
-    {24, "TEAL", {"青緑", "青緑色"}, "008080"},
-    {25, "NAVY", {"紺", "紺色"}, "000080"},
-    {26, "PURPLE", {"紫", "紫色"}, "800080"},
-    {31, "LIGHT_RED", {"薄紅", "薄紅色"}, "FFCCCC"},
-    {32, "LIGHT_YELLOW", {"肌", "肌色"}, "FFFFCC"},
-    {33, "LIGHT_GREEN", {"若葉", "若葉色"}, "CCFFCC"},
-    {34, "LIGHT_CYAN", {"淡水", "淡水色"}, "CCFFFF"},
-    {35, "LIGHT_BLUE", {"藤", "藤色"}, "CCCCFF"},
-    {36, "LIGHT_MAGENTA", {"桜", "桜色"}, "FFCCFF"},
+    {0, "BLACK", {"黒", "黒色"}},
+    {1, "GRAY", {"灰", "灰色"}},
+    {2, "SILVER", {"銀", "銀色"}},
+    {3, "WHITE", {"白", "白色"}},
+    {11, "RED", {"赤", "赤色"}},
+    {12, "YELLOW", {"黄", "黄色"}},
+    {13, "LIME", {"黄緑", "黄緑色"}},
+    {14, "AQUA", {"水", "水色"}},
+    {15, "BLUE", {"青", "青色"}},
+    {16, "FUCHSIA", {"赤紫", "赤紫色"}},
+    {21, "MAROON", {"赤茶", "赤茶色"}},
+    {22, "OLIVE", {"オリーブ", "オリーブ色"}},
+    {23, "GREEN", {"緑", "緑色"}},
+    {24, "TEAL", {"青緑", "青緑色"}},
+    {25, "NAVY", {"紺", "紺色"}},
+    {26, "PURPLE", {"紫", "紫色"}},
+    {31, "LIGHT_RED", {"薄紅", "薄紅色"}},
+    {32, "LIGHT_YELLOW", {"肌", "肌色"}},
+    {33, "LIGHT_GREEN", {"若葉", "若葉色"}},
+    {34, "LIGHT_CYAN", {"淡水", "淡水色"}},
+    {35, "LIGHT_BLUE", {"藤", "藤色"}},
+    {36, "LIGHT_MAGENTA", {"桜", "桜色"}},
     {kColorNone, "NONE", {"なし"}},
 };
 
@@ -95,7 +96,6 @@ constexpr VocabWord kFontStyles[] = {
     {model::kBold | model::kItalic | model::kUnderline, "bold_italic_underline", {"強調斜体下線"}},
 };
 
-// The styles writer names the fonts of these codes (writer::font_name).
 constexpr VocabWord kFontNames[] = {
     {10, {}, {"ゴシック"}},
     {20, {}, {"明朝"}},
@@ -162,14 +162,14 @@ constexpr Vocabulary kCellVocabularies[] = {
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
-uint8_t hex_byte(std::string_view two_digits) {
-    unsigned value = 0;
-    std::from_chars(two_digits.data(), two_digits.data() + 2, value, 16);
-    return static_cast<uint8_t>(value);
+ColorValue with_rgb(int32_t code, uint32_t rgb) {
+    return {code, static_cast<uint8_t>(rgb >> 16), static_cast<uint8_t>(rgb >> 8), static_cast<uint8_t>(rgb)};
 }
 
-ColorValue with_rgb(int32_t code, std::string_view six_digits) {
-    return {code, hex_byte(six_digits.substr(0, 2)), hex_byte(six_digits.substr(2, 2)), hex_byte(six_digits.substr(4, 2))};
+uint32_t rgb_of_digits(std::string_view six_digits) {
+    uint32_t rgb = 0;
+    std::from_chars(six_digits.data(), six_digits.data() + 6, rgb, 16);
+    return rgb;
 }
 
 // The count of 小数点以下[n]: one or two digits, at most kMaxDecimals.
@@ -194,10 +194,12 @@ model::ColorRef ColorValue::ref_with_bytes() const {
 }
 
 ColorValue color(std::string_view sjis) {
-    if (const VocabWord* word = find_word(Vocab::Color, sjis))
-        return word->token.empty() ? ColorValue{word->code} : with_rgb(word->code, word->token);
+    if (const VocabWord* word = find_word(Vocab::Color, sjis)) {
+        std::optional<uint32_t> rgb = model::palette_color(word->code);
+        return rgb ? with_rgb(word->code, *rgb) : ColorValue{word->code};
+    }
     if (!sjis.empty() && sjis.front() == '#') sjis.remove_prefix(1);
-    if (sjis.size() == 6 && enc::is_hex_text(sjis)) return with_rgb(kColorRgb, sjis);
+    if (sjis.size() == 6 && enc::is_hex_text(sjis)) return with_rgb(kColorRgb, rgb_of_digits(sjis));
     return ColorValue{};
 }
 

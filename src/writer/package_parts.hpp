@@ -1,50 +1,35 @@
-// The package-level parts of a new workbook: content types, relationships,
-// document properties, the theme and the workbook part.
+// The package-level parts of a new workbook, one writer per part (each in a
+// file of its own), and the pieces several parts share.
 #pragma once
 
-#include <ctime>
-#include <string>
+#include <cstdint>
 #include <string_view>
-#include <vector>
 
-#include "tova_api.h"
+#include "model/workbook.hpp"
+#include "writer/plan.hpp"
+#include "writer/xml_out.hpp"
 
 namespace tova::writer {
 
-// What the package holds besides its worksheets, as far as the package-level
-// parts list it.
-struct PackageContents {
-    std::vector<int> image_types;  // image type codes (201-207) of pictures, in object order
-    bool thumbnail = false;
-    bool final = false;            // marked as final: carries docProps/custom.xml
-    int comment_sheets = 0;
-    int tables = 0;
-    int controls = 0;
-    int charts = 0;
-    int drawing_sheets = 0;
-};
+constexpr std::string_view kOfficeRelationship = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
+constexpr std::string_view kPackageRelationship = "http://schemas.openxmlformats.org/package/2006/relationships/";
 
-std::string content_types_part(const XLS_BOOK& book, const PackageContents& contents);
-std::string package_rels_part(const PackageContents& contents);
-std::string app_part(const XLS_BOOK& book);
-std::string core_part(const XLS_BOOK& book, std::time_t now);
-std::string_view custom_part();
-std::string workbook_rels_part(int sheets);
-std::string_view theme_part();
-std::string workbook_part(const XLS_BOOK& book);
+// <Relationships xmlns="...">, which the relationship parts open with.
+void write_relationships_open(XmlOut& out);
+// <Relationship Id="rId%d" Type="%s%s" Target="%s"/>
+void write_relationship(XmlOut& out, int32_t id, std::string_view type_base, std::string_view type,
+                        std::string_view target);
 
-// The package position of the sheet the book opens on: the first visible one.
-// A book must show a sheet, so when every sheet is hidden the first one is
-// written visible and is that sheet.
-size_t active_sheet_position(const XLS_BOOK& book);
+void write_content_types_part(XmlOut& out, const model::Workbook& book, const Plan& plan);  // [Content_Types].xml
+void write_package_rels_part(XmlOut& out, const model::Workbook& book, const Plan& plan);   // _rels/.rels
+void write_app_part(XmlOut& out, const model::Workbook& book, const Plan& plan);            // docProps/app.xml
+void write_core_part(XmlOut& out, const model::Workbook& book, const Plan& plan);           // docProps/core.xml
+void write_custom_part(XmlOut& out, const model::Workbook& book, const Plan& plan);         // docProps/custom.xml
+void write_workbook_rels_part(XmlOut& out, const model::Workbook& book, const Plan& plan);  // xl/_rels/workbook.xml.rels
+void write_theme_part(XmlOut& out, const model::Workbook& book, const Plan& plan);          // xl/theme/theme1.xml
+void write_workbook_part(XmlOut& out, const model::Workbook& book, const Plan& plan);       // xl/workbook.xml
 
-// Whether the sheet at that package position is written hidden.
-bool written_hidden(const XLS_BOOK& book, size_t position);
-
-// The 16-bit verifier of legacy workbook and sheet passwords, as four upper-case hex digits.
-std::string legacy_password_hash(std::string_view password);
-
-// A sheet name as formulas and defined names need it: 'quoted' with doubled apostrophes.
-std::string quoted_sheet_name(std::string_view name);
+// xl/worksheets/_rels/sheet%d.xml.rels of the sheet at package position `position` (from 0).
+void write_sheet_rels_part(XmlOut& out, const model::Workbook& book, const Plan& plan, size_t position);
 
 }  // namespace tova::writer

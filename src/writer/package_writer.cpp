@@ -1,4 +1,5 @@
-// The package writer: every part, in package order, streamed into the archive.
+// The package writer: the save is planned once, then every part is written,
+// in package order, straight into the archive.
 #include "writer/package_writer.hpp"
 
 #include <unistd.h>
@@ -9,18 +10,16 @@
 #include <ctime>
 #include <vector>
 
-#include "kernel/failure.hpp"
-#include "kernel/flags.hpp"
 #include "book/work_area.hpp"
 #include "calc/recalc.hpp"
+#include "kernel/failure.hpp"
 #include "model/cell_store.hpp"
 #include "platform/qfs.hpp"
 #include "platform/zip_package.hpp"
 #include "writer/package_parts.hpp"
+#include "writer/plan.hpp"
 #include "writer/printer_settings_part.hpp"
 #include "writer/shared_strings_part.hpp"
-#include "writer/sheet_order.hpp"
-#include "writer/sheet_relationships.hpp"
 #include "writer/styles_part.hpp"
 #include "writer/worksheet_part.hpp"
 #include "writer/xml_out.hpp"
@@ -29,75 +28,103 @@ namespace tova::writer {
 namespace {
 
 // A book saved without sheets gets the three a new workbook has.
-void add_default_sheets(XLS_BOOK& book) {
-    model::Workbook& wb = work_area(book)->book;
-    if (!wb.sheets.empty()) return;
-    for (int i = 0; i < 3; ++i) model::ensure_sheet(wb, i).name = "Sheet" + std::to_string(i + 1);
+void add_default_sheets(model::Workbook& book) {
+    if (!book.sheets.empty()) return;
+    for (int i = 0; i < 3; ++i) model::ensure_sheet(book, i).name = "Sheet" + std::to_string(i + 1);
 }
 
-PackageContents contents_of(const XLS_BOOK& book) {
-    PackageContents contents;
-    contents.thumbnail = book.thumbnail_path[0] != '\0';
-    contents.final = flag_on(book, XLS_FLAG_FINAL);
-    return contents;
-}
-
-int part_result(int rc) { return rc == kCannotWriteTemp ? -103 : rc > 0 ? kFailed : rc; }
+using PartWriter = void (*)(XmlOut&, const model::Workbook&, const Plan&);
 
 class Package {
 public:
-    Package(XLS_BOOK& book, zip::ArchiveWriter& archive) : book_(book), target_{&archive} {}
+    Package(const model::Workbook& book, const Plan& plan, zip::ArchiveWriter& archive, XLS_LOG& log)
+        : book_(book), plan_(plan), target_{&archive}, log_(log) {}
 
-    // Writes every part in the order the package lists them; 0 or the first failure.
+    // 0 or the first failure.
     int write_parts() {
-        const PackageContents contents = contents_of(book_);
-        const model::Workbook& wb = work_area(book_)->book;
-        const int sheets = static_cast<int>(wb.sheets.size());
-        if (int rc = part("[Content_Types].xml", content_types_part(book_, contents))) return rc;
-        if (int rc = part("_rels/.rels", package_rels_part(contents))) return rc;
-        if (int rc = part("docProps/app.xml", app_part(book_))) return rc;
-        if (int rc = part("docProps/core.xml", core_part(book_, std::time(nullptr)))) return rc;
-        if (contents.final)
-            if (int rc = part("docProps/custom.xml", custom_part())) return rc;
-        if (int rc = part("xl/_rels/workbook.xml.rels", workbook_rels_part(sheets))) return rc;
-        if (int rc = part("xl/theme/theme1.xml", theme_part())) return rc;
-        if (int rc = tob_xml_styles(target_, book_)) return part_result(rc);
-        if (int rc = part("xl/workbook.xml", workbook_part(book_))) return rc;
-        SharedStringIndex strings;
-        if (int rc = tob_xml_sst(target_, book_, strings)) return part_result(rc);
-        if (int rc = tob_xml_worksheet(target_, book_, strings)) return part_result(rc);
-
-        std::vector<int32_t> order = sheet_order(book_);
-        for (int i = 1; i <= sheets; ++i) {
-            const model::Sheet& sheet = wb.sheets[order[i - 1]];
-            const std::string number = std::to_string(i);
-            if (int rc = part("xl/worksheets/_rels/sheet" + number + ".xml.rels",
-                              sheet_relationships_part(sheet, plan_sheet_relationships(sheet), i)))
-                return rc;
-            if (int rc = part("xl/printerSettings/printerSettings" + number + ".bin",
-                              printer_settings(sheet.properties.page.landscape, sheet.properties.page.paper)))
-                return rc;
-        }
-        if (contents.thumbnail) return thumbnail();
+        if (int rc = part("[Content_Types].xml", write_content_types_part)) return rc;
+        if (int rc = part("_rels/.rels", write_package_rels_part)) return rc;
+        if (int rc = part("docProps/app.xml", write_app_part)) return rc;
+        if (int rc = part("docProps/core.xml", write_core_part)) return rc;
+        if (plan_.listing.custom_properties)
+            if (int rc = part("docProps/custom.xml", write_custom_part)) return rc;
+        if (int rc = part("xl/_rels/workbook.xml.rels", write_workbook_rels_part)) return rc;
+        if (int rc = part("xl/theme/theme1.xml", write_theme_part)) return rc;
+        if (int rc = part("xl/styles.xml", write_styles_part)) return rc;
+        if (int rc = part("xl/workbook.xml", write_workbook_part)) return rc;
+        if (int rc = part_of("xl/sharedStrings.xml",
+                             [&](XmlOut& out) { return write_shared_strings_part(out, book_, plan_, log_); }))
+            return rc;
+        if (int rc = worksheets()) return rc;
+        if (int rc = sheet_companions()) return rc;
+        if (plan_.listing.thumbnail) return thumbnail();
         return 0;
     }
 
 private:
-    int part(const std::string& name, std::string_view content) { return part_result(write_part(target_, name, content)); }
+    // Creates the part, lets `write` fill it and closes it; 0 or the first failure.
+    template <class Write>
+    int part_of(const std::string& name, Write&& write) {
+        XmlOut out;
+        if (int rc = out.open(target_, name)) return rc;
+        const int rc = write(out);
+        const int closed = out.close();
+        return rc != 0 ? rc : closed;
+    }
+
+    int part(const std::string& name, PartWriter write) {
+        return part_of(name, [&](XmlOut& out) {
+            write(out, book_, plan_);
+            return 0;
+        });
+    }
+
+    int worksheets() {
+        for (size_t i = 0; i < plan_.sheets.size(); ++i) {
+            const std::string name = "xl/worksheets/sheet" + std::to_string(i + 1) + ".xml";
+            if (int rc = part_of(name, [&](XmlOut& out) { return write_worksheet_part(out, book_, plan_, i, log_); }))
+                return rc;
+        }
+        return 0;
+    }
+
+    // Each sheet's relationships and printer settings, sheet after sheet.
+    int sheet_companions() {
+        for (size_t i = 0; i < plan_.sheets.size(); ++i) {
+            const std::string number = std::to_string(i + 1);
+            if (int rc = part_of("xl/worksheets/_rels/sheet" + number + ".xml.rels", [&](XmlOut& out) {
+                    write_sheet_rels_part(out, book_, plan_, i);
+                    return 0;
+                }))
+                return rc;
+            const model::PageSetup& page = book_.sheets[plan_.sheets[i].index].properties.page;
+            if (int rc = part_of("xl/printerSettings/printerSettings" + number + ".bin", [&](XmlOut& out) {
+                    out.raw(printer_settings(page.landscape, page.paper));
+                    return 0;
+                }))
+                return rc;
+        }
+        return 0;
+    }
 
     int thumbnail() {
         std::vector<char> bytes;
-        const std::string path = book_.thumbnail_path;
+        const std::string& path = plan_.settings.thumbnail_path;
         int rc = qfs::qfs_read_file(path, bytes);
-        if (rc == -101 || rc == -1)
-            return fail(book_, kCannotOpen, Msg::ImageFileOpen, {std::string_view(quoted(enc::kUtf8, path))});
-        if (rc == -2) return fail(book_, kNoMemory, Msg::OutOfMemory);
-        if (rc != 0) return -102;
-        return part("docProps/thumbnail.jpeg", std::string_view(bytes.data(), bytes.size()));
+        if (rc == kCannotOpen || rc == kFailed)
+            return fail(log_, kCannotOpen, Msg::ImageFileOpen, {std::string_view(quoted(enc::kUtf8, path))});
+        if (rc == kNoMemory) return fail(log_, kNoMemory, Msg::OutOfMemory);
+        if (rc != 0) return kReadFailed;
+        return part_of("docProps/thumbnail.jpeg", [&](XmlOut& out) {
+            out.raw(std::string_view(bytes.data(), bytes.size()));
+            return 0;
+        });
     }
 
-    XLS_BOOK& book_;
+    const model::Workbook& book_;
+    const Plan& plan_;
     PartTarget target_;
+    XLS_LOG& log_;
 };
 
 // Where the package goes: an absolute path as it is, a relative one below the current directory.
@@ -108,27 +135,31 @@ std::string absolute_output(const std::string& path) {
     return std::string(cwd.data()) + "/" + path;
 }
 
-int write_package(XLS_BOOK& book, const std::string& archive_path) {
+int write_package(const model::Workbook& book, const Plan& plan, XLS_LOG& log, const std::string& archive_path) {
     zip::ArchiveWriter archive;
-    if (archive.open(archive_path) != 0) return -103;
-    Package package(book, archive);
+    if (archive.open(archive_path) != 0) return kCannotWriteTemp;
+    Package package(book, plan, archive, log);
     if (int rc = package.write_parts()) return rc;
-    return archive.close() == 0 ? 0 : -103;
+    return archive.close() == 0 ? 0 : kCannotWriteTemp;
 }
 
 }  // namespace
 
 int tob_create_excel2007(XLS_BOOK& book, const std::string& output_path) {
-    add_default_sheets(book);
+    model::Workbook& model = work_area(book)->book;
+    add_default_sheets(model);
     if (calc::tob_recalculate(book) != 0) return kFailed;
+    Plan plan;
+    if (int rc = plan_save(model, save_settings(book, std::time(nullptr)), {}, plan, book.log)) return rc;
+
     const std::string output = absolute_output(output_path);
-    if (!zip::archive_on_disk()) return write_package(book, output);
+    if (!zip::archive_on_disk()) return write_package(model, plan, book.log, output);
 
     // A package on disk grows under a temporary name beside the output and replaces it
     // only once whole, so a failed save leaves an existing file as it was.
     const std::string partial = output + ".tova-" + std::to_string(::getpid()) + ".part";
-    int rc = write_package(book, partial);
-    if (rc == 0 && std::rename(partial.c_str(), output.c_str()) != 0) rc = -103;
+    int rc = write_package(model, plan, book.log, partial);
+    if (rc == 0 && std::rename(partial.c_str(), output.c_str()) != 0) rc = kCannotWriteTemp;
     if (rc != 0) std::remove(partial.c_str());
     return rc;
 }

@@ -2,29 +2,15 @@
 // strings file of a book whose table streamed.
 #pragma once
 
-#include <cstdint>
-#include <vector>
-
+#include "model/workbook.hpp"
 #include "tova_api.h"
+#include "writer/plan.hpp"
 #include "writer/xml_out.hpp"
 
 namespace tova::writer {
 
-// The book keeps one table entry per text cell, equal texts included; the
-// package lists each text once. This maps a table index to its place in the part.
-class SharedStringIndex {
-public:
-    int32_t written(int32_t index) const {
-        return index >= 0 && static_cast<size_t>(index) < places_.size() ? places_[index] : index;
-    }
-
-private:
-    friend int tob_xml_sst(const PartTarget&, XLS_BOOK&, SharedStringIndex&);
-    std::vector<int32_t> places_;
-};
-
-// 0, a part result, or -102 when the strings file reads short. Fills `index`
-// for the worksheet writer.
-int tob_xml_sst(const PartTarget& target, XLS_BOOK& book, SharedStringIndex& index);
+// Each text once, at the place the plan gave it. 0, or a failure left in `log`
+// (-102 when the strings file reads short).
+int write_shared_strings_part(XmlOut& out, const model::Workbook& book, const Plan& plan, XLS_LOG& log);
 
 }  // namespace tova::writer

@@ -1,24 +1,32 @@
 #include "writer/style_codes.hpp"
 
-#include <charconv>
-
-#include "model/styles.hpp"
-#include "property/vocab.hpp"
+#include "model/palette.hpp"
 
 namespace tova::writer {
 namespace {
 
-struct Named {
-    int32_t code;
-    std::string_view name;
+constexpr CodeToken kPatternTypes[] = {
+    {0, "none"},          {1, "solid"},         {2, "darkGray"},         {3, "mediumGray"},
+    {4, "lightGray"},     {5, "gray125"},       {6, "gray0625"},         {7, "darkHorizontal"},
+    {8, "darkVertical"},  {9, "darkDown"},      {10, "darkUp"},          {11, "darkGrid"},
+    {12, "darkTrellis"},  {13, "lightHorizontal"}, {14, "lightVertical"}, {15, "lightDown"},
+    {16, "lightUp"},      {17, "lightGrid"},    {18, "lightTrellis"},
 };
 
-constexpr Named kFontNames[] = {
+constexpr CodeToken kBorderStyles[] = {
+    {1, "thin"},          {2, "hair"},          {3, "thick"},            {4, "dotted"},
+    {5, "medium"},        {6, "double"},        {11, "dashed"},          {12, "dashDot"},
+    {13, "dashDotDot"},   {21, "mediumDashed"}, {22, "mediumDashDot"},   {23, "mediumDashDotDot"},
+    {31, "slantDashDot"},
+};
+
+constexpr std::string_view kDefaultFont = "ＭＳ Ｐゴシック";
+constexpr CodeToken kFontNames[] = {
+    {model::kDefaultFontCode, kDefaultFont},
     {11, "ＭＳゴシック"},  {20, "ＭＳ Ｐ明朝"},   {21, "ＭＳ明朝"},     {31, "HGP創英角ﾎﾟｯﾌﾟ体"},
     {32, "HGP教科書体"},   {33, "HGP行書体"},     {100, "フォント1"},  {101, "フォント2"},
     {102, "フォント3"},
 };
-constexpr std::string_view kDefaultFont = "ＭＳ Ｐゴシック";
 
 // Custom number formats by display kind. In a code, {d} stands for the
 // decimal text ("0", "0.0", "0.00", ...) and {c} for the currency text: a
@@ -92,14 +100,6 @@ std::string expand(std::string_view code, std::string_view decimals) {
     return out;
 }
 
-// The palette is the colour vocabulary's: each word carries its RGB digits.
-uint32_t palette_value(int32_t code) {
-    const vocab::VocabWord* word = code >= 0 ? vocab::word_of_code(vocab::Vocab::Color, code) : nullptr;
-    uint32_t rgb = 0;
-    if (word != nullptr) std::from_chars(word->token.data(), word->token.data() + word->token.size(), rgb, 16);
-    return rgb;
-}
-
 std::string hex6(uint32_t rgb, bool lower = false) {
     const char* digits = lower ? "0123456789abcdef" : "0123456789ABCDEF";
     std::string out(6, '0');
@@ -107,11 +107,42 @@ std::string hex6(uint32_t rgb, bool lower = false) {
     return out;
 }
 
+constexpr uint16_t kFirstCustomNumFmtId = 176;
+// Ids that are never given to a custom number format.
+constexpr uint16_t kSkippedNumFmtIds[] = {185, 195, 205};
+
+uint16_t next_num_fmt_id(uint16_t id) {
+    ++id;
+    for (uint16_t skipped : kSkippedNumFmtIds)
+        if (id == skipped) return static_cast<uint16_t>(id + 1);
+    return id;
+}
+
 }  // namespace
 
-std::string palette_hex(int32_t code) { return hex6(palette_value(code)); }
+std::optional<std::string_view> token_of(std::span<const CodeToken> table, int32_t code) {
+    for (const CodeToken& entry : table)
+        if (entry.code == code) return entry.token;
+    return std::nullopt;
+}
 
-std::string palette_hex_lower(int32_t code) { return hex6(palette_value(code), true); }
+std::span<const CodeToken> pattern_types() { return kPatternTypes; }
+std::span<const CodeToken> border_styles() { return kBorderStyles; }
+std::span<const CodeToken> font_names() { return kFontNames; }
+
+std::string_view pattern_name(int32_t code) { return token_of(kPatternTypes, code).value_or("none"); }
+
+std::string_view border_style_name(int32_t code) { return token_of(kBorderStyles, code).value_or("thin"); }
+
+std::string_view font_name(int32_t code) { return token_of(kFontNames, code).value_or(kDefaultFont); }
+
+std::string palette_hex(int32_t code) { return hex6(model::palette_color(code).value_or(0)); }
+
+std::string palette_hex_lower(int32_t code) { return hex6(model::palette_color(code).value_or(0), true); }
+
+std::string rgb_hex(const uint8_t rgb[3]) {
+    return hex6((static_cast<uint32_t>(rgb[0]) << 16) | (static_cast<uint32_t>(rgb[1]) << 8) | rgb[2]);
+}
 
 std::string color_hex(const model::ColorRef& color) {
     if (color.code != model::kExplicitRgb) return palette_hex(static_cast<int32_t>(color.code));
@@ -119,39 +150,22 @@ std::string color_hex(const model::ColorRef& color) {
     return rgb_hex(bytes);
 }
 
-std::string rgb_hex(const uint8_t rgb[3]) {
-    return hex6((static_cast<uint32_t>(rgb[0]) << 16) | (static_cast<uint32_t>(rgb[1]) << 8) | rgb[2]);
-}
-
-void palette_rgb(int32_t code, uint8_t rgb[3]) {
-    uint32_t value = palette_value(code);
-    rgb[0] = static_cast<uint8_t>(value >> 16);
-    rgb[1] = static_cast<uint8_t>(value >> 8);
-    rgb[2] = static_cast<uint8_t>(value);
-}
-
-// Pattern and line-style names are the English words of their vocabularies.
-std::string_view pattern_name(int32_t code) {
-    const vocab::VocabWord* word = vocab::word_of_code(vocab::Vocab::FillPattern, code);
-    return word != nullptr ? word->english : "none";
-}
-
-std::string_view border_style_name(int32_t code) {
-    const vocab::VocabWord* word = vocab::word_of_code(vocab::Vocab::BorderStyle, code);
-    return word != nullptr ? word->english : "thin";
-}
-
-std::string_view font_name(int32_t code) {
-    for (const auto& entry : kFontNames)
-        if (entry.code == code) return entry.name;
-    return kDefaultFont;
-}
-
 std::optional<NumberFormatCode> number_format_code(uint16_t kind, int8_t decimals) {
     for (uint16_t builtin : kBuiltinKinds)
         if (builtin == kind) return std::nullopt;
     const NumberFormatTemplate& entry = number_format_template(kind);
     return NumberFormatCode{expand(entry.code, decimal_text(decimals)), entry.spaced_close};
+}
+
+std::vector<uint16_t> number_format_ids(std::span<const model::XLS_NUMFMT> numfmts) {
+    std::vector<uint16_t> ids;
+    ids.reserve(numfmts.size());
+    uint16_t id = kFirstCustomNumFmtId;
+    for (const model::XLS_NUMFMT& numfmt : numfmts) {
+        ids.push_back(id);
+        if (number_format_code(numfmt.kind, numfmt.decimals)) id = next_num_fmt_id(id);
+    }
+    return ids;
 }
 
 }  // namespace tova::writer

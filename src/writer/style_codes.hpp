@@ -1,33 +1,31 @@
 // The small codes the style registry keeps and the XML values they stand for:
 // palette colours, fill patterns, border lines, font names, number formats.
+// The tables are keyed by the stored codes, so what a file says does not
+// depend on the words a caller may use for them.
 #pragma once
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
-namespace tova::model {
-struct ColorRef;
-}
+#include "model/styles.hpp"
 
 namespace tova::writer {
 
-// A palette code as six upper-case hexadecimal digits (000000 for unknown codes).
-std::string palette_hex(int32_t code);
+struct CodeToken {
+    int32_t code;
+    std::string_view token;
+};
 
-// Three RGB bytes as six upper-case hexadecimal digits.
-std::string rgb_hex(const uint8_t rgb[3]);
+// The token of a code in one of the tables below, or nullopt.
+std::optional<std::string_view> token_of(std::span<const CodeToken> table, int32_t code);
 
-// A palette code as six lower-case hexadecimal digits, as pattern colours are written.
-std::string palette_hex_lower(int32_t code);
-
-// A colour value as six upper-case hexadecimal digits: its RGB bytes for
-// model::kExplicitRgb, else the palette colour of its code.
-std::string color_hex(const model::ColorRef& color);
-
-// The palette colour's red, green and blue.
-void palette_rgb(int32_t code, uint8_t rgb[3]);
+std::span<const CodeToken> pattern_types();  // fill pattern code -> patternType
+std::span<const CodeToken> border_styles();  // border line code -> style
+std::span<const CodeToken> font_names();     // built-in font code -> UTF-8 name
 
 // patternType of a pattern code ("none" for unknown codes).
 std::string_view pattern_name(int32_t code);
@@ -35,8 +33,21 @@ std::string_view pattern_name(int32_t code);
 // style of a border line code (non-zero unknown codes are "thin").
 std::string_view border_style_name(int32_t code);
 
-// The UTF-8 name of a built-in font code (the default font for unknown codes).
+// The name of a built-in font code (the default font for unknown codes).
 std::string_view font_name(int32_t code);
+
+// A palette code as six upper-case hexadecimal digits (000000 for unknown codes).
+std::string palette_hex(int32_t code);
+
+// A palette code as six lower-case hexadecimal digits, as pattern colours are written.
+std::string palette_hex_lower(int32_t code);
+
+// Three RGB bytes as six upper-case hexadecimal digits.
+std::string rgb_hex(const uint8_t rgb[3]);
+
+// A colour value as six upper-case hexadecimal digits: its RGB bytes for
+// model::kExplicitRgb, else the palette colour of its code.
+std::string color_hex(const model::ColorRef& color);
 
 // The custom number format a display kind is written as.
 struct NumberFormatCode {
@@ -47,5 +58,10 @@ struct NumberFormatCode {
 // The format code of a kind with its decimal places filled in; nullopt for the
 // kinds that stand for built-in formats (100, 200, 300, 404) and need no element.
 std::optional<NumberFormatCode> number_format_code(uint16_t kind, int8_t decimals);
+
+// The numFmtId of each entry of the number format list: from 176 up, skipping
+// 185, 195 and 205; the id its element carries, or for an entry that writes
+// nothing the id of the next one written.
+std::vector<uint16_t> number_format_ids(std::span<const model::XLS_NUMFMT> numfmts);
 
 }  // namespace tova::writer

@@ -1,21 +1,13 @@
 #include "writer/styles_part.hpp"
 
-#include <string>
 #include <string_view>
 
-#include "book/work_area.hpp"
-#include "kernel/failure.hpp"
-#include "model/styles.hpp"
-#include "platform/mfile.hpp"
 #include "writer/styles_sections.hpp"
 
 namespace tova::writer {
 namespace {
 
-const std::string kPartName = "xl/styles.xml";
-
-constexpr std::string_view kHead =
-    "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n"
+constexpr std::string_view kStyleSheetOpen =
     "<styleSheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">";
 
 // The normal and hyperlink cell styles; registry cell formats name them by xfId.
@@ -36,23 +28,16 @@ constexpr std::string_view kTail =
 
 }  // namespace
 
-int tob_xml_styles(const PartTarget& target, XLS_BOOK& book) {
-    model::StyleRegistry& registry = styles_of(book);
-    XmlOut out;
-    if (int rc = out.open(target, kPartName)) {
-        if (target.archive == nullptr) set_error_info(book, mem::merror_text());
-        return rc;
-    }
-    out.raw(kHead);
-    // The number formats come first: they assign the ids the cell formats refer to.
-    styles::write_num_fmts(out, registry.numfmts);
+void write_styles_part(XmlOut& out, const model::Workbook& book, const Plan& plan) {
+    const model::StyleRegistry& registry = book.styles;
+    out.raw(kXmlDeclaration).raw(kStyleSheetOpen);
+    styles::write_num_fmts(out, registry.numfmts, plan.number_format_ids);
     styles::write_fonts(out, registry.fonts.records());
     styles::write_fills(out, registry.fills.records());
     styles::write_borders(out, registry.borders.records());
     out.raw(kCellStyleXfs);
-    styles::write_cell_xfs(out, registry);
+    styles::write_cell_xfs(out, registry, plan.number_format_ids);
     out.raw(kTail);
-    return out.close();
 }
 
 }  // namespace tova::writer

@@ -1,12 +1,12 @@
 // xl/styles.xml from the book's style registry.
 #pragma once
 
-#include "tova_api.h"
+#include "model/workbook.hpp"
+#include "writer/plan.hpp"
 #include "writer/xml_out.hpp"
 
 namespace tova::writer {
 
-// 0, or a part result; assigns the ids of the custom number formats as it writes them.
-int tob_xml_styles(const PartTarget& target, XLS_BOOK& book);
+void write_styles_part(XmlOut& out, const model::Workbook& book, const Plan& plan);
 
 }  // namespace tova::writer

@@ -15,19 +15,9 @@ using model::XLS_FONT;
 using model::XLS_NUMFMT;
 using model::XLS_XF;
 
-constexpr uint16_t kFirstCustomNumFmtId = 176;
-// Ids that are never given to a custom number format.
-constexpr uint16_t kSkippedNumFmtIds[] = {185, 195, 205};
 // An elapsed-time entry stands for this built-in format.
 constexpr uint16_t kElapsedTimeKind = 404;
 constexpr int32_t kElapsedTimeNumFmtId = 46;
-
-uint16_t next_num_fmt_id(uint16_t id) {
-    ++id;
-    for (uint16_t skipped : kSkippedNumFmtIds)
-        if (id == skipped) return static_cast<uint16_t>(id + 1);
-    return id;
-}
 
 // <color rgb="FF..."/> of fonts and borders.
 void write_color(XmlOut& out, const model::ColorRef& color) {
@@ -100,12 +90,12 @@ void write_border_line(XmlOut& out, std::string_view element, uint8_t line, cons
     out.raw("</").raw(element).raw('>');
 }
 
-int32_t num_fmt_id(const XLS_XF& xf, const std::vector<XLS_NUMFMT>& numfmts) {
+int32_t num_fmt_id(const XLS_XF& xf, const std::vector<XLS_NUMFMT>& numfmts, std::span<const uint16_t> ids) {
     if (xf.numfmt_kind == model::kNumFmtQuotedText) return 0;
     if (xf.numfmt_kind != model::kNumFmtTableIndex || xf.numfmt < 1) return xf.numfmt;
     const size_t index = static_cast<size_t>(xf.numfmt) - 1;
     if (index >= numfmts.size()) return 0;  // not an entry of this book: General
-    return numfmts[index].kind == kElapsedTimeKind ? kElapsedTimeNumFmtId : numfmts[index].id;
+    return numfmts[index].kind == kElapsedTimeKind ? kElapsedTimeNumFmtId : ids[index];
 }
 
 // By the alignment code's tens and units; a code outside 11..33 writes vertical top only.
@@ -115,22 +105,17 @@ constexpr std::string_view kHorizontalAttributes[] = {" horizontal=\"left\"", " 
 
 }  // namespace
 
-void write_num_fmts(XmlOut& out, std::vector<XLS_NUMFMT>& numfmts) {
+void write_num_fmts(XmlOut& out, const std::vector<XLS_NUMFMT>& numfmts, std::span<const uint16_t> ids) {
     out.raw("<numFmts").attribute("count", static_cast<int64_t>(numfmts.size())).raw('>');
-    uint16_t id = kFirstCustomNumFmtId;
-    for (XLS_NUMFMT& numfmt : numfmts) {
-        numfmt.id = id;
-        if (write_num_fmt(out, numfmt)) id = next_num_fmt_id(id);
-    }
+    for (size_t i = 0; i < numfmts.size(); ++i) write_num_fmt(out, numfmts[i], ids[i]);
     out.raw("</numFmts>");
 }
 
-bool write_num_fmt(XmlOut& out, const XLS_NUMFMT& numfmt) {
+void write_num_fmt(XmlOut& out, const XLS_NUMFMT& numfmt, uint16_t id) {
     const auto code = number_format_code(numfmt.kind, numfmt.decimals);
-    if (!code) return false;
-    out.raw("<numFmt").attribute("numFmtId", numfmt.id).attribute("formatCode", code->code);
+    if (!code) return;
+    out.raw("<numFmt").attribute("numFmtId", id).attribute("formatCode", code->code);
     out.raw(code->spaced_close ? " />" : "/>");
-    return true;
 }
 
 void write_fonts(XmlOut& out, const std::vector<XLS_FONT>& fonts) {
@@ -228,16 +213,17 @@ void write_border(XmlOut& out, const XLS_BORDER& border) {
     out.raw("</border>");
 }
 
-void write_cell_xfs(XmlOut& out, const model::StyleRegistry& styles) {
+void write_cell_xfs(XmlOut& out, const model::StyleRegistry& styles, std::span<const uint16_t> numfmt_ids) {
     out.raw("<cellXfs").attribute("count", static_cast<int64_t>(styles.xfs.size()) + 1).raw('>');
     out.raw("<xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\"><alignment vertical=\"center\"/></xf>");
-    for (const XLS_XF& xf : styles.xfs.records()) write_xf(out, xf, styles.numfmts);
+    for (const XLS_XF& xf : styles.xfs.records()) write_xf(out, xf, styles.numfmts, numfmt_ids);
     out.raw("</cellXfs>");
 }
 
-void write_xf(XmlOut& out, const XLS_XF& xf, const std::vector<XLS_NUMFMT>& numfmts) {
+void write_xf(XmlOut& out, const XLS_XF& xf, const std::vector<XLS_NUMFMT>& numfmts,
+              std::span<const uint16_t> numfmt_ids) {
     out.raw("<xf")
-        .attribute("numFmtId", num_fmt_id(xf, numfmts))
+        .attribute("numFmtId", num_fmt_id(xf, numfmts, numfmt_ids))
         .attribute("fontId", xf.font)
         .attribute("fillId", xf.fill)
         .attribute("borderId", xf.border);

@@ -2,6 +2,7 @@
 // registry's records.
 #pragma once
 
+#include <span>
 #include <vector>
 
 #include "model/styles.hpp"
@@ -9,13 +10,11 @@
 
 namespace tova::writer::styles {
 
-// Assigns each entry its id, from 176 up, skipping 185, 195 and 205: the id
-// its element carries, or for an entry that writes nothing the id of the next
-// one written. Then writes the list; its count is that of all entries, also
-// those without an element.
-void write_num_fmts(XmlOut& out, std::vector<model::XLS_NUMFMT>& numfmts);
-// False, writing nothing, for the kinds that stand for built-in formats.
-bool write_num_fmt(XmlOut& out, const model::XLS_NUMFMT& numfmt);
+// `ids` holds the id of each entry (number_format_ids). The count is that of
+// all entries, also those without an element.
+void write_num_fmts(XmlOut& out, const std::vector<model::XLS_NUMFMT>& numfmts, std::span<const uint16_t> ids);
+// Nothing for the kinds that stand for built-in formats.
+void write_num_fmt(XmlOut& out, const model::XLS_NUMFMT& numfmt, uint16_t id);
 
 void write_fonts(XmlOut& out, const std::vector<model::XLS_FONT>& fonts);
 void write_font(XmlOut& out, const model::XLS_FONT& font);
@@ -31,8 +30,9 @@ void write_border(XmlOut& out, const model::XLS_BORDER& border);
 
 // A fixed default format comes first, so registry cell format i is written at
 // position i + 1, the number a cell's style refers to.
-void write_cell_xfs(XmlOut& out, const model::StyleRegistry& styles);
-void write_xf(XmlOut& out, const model::XLS_XF& xf, const std::vector<model::XLS_NUMFMT>& numfmts);
+void write_cell_xfs(XmlOut& out, const model::StyleRegistry& styles, std::span<const uint16_t> numfmt_ids);
+void write_xf(XmlOut& out, const model::XLS_XF& xf, const std::vector<model::XLS_NUMFMT>& numfmts,
+              std::span<const uint16_t> numfmt_ids);
 void write_alignment(XmlOut& out, const model::XLS_XF& xf);
 
 }  // namespace tova::writer::styles

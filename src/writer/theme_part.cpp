@@ -5,6 +5,7 @@
 namespace tova::writer {
 namespace {
 
+// Fixed text, so it is kept whole rather than built element by element.
 constexpr std::string_view kTheme =
     R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
     "\r\n"
@@ -103,6 +104,6 @@ constexpr std::string_view kTheme =
 
 }  // namespace
 
-std::string_view theme_part() { return kTheme; }
+void write_theme_part(XmlOut& out, const model::Workbook&, const Plan&) { out.raw(kTheme); }
 
 }  // namespace tova::writer

@@ -5,8 +5,6 @@
 #include <cmath>
 
 #include "kernel/failure.hpp"
-#include "kernel/flags.hpp"
-#include "book/work_area.hpp"
 #include "model/cell_store.hpp"
 #include "model/row_stream.hpp"
 #include "writer/worksheet_part.hpp"
@@ -39,8 +37,8 @@ double serial_of(int32_t day, std::string_view fraction_text) {
 
 class CellWriter {
 public:
-    CellWriter(XmlOut& out, const XLS_BOOK& book, const SharedStringIndex& strings)
-        : out_(out), book_(book), strings_(strings), template_mode_(flag_on(book, XLS_FLAG_TEMPLATE_MODE)) {}
+    CellWriter(XmlOut& out, const model::StyleRegistry& styles, const Plan& plan)
+        : out_(out), styles_(styles), template_mode_(plan.settings.template_mode), strings_(plan.strings) {}
 
     // Writes one <c>; false for a kind the writer does not know.
     bool write(int32_t row, int32_t column, const CellView& cell) {
@@ -84,9 +82,9 @@ private:
         int32_t style = cell.style;
         if (style <= 0 && !template_mode_) {
             switch (cell.kind) {
-                case model::kPercent: style = book_.builtin_xf[5]; break;
-                case model::kDate: style = book_.builtin_xf[0]; break;
-                case model::kDateTime: case model::kTime: case model::kTimeSeconds: style = book_.builtin_xf[1]; break;
+                case model::kPercent: style = styles_.builtin_xf[model::kBuiltinPercent]; break;
+                case model::kDate: style = styles_.builtin_xf[model::kBuiltinDate]; break;
+                case model::kDateTime: case model::kTime: case model::kTimeSeconds: style = styles_.builtin_xf[model::kBuiltinDateTime]; break;
                 default: break;
             }
         }
@@ -116,9 +114,9 @@ private:
     }
 
     XmlOut& out_;
-    const XLS_BOOK& book_;
-    const SharedStringIndex& strings_;
+    const model::StyleRegistry& styles_;
     bool template_mode_;
+    const StringPlaces& strings_;
 };
 
 void write_row_open(XmlOut& out, int32_t row, const model::Row& r, size_t slots, bool closed) {
@@ -148,8 +146,9 @@ CellView view_of(const Cell& cell, std::string& scratch) {
 
 }  // namespace
 
-int write_sheet_data(XmlOut& out, XLS_BOOK& book, model::Sheet& sheet, const SharedStringIndex& strings) {
-    CellWriter cells(out, book, strings);
+int write_sheet_data(XmlOut& out, const model::Workbook& book, const model::Sheet& sheet, const Plan& plan,
+                     XLS_LOG& log) {
+    CellWriter cells(out, book.styles, plan);
     std::FILE* rows_file = sheet.rows_file.stream();
     if (rows_file != nullptr) {
         std::fflush(rows_file);
@@ -163,9 +162,9 @@ int write_sheet_data(XmlOut& out, XLS_BOOK& book, model::Sheet& sheet, const Sha
         const model::Row& row = sheet.rows[r];
         if (row.streamed) {
             if (rows_file == nullptr)
-                return fail(book, kReadFailed, Msg::InternalError, {std::string_view("tob_xml_worksheet() tempfile pointer is NULL")});
+                return fail(log, kReadFailed, Msg::InternalError, {std::string_view("tob_xml_worksheet() tempfile pointer is NULL")});
             if (!model::read_row_block(rows_file, streamed))
-                return fail(book, kReadFailed, Msg::InternalError, {std::string_view("tob_xml_worksheet() read sheet tempfile")});
+                return fail(log, kReadFailed, Msg::InternalError, {std::string_view("tob_xml_worksheet() read sheet tempfile")});
             bool any = false;
             for (const StreamedCell& c : streamed) any = any || c.kind != model::kEmpty || c.style > 0;
             if (!any && !row.has_height() && !row.hidden()) continue;
@@ -176,7 +175,7 @@ int write_sheet_data(XmlOut& out, XLS_BOOK& book, model::Sheet& sheet, const Sha
                 if (cell.kind == model::kEmpty && cell.style <= 0) continue;
                 std::string_view no_result;
                 if (!cells.write(r, c, {cell.kind, cell.style, cell.number, cell.text, no_result, {}}))
-                    return fail(book, kFailed, Msg::InternalError, {std::string_view("tob_xml_tempfile_cell() cell type error")});
+                    return fail(log, kFailed, Msg::InternalError, {std::string_view("tob_xml_tempfile_cell() cell type error")});
             }
             out.raw("</row>");
             continue;
@@ -191,7 +190,7 @@ int write_sheet_data(XmlOut& out, XLS_BOOK& book, model::Sheet& sheet, const Sha
             const Cell& cell = row.cells[c];
             if (!cell.is_written()) continue;
             if (!cells.write(r, c, view_of(cell, scratch)))
-                return fail(book, kFailed, Msg::InternalError, {std::string_view("tob_xml_memcell() cell type error")});
+                return fail(log, kFailed, Msg::InternalError, {std::string_view("tob_xml_memcell() cell type error")});
         }
         out.raw("</row>");
     }

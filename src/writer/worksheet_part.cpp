@@ -1,13 +1,9 @@
 // A worksheet part, element by element in the order the schema requires.
 #include "writer/worksheet_part.hpp"
 
-#include "kernel/failure.hpp"
-#include "kernel/flags.hpp"
-#include "book/work_area.hpp"
-#include "writer/package_parts.hpp"
+#include "writer/legacy_password.hpp"
 #include "writer/printer_settings_part.hpp"
-#include "writer/sheet_order.hpp"
-#include "writer/sheet_relationships.hpp"
+#include "writer/sheet_reference.hpp"
 #include "writer/style_codes.hpp"
 
 namespace tova::writer {
@@ -35,7 +31,7 @@ XLS_RECT sheet_extent(const Sheet& sheet) {
     return e;
 }
 
-void write_sheet_pr(XmlOut& out, const XLS_BOOK& book, const Sheet& sheet, int part_number) {
+void write_sheet_pr(XmlOut& out, const Sheet& sheet, const SaveSettings& settings, int64_t part_number) {
     const model::SheetView& view = sheet.properties.view;
     std::string children;
     if (view.tab_color >= -1) {
@@ -44,7 +40,7 @@ void write_sheet_pr(XmlOut& out, const XLS_BOOK& book, const Sheet& sheet, int p
         children += "\"/>";
     }
     if (sheet.properties.page.fit_to_page) children += "<pageSetUpPr fitToPage=\"1\"/>";
-    if (flag_on(book, XLS_FLAG_MACRO_ENABLED)) {
+    if (settings.macro_enabled) {
         out.raw("<sheetPr codeName=\"");
         if (sheet.code_name.empty()) out.raw("Sheet").number(part_number);
         else out.escaped(sheet.code_name, enc::XML_ESCAPE);
@@ -137,8 +133,8 @@ void write_protection_and_filter(XmlOut& out, const Sheet& sheet) {
     }
 }
 
-void write_merge_cells(XmlOut& out, const XLS_BOOK& book, int32_t sheet_index) {
-    const auto& merges = work_area(book)->book.merges;
+void write_merge_cells(XmlOut& out, const model::Workbook& book, int32_t sheet_index) {
+    const auto& merges = book.merges;
     int64_t count = 0;
     for (const auto& m : merges) count += m.sheet == sheet_index;
     if (count == 0) return;
@@ -254,39 +250,28 @@ void write_breaks(XmlOut& out, const Sheet& sheet) {
     }
 }
 
-int write_worksheet(const PartTarget& target, XLS_BOOK& book, const SharedStringIndex& strings, int32_t sheet_index,
-                    int part_number, bool selected) {
-    Sheet& sheet = work_area(book)->book.sheets[sheet_index];
-    SheetRelationships rels = plan_sheet_relationships(sheet);
-    XmlOut out;
-    if (int rc = out.open(target, "xl/worksheets/sheet" + std::to_string(part_number) + ".xml")) return rc;
-    out.raw("<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n"
-            "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
-            "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">");
-    write_sheet_pr(out, book, sheet, part_number);
+}  // namespace
+
+int write_worksheet_part(XmlOut& out, const model::Workbook& book, const Plan& plan, size_t position, XLS_LOG& log) {
+    const SheetPlan& planned = plan.sheets[position];
+    const Sheet& sheet = book.sheets[planned.index];
+    out.raw(kXmlDeclaration)
+        .raw("<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+             "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">");
+    write_sheet_pr(out, sheet, plan.settings, static_cast<int64_t>(position) + 1);
     write_dimension(out, sheet);
-    write_sheet_views(out, sheet, selected);
+    write_sheet_views(out, sheet, planned.selected);
     out.raw("<sheetFormatPr defaultRowHeight=\"").fixed(sheet.properties.default_row_height / 100.0, 1).raw("\"/>");
     write_cols(out, sheet);
-    if (int rc = write_sheet_data(out, book, sheet, strings)) return rc;
+    if (int rc = write_sheet_data(out, book, sheet, plan, log)) return rc;
     write_protection_and_filter(out, sheet);
-    write_merge_cells(out, book, sheet_index);
-    write_data_validations(out, book, sheet_index);
-    write_hyperlinks(out, sheet, rels);
-    write_page_setup(out, sheet, rels);
+    write_merge_cells(out, book, planned.index);
+    write_data_validations(out, book, planned.index);
+    write_hyperlinks(out, sheet, planned.relationships);
+    write_page_setup(out, sheet, planned.relationships);
     write_header_footer(out, sheet);
     write_breaks(out, sheet);
     out.raw("</worksheet>");
-    return out.close();
-}
-
-}  // namespace
-
-int tob_xml_worksheet(const PartTarget& target, XLS_BOOK& book, const SharedStringIndex& strings) {
-    std::vector<int32_t> order = sheet_order(book);
-    const size_t active = active_sheet_position(book);
-    for (size_t i = 0; i < order.size(); ++i)
-        if (int rc = write_worksheet(target, book, strings, order[i], static_cast<int>(i) + 1, i == active)) return rc;
     return 0;
 }
 

@@ -3,7 +3,6 @@
 #include <cmath>
 #include <string>
 
-#include "book/work_area.hpp"
 #include "writer/worksheet_part.hpp"
 
 namespace tova::writer {
@@ -75,8 +74,8 @@ void write_data_validation(XmlOut& out, const Validation& v) {
 
 }  // namespace
 
-void write_data_validations(XmlOut& out, const XLS_BOOK& book, int32_t sheet_index) {
-    const auto& validations = work_area(book)->book.validations;
+void write_data_validations(XmlOut& out, const model::Workbook& book, int32_t sheet_index) {
+    const auto& validations = book.validations;
     const int64_t count = std::count_if(validations.begin(), validations.end(),
                                         [&](const Validation& v) { return v.sheet == sheet_index; });
     if (count == 0) return;

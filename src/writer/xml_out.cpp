@@ -105,11 +105,9 @@ XmlOut& XmlOut::attribute(std::string_view name, int64_t value) {
     return number(value).raw('"');
 }
 
-int write_part(const PartTarget& target, const std::string& part_name, std::string_view content) {
-    XmlOut out;
-    if (int rc = out.open(target, part_name)) return rc;
-    out.raw(content);
-    return out.close();
+XmlOut& XmlOut::text_element(std::string_view tag, std::string_view text) {
+    raw('<').raw(tag).raw('>');
+    return escaped(text, enc::XML_ESCAPE).raw("</").raw(tag).raw('>');
 }
 
 }  // namespace tova::writer

@@ -20,6 +20,9 @@ class ArchiveWriter;
 
 namespace tova::writer {
 
+// Every XML part starts with this line; the rest of a part is one line.
+constexpr std::string_view kXmlDeclaration = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n";
+
 // Where parts go: entries of an archive being written (streamed, so a package
 // is never held whole), or, without one, memory files named by their part names.
 struct PartTarget {
@@ -62,6 +65,8 @@ public:
     // An attribute: ` name="value"` with the value escaped.
     XmlOut& attribute(std::string_view name, std::string_view value);
     XmlOut& attribute(std::string_view name, int64_t value);
+    // An element holding only text: `<tag>text</tag>` with the text escaped.
+    XmlOut& text_element(std::string_view tag, std::string_view text);
 
     int status() const { return status_; }
 
@@ -74,9 +79,6 @@ private:
     zip::ArchiveWriter* archive_ = nullptr;
     int status_ = kOk;
 };
-
-// Writes one complete part from a text in one go.
-int write_part(const PartTarget& target, const std::string& part_name, std::string_view content);
 
 // Column letters of a zero-based column ("A", "AB", "XFD").
 void append_column_letters(std::string& out, int32_t column);

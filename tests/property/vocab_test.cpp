@@ -7,7 +7,6 @@
 #include <string>
 
 #include "platform/encoding.hpp"
-#include "writer/style_codes.hpp"
 
 namespace tova {
 namespace {
@@ -118,19 +117,6 @@ TEST(Colors, WordsDigitsAndNone) {
     EXPECT_EQ(vocab::color("red").ref_with_bytes(), (model::ColorRef{11, 0xFF, 0, 0}));
 }
 
-// The vocabularies and the writers agree on the tokens both know.
-TEST(Vocabularies, AgreeWithTheStyleWriter) {
-    for (const vocab::VocabWord& word : vocab::vocabulary(Vocab::Color).words) {
-        if (word.code >= 0) {
-            EXPECT_EQ(writer::palette_hex(word.code), word.token) << word.english;
-        }
-    }
-    for (const vocab::VocabWord& word : vocab::vocabulary(Vocab::FillPattern).words)
-        EXPECT_EQ(writer::pattern_name(word.code), word.english);
-    for (const vocab::VocabWord& word : vocab::vocabulary(Vocab::BorderStyle).words)
-        EXPECT_EQ(writer::border_style_name(word.code), word.english);
-}
-
 TEST(Vocabularies, CellWordsOfNote) {
     EXPECT_EQ(vocab::lookup(Vocab::BorderStyle, sjis("二重線")), 6);
     EXPECT_EQ(vocab::lookup(Vocab::BorderStyle, sjis("２重線")), 6);
@@ -145,7 +131,6 @@ TEST(FontNames, WordsGiveCodesAndOtherTextIsTheCallersOwn) {
     vocab::FontNameValue mincho = vocab::font_name(vocab::ValueText(enc::kUtf8, "明朝"));
     EXPECT_EQ(mincho.code, 20);
     EXPECT_EQ(mincho.name, "");
-    EXPECT_EQ(writer::font_name(mincho.code), "ＭＳ Ｐ明朝");
 
     vocab::FontNameValue meiryo = vocab::font_name(vocab::ValueText(enc::kUtf8, "Meiryo"));
     EXPECT_EQ(meiryo.code, model::kOwnFontName);

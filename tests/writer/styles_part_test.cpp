@@ -16,6 +16,8 @@
 #include "model/styles.hpp"
 #include "platform/mfile.hpp"
 #include "support/test_support.hpp"
+#include "writer/part_text.hpp"
+#include "writer/style_codes.hpp"
 #include "writer/styles_sections.hpp"
 
 namespace tova::writer {
@@ -23,30 +25,7 @@ namespace {
 
 using namespace model;
 
-std::string take_memory_file(const std::string& name) {
-    const mem::MFILE* file = mem::mfind(name);
-    if (file == nullptr) return "<missing " + name + ">";
-    std::string text(file->data.data(), file->size);
-    mem::mremove(name);
-    return text;
-}
-
-// What one section function writes.
-std::string rendered(const std::function<void(XmlOut&)>& write) {
-    const std::string name = "styles-test/element.xml";
-    {
-        XmlOut out;
-        EXPECT_EQ(out.open(PartTarget{}, name), kOk);
-        write(out);
-        EXPECT_EQ(out.close(), kOk);
-    }
-    return take_memory_file(name);
-}
-
-std::string styles_part(XLS_BOOK& book) {
-    EXPECT_EQ(tob_xml_styles(PartTarget{}, book), 0);
-    return take_memory_file("xl/styles.xml");
-}
+std::string styles_part(XLS_BOOK& book) { return part_text(book, write_styles_part); }
 
 std::string between(const std::string& text, const std::string& open, const std::string& close) {
     const size_t from = text.find(open);
@@ -83,30 +62,28 @@ const IdCase kIdCases[] = {
     {"185 is skipped", repeated(109, 10), {176, 177, 178, 179, 180, 181, 182, 183, 184, 186}, ""},
 };
 
-TEST(StylesNumFmts, AssignsAndStoresIds) {
+TEST(StylesNumFmts, PlannedIdsAndTheSection) {
     for (const IdCase& c : kIdCases) {
         SCOPED_TRACE(c.name);
         auto book = test::make_open_book();
         std::vector<XLS_NUMFMT>& numfmts = styles_of(*book).numfmts;
         numfmts.clear();
         for (uint16_t kind : c.kinds) numfmts.push_back({.kind = kind});
-        const std::string part = styles_part(*book);
-        std::vector<uint16_t> ids;
-        for (const XLS_NUMFMT& numfmt : numfmts) ids.push_back(numfmt.id);
-        EXPECT_EQ(ids, c.ids);
-        if (*c.section) EXPECT_EQ(between(part, "<numFmts", "</numFmts>"), c.section);
+        EXPECT_EQ(plan_of(*book).number_format_ids, c.ids);
+        if (*c.section) EXPECT_EQ(between(styles_part(*book), "<numFmts", "</numFmts>"), c.section);
     }
 }
 
 TEST(StylesNumFmts, NeverGivesTheSkippedIds) {
     std::vector<XLS_NUMFMT> numfmts(40, XLS_NUMFMT{.kind = 109});
-    const std::string section = rendered([&](XmlOut& out) { styles::write_num_fmts(out, numfmts); });
+    const std::vector<uint16_t> ids = number_format_ids(numfmts);
+    const std::string section = rendered([&](XmlOut& out) { styles::write_num_fmts(out, numfmts, ids); });
     struct Expected {
         size_t index;
         uint16_t id;
     };
     for (Expected e : {Expected{8, 184}, {9, 186}, {17, 194}, {18, 196}, {26, 204}, {27, 206}, {39, 218}}) {
-        EXPECT_EQ(numfmts[e.index].id, e.id) << "entry " << e.index;
+        EXPECT_EQ(ids[e.index], e.id) << "entry " << e.index;
     }
     for (const char* skipped : {"\"185\"", "\"195\"", "\"205\""}) EXPECT_EQ(section.find(skipped), std::string::npos);
     EXPECT_EQ(occurrences(section, "<numFmt "), 40u);
@@ -157,11 +134,9 @@ constexpr CodeCase kCodeCases[] = {
 
 TEST(StylesNumFmts, FormatCodeOfEachKind) {
     for (const CodeCase& c : kCodeCases) {
-        const XLS_NUMFMT numfmt{.kind = c.kind, .id = 176, .decimals = c.decimals};
-        bool written = false;
-        EXPECT_EQ(rendered([&](XmlOut& out) { written = styles::write_num_fmt(out, numfmt); }), c.element)
+        const XLS_NUMFMT numfmt{.kind = c.kind, .decimals = c.decimals};
+        EXPECT_EQ(rendered([&](XmlOut& out) { styles::write_num_fmt(out, numfmt, 176); }), c.element)
             << "kind " << c.kind;
-        EXPECT_EQ(written, *c.element != '\0') << "kind " << c.kind;
     }
 }
 
@@ -358,9 +333,10 @@ constexpr XfCase kXfCases[] = {
 };
 
 TEST(StylesCellXfs, Element) {
-    std::vector<XLS_NUMFMT> numfmts{{.kind = 302, .id = 176}, {.kind = 404, .id = 177}};
+    const std::vector<XLS_NUMFMT> numfmts{{.kind = 302}, {.kind = 404}};
+    const std::vector<uint16_t> ids{176, 177};
     for (const XfCase& c : kXfCases)
-        EXPECT_EQ(rendered([&](XmlOut& out) { styles::write_xf(out, c.xf, numfmts); }), c.element) << c.name;
+        EXPECT_EQ(rendered([&](XmlOut& out) { styles::write_xf(out, c.xf, numfmts, ids); }), c.element) << c.name;
 }
 
 // --- the whole part -------------------------------------------------------
@@ -424,7 +400,11 @@ protected:
         {
             zip::ArchiveWriter archive;
             EXPECT_EQ(archive.open(archive_path), 0);
-            EXPECT_EQ(tob_xml_styles(PartTarget{&archive}, book), 0);
+            const Plan plan = plan_of(book);
+            XmlOut out;
+            EXPECT_EQ(out.open(PartTarget{&archive}, "xl/styles.xml"), kOk);
+            write_styles_part(out, work_area(book)->book, plan);
+            EXPECT_EQ(out.close(), kOk);
             EXPECT_EQ(archive.close(), 0);
         }
         std::vector<std::string> names;
@@ -480,18 +460,11 @@ TEST(StylesPart, LargeRegistryRendersIdenticallyTwice) {
     for (int i = 0; i < 3000; ++i)
         styles.xfs.append({.numfmt = 1 + i % 400, .font = i % 403, .alignment = 22, .numfmt_kind = kNumFmtTableIndex, .indent = i});
 
-    auto ids = [&] {
-        std::vector<uint16_t> assigned;
-        for (const XLS_NUMFMT& numfmt : styles.numfmts) assigned.push_back(numfmt.id);
-        return assigned;
-    };
     const std::string first = styles_part(*book);
-    const std::vector<uint16_t> first_ids = ids();
     const std::string second = styles_part(*book);
 
     EXPECT_GT(first.size(), 4u * 65536);
     EXPECT_EQ(first, second);
-    EXPECT_EQ(first_ids, ids());
     EXPECT_NE(first.find(R"(<fonts count="403">)"), std::string::npos);
     EXPECT_NE(first.find(R"(<numFmts count="401">)"), std::string::npos);
     EXPECT_NE(first.find(R"(<cellXfs count="3008">)"), std::string::npos);

@@ -7,9 +7,19 @@
 #include "platform/mfile.hpp"
 #include "support/test_support.hpp"
 #include "tova_api.h"
+#include "writer/part_text.hpp"
+#include "writer/shared_strings_part.hpp"
 
 namespace tova::writer {
 namespace {
+
+// The worksheet part at that package position.
+std::string worksheet_text(XLS_BOOK& book, size_t position) {
+    const Plan plan = plan_of(book);
+    return rendered([&](XmlOut& out) {
+        EXPECT_EQ(write_worksheet_part(out, work_area(book)->book, plan, position, book.log), 0);
+    });
+}
 
 class WorksheetPart : public ::testing::Test {
 protected:
@@ -21,12 +31,7 @@ protected:
 
     model::Sheet& sheet() { return work_area(*book_)->book.sheets[0]; }
 
-    std::string written() {
-        EXPECT_EQ(tob_xml_worksheet(PartTarget{}, *book_, SharedStringIndex{}), 0);
-        const mem::MFILE* part = mem::mfind("xl/worksheets/sheet1.xml");
-        if (part == nullptr) return {};
-        return std::string(part->data.data(), part->size);
-    }
+    std::string written() { return worksheet_text(*book_, 0); }
 
     bool has(const std::string& piece) {
         std::string text = written();
@@ -145,12 +150,7 @@ TEST(WorksheetSelection, TheFirstVisibleSheetIsSelected) {
     auto book = test::make_open_book(3);
     auto& sheets = work_area(*book)->book.sheets;
     auto selected = [&](int part) {
-        mem::mfreeall();
-        EXPECT_EQ(tob_xml_worksheet(PartTarget{}, *book, SharedStringIndex{}), 0);
-        const mem::MFILE* file = mem::mfind("xl/worksheets/sheet" + std::to_string(part) + ".xml");
-        std::string text = file ? std::string(file->data.data(), file->size) : std::string();
-        mem::mfreeall();
-        return text.find("tabSelected=\"1\"") != std::string::npos;
+        return worksheet_text(*book, static_cast<size_t>(part) - 1).find("tabSelected=\"1\"") != std::string::npos;
     };
     sheets[0].properties.hidden = true;
     EXPECT_FALSE(selected(1));
@@ -173,21 +173,18 @@ TEST(SharedStringsPart, EqualTextsAreWrittenOnce) {
     ASSERT_EQ(TOVA_write_row(book.get(), 2), 0);  // strings stream from here on
     ASSERT_EQ(TOVA_put_values(book.get(), "A3=same B3=new C3=new"), 0);
 
-    SharedStringIndex strings;
-    ASSERT_EQ(tob_xml_sst(PartTarget{}, *book, strings), 0);
-    const mem::MFILE* part = mem::mfind("xl/sharedStrings.xml");
-    ASSERT_NE(part, nullptr);
-    std::string text(part->data.data(), part->size);
+    const Plan plan = plan_of(*book);
+    std::string text = rendered([&](XmlOut& out) {
+        EXPECT_EQ(write_shared_strings_part(out, work_area(*book)->book, plan, book->log), 0);
+    });
     EXPECT_NE(text.find("count=\"5\" uniqueCount=\"3\">"), std::string::npos) << text;
     EXPECT_NE(text.find("<si><t>same</t><phoneticPr fontId=\"1\"/></si><si><t>other</t><phoneticPr fontId=\"1\"/></si>"
                         "<si><t>new</t><phoneticPr fontId=\"1\"/></si></sst>"),
               std::string::npos)
         << text;
-    for (auto [index, place] : {std::pair{0, 0}, {1, 1}, {2, 0}, {3, 2}, {4, 2}}) EXPECT_EQ(strings.written(index), place);
+    for (auto [index, place] : {std::pair{0, 0}, {1, 1}, {2, 0}, {3, 2}, {4, 2}}) EXPECT_EQ(plan.strings.written(index), place);
 
-    ASSERT_EQ(tob_xml_worksheet(PartTarget{}, *book, strings), 0);
-    const mem::MFILE* sheet = mem::mfind("xl/worksheets/sheet1.xml");
-    std::string xml(sheet->data.data(), sheet->size);
+    std::string xml = worksheet_text(*book, 0);
     EXPECT_NE(xml.find("<c r=\"A3\" t=\"s\"><v>0</v></c><c r=\"B3\" t=\"s\"><v>2</v></c><c r=\"C3\" t=\"s\"><v>2</v></c>"),
               std::string::npos) << xml;
     mem::mfreeall();

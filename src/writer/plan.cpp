@@ -1,0 +1,202 @@
+#include "writer/plan.hpp"
+
+#include <algorithm>
+#include <cstring>
+#include <numeric>
+#include <string_view>
+#include <unordered_map>
+
+#include "kernel/flags.hpp"
+#include "writer/sheet_reference.hpp"
+#include "writer/string_table.hpp"
+#include "writer/style_codes.hpp"
+#include "writer/xml_out.hpp"
+
+namespace tova::writer {
+namespace {
+
+template <size_t N>
+std::string field(const char (&text)[N]) {
+    return std::string(text, strnlen(text, N));
+}
+
+// The book's order, or the reverse with descending sheet order; the book
+// itself is never reordered.
+std::vector<int32_t> sheet_order(const model::Workbook& book, bool descending) {
+    std::vector<int32_t> order(book.sheets.size());
+    std::iota(order.begin(), order.end(), 0);
+    if (descending) std::reverse(order.begin(), order.end());
+    return order;
+}
+
+// The first visible sheet. A book must show a sheet, so when every sheet is
+// hidden the first one is written visible and is that sheet.
+size_t active_position(const model::Workbook& book, const std::vector<int32_t>& order) {
+    for (size_t i = 0; i < order.size(); ++i)
+        if (!book.sheets[order[i]].properties.hidden) return i;
+    return 0;
+}
+
+// Rows and/or columns, joined by ",".
+std::string print_titles(const model::Sheet& sheet) {
+    const model::PageSetup& p = sheet.properties.page;
+    const std::string name = quoted_sheet_name(sheet.name);
+    std::string text;
+    if (p.title_first_row > 0) {
+        int32_t last = p.title_last_row > 0 ? p.title_last_row : p.title_first_row;
+        text += name + "!$" + std::to_string(p.title_first_row) + ":$" + std::to_string(last);
+    }
+    if (p.title_first_column > 0) {
+        int32_t last = p.title_last_column > 0 ? p.title_last_column : p.title_first_column;
+        if (!text.empty()) text += ',';
+        text += name + "!$";
+        append_column_letters(text, p.title_first_column - 1);
+        text += ":$";
+        append_column_letters(text, last - 1);
+    }
+    return text;
+}
+
+SheetRelationships plan_relationships(const model::Sheet& sheet) {
+    SheetRelationships plan;
+    int32_t next = 1;
+    for (const model::Hyperlink& link : sheet.hyperlinks)
+        plan.hyperlink_ids.push_back(link.kind == model::LinkKind::External ? next++ : 0);
+    plan.printer_settings_id = next++;
+    return plan;
+}
+
+std::vector<SheetPlan> plan_sheets(const model::Workbook& book, const SaveSettings& settings, size_t& active) {
+    const std::vector<int32_t> order = sheet_order(book, settings.descending_sheets);
+    active = active_position(book, order);
+    std::vector<SheetPlan> sheets;
+    sheets.reserve(order.size());
+    for (size_t position = 0; position < order.size(); ++position) {
+        const model::Sheet& sheet = book.sheets[order[position]];
+        sheets.push_back({.index = order[position],
+                          .hidden = position != active && sheet.properties.hidden,
+                          .selected = position == active,
+                          .print_titles = sheet.properties.has_print_titles() ? print_titles(sheet) : std::string(),
+                          .relationships = plan_relationships(sheet)});
+    }
+    return sheets;
+}
+
+// Texts remembered for finding repeats; beyond this many bytes of streamed
+// texts, new texts are listed without being remembered (memory stays bounded).
+constexpr size_t kRememberedBytes = size_t{16} << 20;
+
+int plan_strings(const model::Workbook& book, bool streamed, StringPlaces& places, XLS_LOG& log) {
+    const model::SharedStrings& strings = book.strings;
+    places.place.assign(static_cast<size_t>(strings.count()), 0);
+    places.unique = 0;
+    std::unordered_map<std::string_view, int32_t> seen;
+    model::SharedStrings copies;  // streamed texts, which are read into a reused buffer
+    size_t copied = 0;
+    return for_each_string(strings, streamed, log, [&](int32_t i, std::string_view text) {
+        if (auto found = seen.find(text); found != seen.end()) {
+            places.place[i] = found->second;
+            return;
+        }
+        places.place[i] = places.unique;
+        if (i < strings.in_memory()) {
+            seen.emplace(text, places.unique);
+        } else if (copied + text.size() <= kRememberedBytes) {
+            copied += text.size();
+            seen.emplace(copies.at(copies.add_in_memory(text)), places.unique);
+        }
+        ++places.unique;
+    });
+}
+
+bool has_image_part(const model::DrawingObject& object) {
+    return (object.kind == model::kDrawPicture || object.kind == model::kDrawBackground) &&
+           object.image_type >= 201 && object.image_type <= 207;
+}
+
+// Media by pictures and backgrounds in object order, charts in object order,
+// drawing parts by the sheets (in package order) that have anything but a background.
+DrawingNumbering number_drawings(const model::Workbook& book, const std::vector<SheetPlan>& sheets) {
+    DrawingNumbering numbering;
+    int32_t media = 0, charts = 0, drawings = 0;
+    for (const model::DrawingObject& object : book.drawings) {
+        numbering.media.push_back(has_image_part(object) ? ++media : 0);
+        numbering.charts.push_back(object.kind == model::kDrawChart ? ++charts : 0);
+    }
+    for (const SheetPlan& sheet : sheets) {
+        const bool drawn = std::any_of(book.drawings.begin(), book.drawings.end(), [&](const model::DrawingObject& o) {
+            return o.sheet == sheet.index && o.kind != model::kDrawBackground;
+        });
+        numbering.sheet_drawings.push_back(drawn ? ++drawings : 0);
+    }
+    return numbering;
+}
+
+constexpr std::string_view kStringsPart = "xl/sharedStrings.xml";
+
+bool is_regenerated_worksheet(std::string_view part, size_t sheets) {
+    for (size_t i = 1; i <= sheets; ++i)
+        if (part == "xl/worksheets/sheet" + std::to_string(i) + ".xml") return true;
+    return false;
+}
+
+TemplateUpdate plan_template_update(const model::Workbook& book, const SaveSettings& settings,
+                                    std::span<const std::string> template_parts) {
+    TemplateUpdate update;
+    update.rewrite_calc_id = settings.recalculate;
+    update.add_shared_strings = book.strings.count() > 0 &&
+                                std::find(template_parts.begin(), template_parts.end(), kStringsPart) == template_parts.end();
+    for (const std::string& part : template_parts) {
+        const bool patched = (part == "xl/workbook.xml" && update.rewrite_calc_id) ||
+                             ((part == "[Content_Types].xml" || part == "xl/_rels/workbook.xml.rels") &&
+                              update.add_shared_strings);
+        if (part != kStringsPart && !patched && !is_regenerated_worksheet(part, book.sheets.size()))
+            update.kept.push_back(part);
+    }
+    return update;
+}
+
+}  // namespace
+
+SaveSettings save_settings(const XLS_BOOK& book, std::time_t now) {
+    SaveSettings settings;
+    settings.title = field(book.title);
+    settings.subject = field(book.subject);
+    settings.keywords = field(book.keywords);
+    settings.description = field(book.description);
+    settings.creator = field(book.creator);
+    settings.company = field(book.company);
+    settings.manager = field(book.manager);
+    settings.thumbnail_path = field(book.thumbnail_path);
+    settings.target_version = book.target_version;
+    settings.window_x = book.window_x;
+    settings.window_y = book.window_y;
+    settings.window_width = book.window_width;
+    settings.window_height = book.window_height;
+    settings.final = flag_on(book, XLS_FLAG_FINAL);
+    settings.backup = flag_on(book, XLS_FLAG_BACKUP);
+    settings.recalculate = flag_on(book, XLS_FLAG_RECALC);
+    settings.macro_enabled = flag_on(book, XLS_FLAG_MACRO_ENABLED);
+    settings.template_mode = flag_on(book, XLS_FLAG_TEMPLATE_MODE);
+    settings.strings_streamed = flag_on(book, XLS_FLAG_STRINGS_STREAMED);
+    settings.descending_sheets = flag_on(book, XLS_FLAG_DESCENDING_SHEETS);
+    settings.now = now;
+    return settings;
+}
+
+int plan_save(const model::Workbook& book, SaveSettings settings, std::span<const std::string> template_parts,
+              Plan& plan, XLS_LOG& log) {
+    plan.settings = std::move(settings);
+    plan.sheets = plan_sheets(book, plan.settings, plan.active_sheet);
+    plan.number_format_ids = number_format_ids(book.styles.numfmts);
+    if (int rc = plan_strings(book, plan.settings.strings_streamed, plan.strings, log)) return rc;
+    plan.drawings = number_drawings(book, plan.sheets);
+    // Pictures and charts are numbered, but their parts are not written yet, so the package lists none.
+    plan.listing = PackageListing{};
+    plan.listing.thumbnail = !plan.settings.thumbnail_path.empty();
+    plan.listing.custom_properties = plan.settings.final;
+    plan.template_update = plan_template_update(book, plan.settings, template_parts);
+    return 0;
+}
+
+}  // namespace tova::writer

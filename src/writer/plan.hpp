@@ -1,0 +1,112 @@
+// What a save decides before any part is written: where each sheet goes, the
+// ids by which parts refer to each other, the numbering of the parts that come
+// in series, and what an update of a template keeps. Part writers read the
+// plan and never work any of it out again, nor change the model.
+#pragma once
+
+#include <cstdint>
+#include <ctime>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "model/workbook.hpp"
+#include "tova_api.h"
+
+namespace tova::writer {
+
+// What a save needs of the book's C record, taken once so that no part writer
+// needs the record.
+struct SaveSettings {
+    // Document properties, UTF-8; empty when not set.
+    std::string title, subject, keywords, description, creator, company, manager;
+    std::string thumbnail_path;  // a JPEG picture of the book, or empty
+    int32_t target_version = 0;  // 30: the application version written is 14
+    int32_t window_x = 0, window_y = 0, window_width = 0, window_height = 0;
+    bool final = false;              // marked as final: carries docProps/custom.xml
+    bool backup = false;             // the application keeps a backup copy
+    bool recalculate = false;        // the file asks for the current calculation engine
+    bool macro_enabled = false;      // sheets carry their code names
+    bool template_mode = false;      // cells take their formats from a template's columns
+    bool strings_streamed = false;   // strings past the in-memory ones are in the strings file
+    bool descending_sheets = false;  // the package holds the sheets last first
+    std::time_t now = 0;  // the time the document properties carry
+};
+
+SaveSettings save_settings(const XLS_BOOK& book, std::time_t now);
+
+// The ids a worksheet's relationships part gives, counted from 1 in the order
+// the part lists them; 0 where the sheet has no such relationship.
+struct SheetRelationships {
+    std::vector<int32_t> hyperlink_ids;  // per hyperlink of the sheet; 0 for links without one
+    int32_t printer_settings_id = 0;
+};
+
+// One sheet at its place in the package.
+struct SheetPlan {
+    int32_t index = 0;  // in model::Workbook::sheets
+    bool hidden = false;
+    bool selected = false;
+    std::string print_titles;  // the reference of its print titles, empty for none
+    SheetRelationships relationships;
+};
+
+// Pictures and charts, numbered as their parts will be named. The package does
+// not carry these parts yet, so nothing else in the plan refers to them.
+struct DrawingNumbering {
+    std::vector<int32_t> media;           // per drawing object: its image part number, 0 for none
+    std::vector<int32_t> charts;          // per drawing object: its chart part number, 0 for none
+    std::vector<int32_t> sheet_drawings;  // per package sheet: its drawing part number, 0 for none
+};
+
+// What the package lists beside its worksheets and fixed parts.
+struct PackageListing {
+    bool thumbnail = false;
+    bool custom_properties = false;
+    std::vector<int32_t> image_types;  // of the media parts, in their order
+    int32_t comment_sheets = 0;
+    int32_t tables = 0;
+    int32_t controls = 0;
+    int32_t charts = 0;
+    int32_t drawings = 0;
+};
+
+// What an update of the package a book was opened from does with its parts:
+// strings and worksheets are written anew, a few parts are patched, and the
+// rest is copied byte for byte.
+struct TemplateUpdate {
+    bool rewrite_calc_id = false;     // xl/workbook.xml gets the current calculation id
+    bool add_shared_strings = false;  // the template has no strings part and the book has strings
+    std::vector<std::string> kept;    // parts copied unchanged, in the template's order
+};
+
+// The shared string table keeps one entry per text cell, equal texts
+// included; the package lists each text once, where it first occurs, so the
+// entries that list a text are those whose place is one past every place before.
+struct StringPlaces {
+    std::vector<int32_t> place;  // per table index: its place in the part
+    int32_t unique = 0;
+
+    int32_t written(int32_t index) const {
+        return index >= 0 && static_cast<size_t>(index) < place.size() ? place[index] : index;
+    }
+};
+
+struct Plan {
+    SaveSettings settings;
+    std::vector<SheetPlan> sheets;  // in package order: sheet i of the package is sheets[i - 1]
+    size_t active_sheet = 0;        // package position of the sheet the book opens on
+    std::vector<uint16_t> number_format_ids;  // per entry of the number format list
+    StringPlaces strings;
+    DrawingNumbering drawings;
+    PackageListing listing;
+    TemplateUpdate template_update;
+};
+
+// Plans the save of `book`. `template_parts` names the parts of the package the
+// book was opened from (none for a new book). 0, or -102 with its message when
+// the strings file reads short.
+int plan_save(const model::Workbook& book, SaveSettings settings, std::span<const std::string> template_parts,
+              Plan& plan, XLS_LOG& log);
+
+}  // namespace tova::writer

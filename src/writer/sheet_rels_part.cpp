@@ -1,0 +1,28 @@
+// xl/worksheets/_rels/sheet%d.xml.rels: a worksheet's relationships, with the
+// ids the plan gave them (the worksheet part refers to the same ids).
+#include "writer/package_parts.hpp"
+
+namespace tova::writer {
+namespace {
+
+void write_hyperlink_relationship(XmlOut& out, int32_t id, std::string_view address) {
+    out.raw("<Relationship Id=\"rId").number(id).raw("\" Type=\"").raw(kOfficeRelationship).raw("hyperlink\" Target=\"");
+    out.escaped(address, enc::XML_ESCAPE).raw("\" TargetMode=\"External\"/>");
+}
+
+}  // namespace
+
+void write_sheet_rels_part(XmlOut& out, const model::Workbook& book, const Plan& plan, size_t position) {
+    const SheetPlan& sheet = plan.sheets[position];
+    const SheetRelationships& ids = sheet.relationships;
+    const std::vector<model::Hyperlink>& links = book.sheets[sheet.index].hyperlinks;
+    out.raw(kXmlDeclaration);
+    write_relationships_open(out);
+    for (size_t i = 0; i < links.size(); ++i)
+        if (ids.hyperlink_ids[i] != 0) write_hyperlink_relationship(out, ids.hyperlink_ids[i], links[i].address);
+    const std::string printer_settings = "../printerSettings/printerSettings" + std::to_string(position + 1) + ".bin";
+    write_relationship(out, ids.printer_settings_id, kOfficeRelationship, "printerSettings", printer_settings);
+    out.raw("</Relationships>");
+}
+
+}  // namespace tova::writer
