@@ -1,6 +1,6 @@
-// The file layer under the zip code: the archive switch and its export,
-// minizip's file-function tables over disk files and memory files, the files
-// that entries are read from and written to, and DOS dates.
+// The file layer under the zip code: the archive switch, minizip's
+// file-function tables for reading archives from disk files and memory files,
+// the files that entries are read from and written to, and DOS dates.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -38,17 +38,9 @@ ArchiveStream* new_stream(qfs::QfsFile* disk, mem::MFILE* memory) {
 // Disk archives.
 
 voidpf disk_open(voidpf, const void* filename, int mode) {
-    int qfs_mode = 0;
-    if (reads(mode)) {
-        qfs_mode = qfs::kRead;
-    } else if (mode & ZLIB_FILEFUNC_MODE_EXISTING) {
-        qfs_mode = qfs::kReadWrite;
-    } else if (mode & ZLIB_FILEFUNC_MODE_CREATE) {
-        qfs_mode = qfs::kWrite;  // minizip only writes, seeks and tells while it creates an archive
-    }
-    if (filename == nullptr || qfs_mode == 0) return nullptr;
+    if (filename == nullptr || !reads(mode)) return nullptr;
     try {
-        qfs::QfsFile* file = qfs::qfs_open(static_cast<const char*>(filename), qfs_mode);
+        qfs::QfsFile* file = qfs::qfs_open(static_cast<const char*>(filename), qfs::kRead);
         return file == nullptr ? nullptr : new_stream(file, nullptr);
     } catch (const std::bad_alloc&) {
         return nullptr;
@@ -62,13 +54,6 @@ uLong disk_read(voidpf, voidpf stream, void* buffer, uLong size) {
     size_t got = qfs::qfs_read(buffer, size, stream_of(stream).disk);
     if (got < size && errno != 0) stream_of(stream).error = errno;
     return static_cast<uLong>(got);
-}
-
-uLong disk_write(voidpf, voidpf stream, const void* buffer, uLong size) {
-    errno = 0;
-    size_t put = qfs::qfs_write(buffer, size, stream_of(stream).disk);
-    if (put < size) stream_of(stream).error = errno != 0 ? errno : EIO;
-    return static_cast<uLong>(put);
 }
 
 ZPOS64_T disk_tell(voidpf, voidpf stream) {
@@ -93,24 +78,16 @@ int disk_close(voidpf, voidpf stream) {
     return 0;
 }
 
-// Memory archives. There is no appending: the memory-file layer has no
-// read-write mode.
+// Memory archives.
 
 voidpf memory_open(voidpf, const void* filename, int mode) {
-    const char* memory_mode = reads(mode) ? "rb" : (mode & ZLIB_FILEFUNC_MODE_CREATE) ? "wb" : nullptr;
-    if (filename == nullptr || memory_mode == nullptr) return nullptr;
-    mem::MFILE* file = mem::mopen(static_cast<const char*>(filename), memory_mode);
+    if (filename == nullptr || !reads(mode)) return nullptr;
+    mem::MFILE* file = mem::mopen(static_cast<const char*>(filename), "rb");
     return file == nullptr ? nullptr : new_stream(nullptr, file);
 }
 
 uLong memory_read(voidpf, voidpf stream, void* buffer, uLong size) {
     return static_cast<uLong>(mem::mread(buffer, 1, size, stream_of(stream).memory));
-}
-
-uLong memory_write(voidpf, voidpf stream, const void* buffer, uLong size) {
-    if (mem::mwrite(buffer, 1, size, stream_of(stream).memory) == size) return size;
-    stream_of(stream).error = ENOMEM;
-    return 0;
 }
 
 ZPOS64_T memory_tell(voidpf, voidpf stream) {
@@ -130,6 +107,9 @@ int memory_close(voidpf, voidpf stream) {
     return 0;
 }
 
+// Archives are only read through minizip.
+uLong refuse_write(voidpf, voidpf, const void*, uLong) { return 0; }
+
 int stream_error(voidpf, voidpf stream) { return stream_of(stream).error; }
 
 }  // namespace
@@ -139,11 +119,11 @@ void set_archive_switch(int flag) { g_archive_switch = flag; }
 bool archive_on_disk() { return g_archive_switch != 0; }
 
 void fill_disk_functions(zlib_filefunc64_def& functions) {
-    functions = {disk_open, disk_read, disk_write, disk_tell, disk_seek, disk_close, stream_error, nullptr};
+    functions = {disk_open, disk_read, refuse_write, disk_tell, disk_seek, disk_close, stream_error, nullptr};
 }
 
 void fill_memory_functions(zlib_filefunc64_def& functions) {
-    functions = {memory_open, memory_read,  memory_write, memory_tell,
+    functions = {memory_open, memory_read,  refuse_write, memory_tell,
                  memory_seek, memory_close, stream_error, nullptr};
 }
 

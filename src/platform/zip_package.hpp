@@ -1,8 +1,8 @@
 // Zip packaging: unpacking an archive into memory files (or disk files) named
-// by the entries' paths, and packing a list of named memory files (or disk
-// files) into a new archive, both through minizip. The archive itself is a
-// disk file, or a memory file of that name once pel_zip_on_memory(0) was
-// called. Nothing here throws.
+// by the entries' paths (through minizip), and writing a new archive entry by
+// entry or from a list of named memory files (or disk files). The archive
+// itself is a disk file, or a memory file of that name once
+// pel_zip_on_memory(0) was called. Nothing here throws.
 #pragma once
 
 #include <minizip/ioapi.h>
@@ -12,10 +12,12 @@
 #include <ctime>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/mfile.hpp"
 #include "platform/qfs.hpp"
+#include "platform/zip_records.hpp"
 
 namespace tova::zip {
 
@@ -47,38 +49,51 @@ int unpack(int mode, const std::string& archive_path, const std::string& dest_di
 
 // Packs the files of `names`, in order, into a new archive (an archive on
 // disk is deleted first). Memory mode: the memory files of those names.
-// Disk mode: the files of those names below `source_dir`, dated by their
-// modification times. Entry names lose their leading "/" and "\"; memory
-// files' entries carry the zero date. An empty list makes an empty archive.
-// Results: 0; -2 no memory; -101 the archive, an entry or a source cannot be
-// opened or created; -102 a source read failed; -103 an entry write failed;
-// -5 closing an entry or the archive failed.
-// Disk files' entries are dated by their modification times unless told to
-// carry the zero date like memory files (so a package is the same either way).
-enum class EntryDates { FileTimes, Zero };
+// Disk mode: the files of those names below `source_dir`. Entry names lose
+// their leading "/" and "\"; entries are dated by the time of packing, or
+// disk files' by their modification times. An empty list makes an empty
+// archive. Results: 0; -2 no memory (also a memory archive that cannot grow);
+// -101 the archive, an entry or a source cannot be opened or created; -102 a
+// source read failed; -103 a write failed; -5 closing the archive failed.
+// Nothing is left of the archive after a failure.
+enum class EntryDates { FileTimes, PackingTime };
+// The name an entry is stored under: the listed name without its leading "/" and "\".
+std::string_view stored_name(std::string_view listed);
 int pack(int mode, const std::string& archive_path, const std::string& source_dir,
          const std::vector<std::string>& names, EntryDates dates = EntryDates::FileTimes);
 
+struct ArchiveState;
+
 // Writes a new archive entry by entry while the entries' data is produced,
-// so a package never has to be held whole. Entries are deflated at the
-// default level; `dos_date` 0 is the zero date. An archive that is not
-// closed is abandoned (and, on disk, left incomplete for the caller to remove).
+// so a package is never held whole. Entries are deflated (see zip_deflate.hpp);
+// `dos_date` 0 dates an entry by the time the archive was opened. Sizes,
+// offsets and counts beyond the classic fields go to zip64 records as needed;
+// `zip64` asks for room for zip64 sizes in the entry's local header up front,
+// for an entry known to be that large. After a failure every later call
+// fails with the same result; an archive that is not closed, or whose close
+// failed, is removed (a memory archive leaves the memory-file table).
 class ArchiveWriter {
 public:
-    ArchiveWriter() = default;
+    ArchiveWriter();
+    explicit ArchiveWriter(const Zip64Limits& limits);
     ArchiveWriter(const ArchiveWriter&) = delete;
     ArchiveWriter& operator=(const ArchiveWriter&) = delete;
     ~ArchiveWriter();
 
-    int open(const std::string& archive_path);  // 0 or -101; an archive on disk replaces the file
-    int begin_entry(const std::string& name, uint32_t dos_date = 0, bool zip64 = false);  // 0 or -101
-    int write(const void* data, size_t size);   // 0 or -103
-    int end_entry();                            // 0 or -5
-    int close();                                // 0 or -5
+    int open(const std::string& archive_path);  // 0; -2; -101. An archive on disk replaces the file
+    int begin_entry(const std::string& name, uint32_t dos_date = 0, bool zip64 = false);  // 0; -2; -101; -103
+    int write(const void* data, size_t size);   // 0; -2; -103
+    int end_entry();                            // 0; -2; -103; -5
+    int close();                                // 0; -2; -103; -5
 
 private:
-    void* archive_ = nullptr;
+    int failed(int rc);
+    int write_records();
+
+    Zip64Limits limits_;
+    std::unique_ptr<ArchiveState> state_;
     bool in_entry_ = false;
+    int failure_ = 0;
 };
 
 // The process-wide archive switch, initially -1: non-zero puts the archive in
@@ -86,8 +101,8 @@ private:
 void set_archive_switch(int flag);
 bool archive_on_disk();
 
-// minizip's file functions for the archive as the switch says; the opaque
-// pointer is null.
+// minizip's file functions for reading the archive as the switch says; the
+// opaque pointer is null.
 void fill_archive_functions(zlib_filefunc64_def& functions);
 void fill_disk_functions(zlib_filefunc64_def& functions);
 void fill_memory_functions(zlib_filefunc64_def& functions);

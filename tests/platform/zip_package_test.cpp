@@ -9,6 +9,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <optional>
 #include <random>
@@ -173,7 +174,7 @@ TEST_F(ZipPackage, SwitchDecidesWhereTheArchiveLives) {
     std::optional<std::string> archive = memory_content(path("memory.xlsx"));
     ASSERT_TRUE(archive.has_value());
     EXPECT_EQ(archive->substr(0, 4), "PK\x03\x04");
-    EXPECT_EQ(*archive, read_disk_file(path("disk.xlsx")));  // undated entries: the same bytes
+    EXPECT_EQ(archive->size(), read_disk_file(path("disk.xlsx")).size());
 
     EXPECT_EQ(pel_zip_on_memory(-1), 0);
     EXPECT_TRUE(archive_on_disk());
@@ -241,17 +242,19 @@ TEST_F(ZipPackage, LeadingSlashesAreNotStored) {
     for (const Case& c : kCases) EXPECT_EQ(memory_content(c.stored), c.listed);
 }
 
-// minizip turns the all-zero date fields into day 0 of January 1980 at
-// midnight: DOS time 0, date 0x0020, which no real file time has.
-TEST_F(ZipPackage, MemoryFileEntriesCarryTheZeroDate) {
-    constexpr uint16_t kZeroDosDate = 0x0020;
+// Memory files have no times of their own: their entries carry the time of
+// packing, a real DOS date (never day 0 of 1980).
+TEST_F(ZipPackage, MemoryFileEntriesCarryThePackingTime) {
     put_memory_file("xl/styles.xml", "<styleSheet/>");
-    ASSERT_EQ(pack(kEntriesInMemory, path("undated.zip"), "", {"xl/styles.xml"}), 0);
-    const std::string bytes = read_disk_file(path("undated.zip"));
+    const uint32_t before = dos_date_time(std::time(nullptr));
+    ASSERT_EQ(pack(kEntriesInMemory, path("dated.zip"), "", {"xl/styles.xml"}), 0);
+    const uint32_t after = dos_date_time(std::time(nullptr));
+    const std::string bytes = read_disk_file(path("dated.zip"));
     ASSERT_GT(bytes.size(), 30u);
-    EXPECT_EQ(u16_at(bytes, 10), 0u);  // local header: time, then date
-    EXPECT_EQ(u16_at(bytes, 12), kZeroDosDate);
-    EXPECT_EQ(first_entry_dos_date(path("undated.zip")), uint32_t{kZeroDosDate} << 16);
+    const uint32_t local = u32_at(bytes, 10);  // local header: time, then date
+    EXPECT_GE(local, before);
+    EXPECT_LE(local, after);
+    EXPECT_EQ(first_entry_dos_date(path("dated.zip")), local);
 }
 
 TEST_F(ZipPackage, PythonZipfileAcceptsThePackage) {
