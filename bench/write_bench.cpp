@@ -1,6 +1,7 @@
 // Writing 1,000,000 rows x 10 columns (half integers, half short texts):
 // through this library with rows streamed, through libxlsxwriter in
-// constant-memory mode, and zlib alone deflating our worksheet XML.
+// constant-memory mode, and zlib alone deflating our worksheet XML at its
+// default level (libxlsxwriter's setting), for reference.
 // Each writer runs in a child process so its peak memory is its own.
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -9,6 +10,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -27,6 +29,8 @@ struct Run {
     double seconds = 0;
     long peak_kib = 0;
     bool ok = false;
+    double file_mib = 0;
+    double cpu_seconds = 0;  // user and system: steadier than the wall clock on a shared machine
 };
 
 double now() {
@@ -87,7 +91,12 @@ Run measure(Writer writer, const std::string& path) {
     int status = 0;
     struct rusage usage {};
     wait4(child, &status, 0, &usage);
-    return {now() - start, usage.ru_maxrss, WIFEXITED(status) && WEXITSTATUS(status) == 0};
+    const double seconds = now() - start;
+    std::error_code ignored;
+    const double file_mib = static_cast<double>(std::filesystem::file_size(path, ignored)) / 1048576.0;
+    const double cpu_seconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                               static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    return {seconds, usage.ru_maxrss, WIFEXITED(status) && WEXITSTATUS(status) == 0, file_mib, cpu_seconds};
 }
 
 // The time zlib needs to deflate the worksheet XML of our package at the default level.
@@ -115,12 +124,15 @@ int main(int argc, char** argv) {
     std::string dir = argc > 1 ? argv[1] : "/tmp";
     std::printf("%d rows x %d columns\n", kRows, kColumns);
     Run tova = measure(write_with_tova, dir + "/bench_tova.xlsx");
-    std::printf("tova_api:      %6.2f s  peak %6.1f MiB  %s\n", tova.seconds, tova.peak_kib / 1024.0, tova.ok ? "" : "FAILED");
+    std::printf("tova_api:      %6.2f s (cpu %6.2f s)  peak %6.1f MiB  file %6.1f MiB  %s\n", tova.seconds,
+                tova.cpu_seconds, tova.peak_kib / 1024.0, tova.file_mib, tova.ok ? "" : "FAILED");
 #ifdef TOVA_HAVE_XLSXWRITER
     Run peer = measure(write_with_xlsxwriter, dir + "/bench_lxw.xlsx");
-    std::printf("libxlsxwriter: %6.2f s  peak %6.1f MiB  %s\n", peer.seconds, peer.peak_kib / 1024.0, peer.ok ? "" : "FAILED");
-    std::printf("ratio tova/libxlsxwriter: time %.2f  memory %.2f\n", tova.seconds / peer.seconds,
-                static_cast<double>(tova.peak_kib) / peer.peak_kib);
+    std::printf("libxlsxwriter: %6.2f s (cpu %6.2f s)  peak %6.1f MiB  file %6.1f MiB  %s\n", peer.seconds,
+                peer.cpu_seconds, peer.peak_kib / 1024.0, peer.file_mib, peer.ok ? "" : "FAILED");
+    std::printf("ratio tova/libxlsxwriter: time %.2f  cpu %.2f  memory %.2f  file %.2f\n", tova.seconds / peer.seconds,
+                tova.cpu_seconds / peer.cpu_seconds, static_cast<double>(tova.peak_kib) / peer.peak_kib,
+                tova.file_mib / peer.file_mib);
 #else
     std::printf("libxlsxwriter: not available\n");
 #endif

@@ -47,6 +47,9 @@ constexpr uint64_t kMaxUnpackedBytes = uint64_t{1} << 31;
 int unpack(int mode, const std::string& archive_path, const std::string& dest_dir, size_t max_names,
            std::vector<std::string>& names, uint64_t max_unpacked_bytes = kMaxUnpackedBytes);
 
+// The name an entry is stored under: the listed name without its leading "/" and "\".
+std::string_view stored_name(std::string_view listed);
+
 // Packs the files of `names`, in order, into a new archive (an archive on
 // disk is deleted first). Memory mode: the memory files of those names.
 // Disk mode: the files of those names below `source_dir`. Entry names lose
@@ -57,8 +60,6 @@ int unpack(int mode, const std::string& archive_path, const std::string& dest_di
 // source read failed; -103 a write failed; -5 closing the archive failed.
 // Nothing is left of the archive after a failure.
 enum class EntryDates { FileTimes, PackingTime };
-// The name an entry is stored under: the listed name without its leading "/" and "\".
-std::string_view stored_name(std::string_view listed);
 int pack(int mode, const std::string& archive_path, const std::string& source_dir,
          const std::vector<std::string>& names, EntryDates dates = EntryDates::FileTimes);
 
