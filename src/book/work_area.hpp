@@ -19,6 +19,7 @@ struct WorkArea {
     DiagnosticLog log;
     uint64_t serial = 0;  // unique per work area in this process; names its temporary directory
     std::string temp_directory;  // the temporary directory made for this book, removed on release
+    std::string name_list_path;  // where an unload-names opening lists the names of an .xls book
     model::Workbook book;
 };
 

@@ -16,6 +16,7 @@
 #include "kernel/failure.hpp"
 #include "kernel/flags.hpp"
 #include "kernel/lower_results.hpp"
+#include "book/temp_paths.hpp"
 #include "book/work_area.hpp"
 #include "platform/ascii.hpp"
 #include "platform/encoding.hpp"
@@ -61,11 +62,13 @@ constexpr args::Keyword kCharsets[] = {
 };
 
 constexpr size_t kMaxNameBytes = 256;
+constexpr const char* kDefaultNameListFile = "K-VANTO_name.log";
 
 struct OpenOptions {
     std::string book_name;
     int mode = -1;
-    std::string list_name = "/tmp/K-VANTO_name.log";
+    std::string list_name;  // empty: a file of the default name in the book's temporary directory
+    bool book_named = false;
     std::string template_name;
     bool read_memory = false;
     bool write_memory = false;
@@ -102,6 +105,7 @@ int parse_options(XLS_BOOK& book, const char* list, int& charset, OpenOptions& o
         switch (id) {
             case kBook:
                 options.book_name = file_name_value(charset, value);
+                options.book_named = true;
                 apply_extension_rule(options.book_name);
                 if (options.book_name.size() > kMaxNameBytes) return fail(book, kBadArgument, Msg::FileNameTooLong);
                 break;
@@ -197,7 +201,7 @@ constexpr ResultRule kXlsReadResults[] = {
     {kNoMemory, kNoMemory, Msg::OutOfMemory},
     {kTooLong, kFailed, Msg::XlsRead, true},
     {kProtectedXls, kPasswordProtected, Msg::XlsRead, true},
-    {kUnsupportedFile, kPasswordProtected, Msg::XlsRead, true},
+    {kUnsupportedFile, kUnsupportedFile, Msg::UnsupportedFile},
     {kAnyOtherResult, kFailed, Msg::XlsRead},
 };
 
@@ -217,13 +221,42 @@ int discard_and_report(XLS_BOOK& book, int rc, std::span<const ResultRule> rules
     return report_lower_result(book.log, rc, rules, subject, lower_message);
 }
 
+// The unload-names opening lists names into the file LIST named or, by
+// default, into a file of the book's own temporary directory, where no other
+// user can put a file in its way.
+int prepare_name_list(XLS_BOOK& book, const OpenOptions& options) {
+    std::string path = options.list_name;
+    if (path.empty()) {
+        std::string directory;
+        if (int rc = tob_tempfile_path(book, kTempDirectory, directory)) return rc;
+        path = directory + "/" + kDefaultNameListFile;
+    }
+    WorkArea& area = *work_area(book);
+    area.name_list_path = path;
+    book.name_list = &area.name_list_path;
+    return 0;
+}
+
+// A book read from .xls is saved as a package only under a package name that
+// BOOK gave beside the .xls it came from, never over the .xls itself.
+std::string xls_output_name(const OpenOptions& options, const std::string& path) {
+    const std::string& name = options.book_name;
+    const bool package_name = ends_with_ignoring_case(name, ".xlsx") || ends_with_ignoring_case(name, ".xlsm");
+    std::string output;
+    if (options.book_named && !options.template_name.empty() && package_name && resolve_path(name, false, output))
+        return output;
+    return path;
+}
+
 int read_xls(XLS_BOOK& book, const OpenOptions& options, const std::string& path) {
     reset_book(book, kFileTypeXls);
     std::memcpy(book.temp_workbook_path, options.raw_stream_path.c_str(), options.raw_stream_path.size() + 1);
     set_mode_flags(book, options.mode);
-    int rc = reader::tob_read_excel2003(book, path);
+    if (options.mode == kModeUnloadName)
+        if (int rc = prepare_name_list(book, options)) return rc;
+    const int rc = reader::tob_read_excel2003(book, path, options.read_memory);
     if (rc == 0) {
-        set_file_name(book, path);
+        set_file_name(book, xls_output_name(options, path));
         return 0;
     }
     return discard_and_report(book, rc, kXlsReadResults, quoted(enc::kUtf8, path));
