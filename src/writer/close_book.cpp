@@ -10,6 +10,7 @@
 #include "kernel/flags.hpp"
 #include "kernel/lower_results.hpp"
 #include "book/work_area.hpp"
+#include "platform/ascii.hpp"
 #include "platform/encoding.hpp"
 #include "platform/mfile.hpp"
 #include "writer/package_writer.hpp"
@@ -47,6 +48,13 @@ constexpr ResultRule kSaveResults[] = {
     {kAnyOtherResult, kFailed, Msg::ExcelFileWrite, true},
 };
 
+// A book read from .xls is saved as a package only under a package's name:
+// written under its own name, the package would destroy the .xls it came from.
+bool may_save_as(const XLS_BOOK& book, const std::string& output) {
+    return book.file_type != kFileTypeXls || ends_with_ignoring_case(output, ".xlsx") ||
+           ends_with_ignoring_case(output, ".xlsm");
+}
+
 }  // namespace
 
 int close_book(XLS_BOOK& book, const char* list) {
@@ -57,6 +65,8 @@ int close_book(XLS_BOOK& book, const char* list) {
     const std::string output = book.file_name;
     // The message of a failed save must be this save's, not one an earlier call left.
     book.log.error_info[0] = '\0';
+    if (!may_save_as(book, output))
+        return fail(book, kBadArgument, Msg::UnsupportedFile, {std::string_view(quoted(enc::kUtf8, output))});
     int rc;
     if (flag_on(book, XLS_FLAG_TEMPLATE_MODE)) {
         rc = tob_update_excel2007(book, output);
