@@ -16,6 +16,9 @@ seed() {  # seed DIR PATTERN: copies matching corpus files (small ones) into DIR
 seed "$work/zip" '*.xlsx'
 seed "$work/zip" '*.xlsm'
 seed "$work/csv" '*.csv'
+seed "$work/xls" '*.xls'
+seed "$work/biff" '*.xls'
+mkdir -p "$work/sst"
 mkdir -p "$work/text" "$work/statements" "$work/formats"
 i=0
 for code in '[$-411]ggge"年"m"月"d"日";@' 'yyyy/m/d\ h:mm AM/PM' '"¥"#,##0.00;[Red]-#,##0.00' '0.00%' '-1234.5e-3'; do
@@ -37,3 +40,6 @@ run zip_unpack_fuzz zip
 run statements_fuzz statements
 run data_source_fuzz csv
 run number_format_fuzz formats
+run compound_document_fuzz xls
+run biff_records_fuzz biff
+run biff_sst_fuzz sst
