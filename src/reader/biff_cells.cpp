@@ -80,12 +80,6 @@ bool decode_formula(RecordData data, FormulaCell& out) {
     return true;
 }
 
-bool decode_string_result(RecordData data, std::string& out) {
-    FieldReader in(data);
-    uint16_t count = 0;
-    return in.u16(count) && in.unicode_text(count, false, out);
-}
-
 bool decode_bof(RecordData data, Bof& out) {
     FieldReader in(data);
     return in.u16(out.version) && in.u16(out.kind);

@@ -88,7 +88,6 @@ bool decode_blank(RecordData data, CellPosition& out);
 bool decode_label_sst(RecordData data, SharedStringCell& out);
 bool decode_label(RecordData data, TextCell& out);  // LABEL and RSTRING
 bool decode_formula(RecordData data, FormulaCell& out);
-bool decode_string_result(RecordData data, std::string& out);
 bool decode_bof(RecordData data, Bof& out);
 bool decode_sheet_entry(RecordData data, SheetEntry& out);
 bool decode_cell_format(RecordData data, CellFormat& out);

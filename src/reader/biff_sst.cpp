@@ -52,7 +52,7 @@ public:
     // `count` characters, starting `wide` or not; each piece a text crosses
     // into opens with an option byte for the characters it holds. Called
     // right after a byte was read, so the current piece exists.
-    SstStatus characters(size_t count, bool wide, Utf16ToUtf8& text) {
+    SstStatus characters(size_t count, bool wide, bool nbsp_to_space, Utf16ToUtf8& text) {
         while (count > 0) {
             if (at_ >= pieces_[index_].size()) {
                 if (++index_ >= pieces_.size()) return SstStatus::kMalformed;
@@ -69,7 +69,7 @@ public:
             if (here == 0) return SstStatus::kMalformed;  // a 16-bit character cut in two
             for (size_t i = 0; i < here; ++i, at_ += width) {
                 uint16_t unit = wide ? static_cast<uint16_t>(piece[at_] | piece[at_ + 1] << 8) : piece[at_];
-                text.add(unit == 0x00A0 ? u' ' : unit);
+                text.add(unit == 0x00A0 && nbsp_to_space ? u' ' : unit);
             }
             count -= here;
         }
@@ -82,7 +82,7 @@ private:
     size_t at_ = 0;
 };
 
-SstStatus decode_one(PieceReader& reader, std::string& out) {
+SstStatus decode_one(PieceReader& reader, bool nbsp_to_space, std::string& out) {
     uint16_t count = 0;
     uint8_t options = 0;
     uint16_t runs = 0;
@@ -92,7 +92,7 @@ SstStatus decode_one(PieceReader& reader, std::string& out) {
     if ((options & 0x08) && !reader.u16(runs)) return SstStatus::kMalformed;
     if ((options & 0x04) && !reader.u32(phonetic)) return SstStatus::kMalformed;
     Utf16ToUtf8 text(out);
-    if (SstStatus status = reader.characters(count, options & 0x01, text); status != SstStatus::kOk) return status;
+    if (SstStatus status = reader.characters(count, options & 0x01, nbsp_to_space, text); status != SstStatus::kOk) return status;
     text.finish();
     return reader.skip(uint64_t{runs} * 4 + phonetic) ? SstStatus::kOk : SstStatus::kMalformed;
 }
@@ -104,10 +104,16 @@ SstStatus decode_shared_strings(std::span<const std::span<const uint8_t>> pieces
     if (!reader.skip(8)) return SstStatus::kOk;  // no totals: no strings
     while (reader.has_more()) {
         std::string text;
-        if (SstStatus status = decode_one(reader, text); status != SstStatus::kOk) return status;
+        if (SstStatus status = decode_one(reader, true, text); status != SstStatus::kOk) return status;
         strings.push_back(std::move(text));
     }
     return SstStatus::kOk;
+}
+
+SstStatus decode_continued_text(std::span<const std::span<const uint8_t>> pieces, std::string& text) {
+    PieceReader reader(pieces);
+    text.clear();
+    return decode_one(reader, false, text);
 }
 
 }  // namespace tova::reader

@@ -26,4 +26,9 @@ constexpr size_t kMaxSharedStringChars = 32767;
 // before a failure.
 SstStatus decode_shared_strings(std::span<const std::span<const uint8_t>> pieces, std::vector<std::string>& strings);
 
+// One text that a record and the CONTINUE records after it hold (a
+// formula's long string result), in the same form as a shared string but
+// keeping its non-breaking spaces.
+SstStatus decode_continued_text(std::span<const std::span<const uint8_t>> pieces, std::string& text);
+
 }  // namespace tova::reader

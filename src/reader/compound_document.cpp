@@ -107,25 +107,29 @@ private:
         return {};
     }
 
+    // The table's sectors are listed in the header, then in the DIFAT chain.
+    // The list ends at its count or at its first unused entry, and never
+    // holds more sectors than the file: a damaged count costs nothing.
     CompoundResult load_fat() {
-        const uint32_t fat_sectors = le32(file_, 44);
-        if (fat_sectors > sectors_) return broken("FAT Beyond File");
+        const size_t fat_sectors = std::min<size_t>(le32(file_, 44), sectors_);
         std::vector<uint32_t> fat_locations;
-        for (size_t i = 0; i < kHeaderDifatEntries && fat_locations.size() < fat_sectors; ++i)
-            fat_locations.push_back(le32(file_, 76 + 4 * i));
+        auto listed = [&](uint32_t location) {
+            if (location >= kFirstSpecialSector) return false;
+            fat_locations.push_back(location);
+            return fat_locations.size() < fat_sectors;
+        };
+        bool more = fat_sectors > 0;
+        for (size_t i = 0; more && i < kHeaderDifatEntries; ++i) more = listed(le32(file_, 76 + 4 * i));
         std::vector<bool> seen(sectors_);
-        uint32_t difat = le32(file_, 68);
-        while (fat_locations.size() < fat_sectors && difat < kFirstSpecialSector) {
+        for (uint32_t difat = le32(file_, 68); more && difat < kFirstSpecialSector;) {
             std::span<const uint8_t> bytes = sector(difat);
             if (bytes.size() < kSectorSize) return broken("DIFAT Beyond File");
             if (seen[difat]) return broken("DIFAT Cycle");
             seen[difat] = true;
-            for (size_t i = 0; i < kDifatEntriesPerSector && fat_locations.size() < fat_sectors; ++i)
-                fat_locations.push_back(le32(bytes, 4 * i));
+            for (size_t i = 0; more && i < kDifatEntriesPerSector; ++i) more = listed(le32(bytes, 4 * i));
             difat = le32(bytes, kSectorSize - 4);
         }
-        if (fat_locations.size() < fat_sectors) return broken("DIFAT Too Short");
-        fat_.reserve(size_t{fat_sectors} * (kSectorSize / 4));
+        fat_.reserve(fat_locations.size() * (kSectorSize / 4));
         for (uint32_t location : fat_locations) {
             if (location >= sectors_) return broken("FAT Beyond File");
             append_table_sector(location, fat_);

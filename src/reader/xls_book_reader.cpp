@@ -54,7 +54,7 @@ public:
             if (rc == kStreamEnds) break;
             if (rc != 0) return rc;
         }
-        return gathering_sst_ ? finish_shared_strings() : 0;
+        return finish_gathering();
     }
 
 private:
@@ -65,8 +65,8 @@ private:
             if (record.type != biff::kBof || !decode_bof(record.data, bof) || bof.version != kBiff8Version)
                 return kNotBiff8;
         }
-        if (gathering_sst_ && record.type != biff::kContinue)
-            if (int rc = finish_shared_strings()) return rc;
+        if (gathering_ != Gathering::kNone && record.type != biff::kContinue)
+            if (int rc = finish_gathering()) return rc;
         const RecordData data = record.data;
         switch (record.type) {
             case biff::kBof: return on_bof(data);
@@ -77,11 +77,11 @@ private:
             case biff::kFormat: return on_number_format(data);
             case biff::kDateMode: return decode_date_mode(data, is_1904_) ? 0 : kShortRecord;
             case biff::kSst:
-                gathering_sst_ = true;
-                sst_pieces_.assign(1, data);
+                gathering_ = Gathering::kSharedStrings;
+                pieces_.assign(1, data);
                 return 0;
             case biff::kContinue:
-                if (gathering_sst_) sst_pieces_.push_back(data);
+                if (gathering_ != Gathering::kNone) pieces_.push_back(data);
                 return 0;
             case biff::kLabelSst: return on_label_sst(data);
             case biff::kNumber: return on_number(data, decode_number, kNumberTexts);
@@ -156,11 +156,19 @@ private:
         return 0;
     }
 
+    // A shared string table or a string result ends at the first record that does not continue it.
+    int finish_gathering() {
+        const Gathering gathered = gathering_;
+        gathering_ = Gathering::kNone;
+        if (gathered == Gathering::kSharedStrings) return finish_shared_strings();
+        if (gathered == Gathering::kStringResult) return finish_string_result();
+        return 0;
+    }
+
     int finish_shared_strings() {
-        gathering_sst_ = false;
         std::vector<std::string> texts;
-        SstStatus status = decode_shared_strings(sst_pieces_, texts);
-        sst_pieces_.clear();
+        SstStatus status = decode_shared_strings(pieces_, texts);
+        pieces_.clear();
         string_base_ = workbook_.strings.count();
         string_count_ = static_cast<int32_t>(texts.size());
         for (const std::string& text : texts) workbook_.strings.add_in_memory(text);
@@ -319,11 +327,20 @@ private:
         return 0;
     }
 
-    // The text result of the formula just before it; anywhere else it has no cell to go to.
+    // The text result of the formula just before it; anywhere else it has no
+    // cell to go to. A long one continues in CONTINUE records.
     int on_string(RecordData data) {
         if (!awaiting_string_) return 0;
+        gathering_ = Gathering::kStringResult;
+        pieces_.assign(1, data);
+        return 0;
+    }
+
+    int finish_string_result() {
         std::string text;
-        if (!decode_string_result(data, text)) return kShortRecord;
+        const SstStatus status = decode_continued_text(pieces_, text);
+        pieces_.clear();
+        if (status != SstStatus::kOk) return kShortRecord;
         const CellAt at = *awaiting_string_;
         awaiting_string_.reset();
         model::Cell* cell = model::find_cell(workbook_.sheets[at.sheet], at.row, at.column);
@@ -363,8 +380,9 @@ private:
     int32_t cell_sheet_ = -1;       // the sheet cell records go to, -1 for none
     int32_t sheets_ = 0;
     bool is_1904_ = false;
-    bool gathering_sst_ = false;
-    std::vector<RecordData> sst_pieces_;
+    enum class Gathering { kNone, kSharedStrings, kStringResult };
+    Gathering gathering_ = Gathering::kNone;
+    std::vector<RecordData> pieces_;  // the record and the CONTINUE records gathered
     int32_t string_base_ = 0;
     int32_t string_count_ = 0;
     std::optional<CellAt> awaiting_string_;

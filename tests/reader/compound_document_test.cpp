@@ -155,12 +155,19 @@ TEST(CompoundDocument, DeclaredSizesBeyondTheFileAreBroken) {
         std::vector<uint8_t> stream;
         EXPECT_EQ(read(file, stream).status, CompoundStatus::kBroken) << size;
     }
-    // More allocation table sectors than the file has.
-    Bytes file = built.file;
-    file[44] = 0xFF;
-    file[45] = 0xFF;
+}
+
+// The sectors listed in the header and the DIFAT chain are the table; a
+// count beyond them, or beyond the file, reads no further.
+TEST(CompoundDocument, AnExaggeratedTableCountReadsTheListedSectors) {
+    test::CompoundLayout layout;
+    layout.streams.push_back({"Workbook", pattern(20000, 5)});
+    Bytes file = test::build_compound(layout).file;
+    file[44] = 0x02;
+    file[46] = 0x80;
     std::vector<uint8_t> stream;
-    EXPECT_EQ(read(file, stream).status, CompoundStatus::kBroken);
+    EXPECT_EQ(read(file, stream).status, CompoundStatus::kOk);
+    EXPECT_EQ(stream, layout.streams[0].data);
 }
 
 TEST(CompoundDocument, DifatChainCyclesAreBroken) {

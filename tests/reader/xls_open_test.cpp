@@ -156,6 +156,19 @@ TEST(XlsOpen, StringResultsGoOnlyToTheFormulaAwaitingThem) {
     EXPECT_EQ(f.text(0, 0, 2), "1.99");
 }
 
+// A result longer than one record continues in CONTINUE records, switching to 16-bit characters there.
+TEST(XlsOpen, LongStringResultsContinue) {
+    test::XlsBookFixture f("xls_long_string");
+    const std::string head(8000, 'a');
+    Bytes first = RecordBytes{}.u16(8002).u8(0).bytes(head).data;
+    Bytes rest = RecordBytes{}.u8(1).u16(0x6F22).u16(0x5B57).data;  // 漢字
+    StreamBuilder s;
+    s.bof(0x10).formula_string(0, 0).add(0x0207, first).add(0x003C, rest).number(1, 0, 5).eof();
+    ASSERT_EQ(f.open(test::xls_file(stream_of(formatted_globals({"Data"}), s))), 0) << f.message();
+    EXPECT_EQ(f.text(0, 0, 0), head + "漢字");
+    EXPECT_EQ(f.text(0, 1, 0), "5");
+}
+
 struct FailureCase {
     const char* what;
     Bytes file;
