@@ -115,4 +115,14 @@ bool decode_date_mode(RecordData data, bool& is_1904) {
     return true;
 }
 
+bool decode_dimensions(RecordData data, Extent& out) {
+    FieldReader in(data);
+    return in.skip(4) && in.u32(out.row_end) && in.skip(2) && in.u16(out.column_end);
+}
+
+bool decode_row(RecordData data, uint16_t& row, Extent& out) {
+    FieldReader in(data);
+    return in.u16(row) && in.skip(2) && in.u16(out.column_end);
+}
+
 }  // namespace tova::reader

@@ -77,6 +77,13 @@ struct NumberFormat {
     std::string text;  // UTF-8
 };
 
+// The extent a sheet or a row declares for its cells: rows below
+// `row_end`, columns below `column_end`.
+struct Extent {
+    uint32_t row_end = 0;
+    uint16_t column_end = 0;
+};
+
 // The number an RK value packs: a 30-bit integer or the high bits of a
 // double, optionally divided by 100.
 double rk_value(uint32_t rk);
@@ -93,5 +100,7 @@ bool decode_sheet_entry(RecordData data, SheetEntry& out);
 bool decode_cell_format(RecordData data, CellFormat& out);
 bool decode_number_format(RecordData data, NumberFormat& out);
 bool decode_date_mode(RecordData data, bool& is_1904);
+bool decode_dimensions(RecordData data, Extent& out);
+bool decode_row(RecordData data, uint16_t& row, Extent& out);  // out.row_end unused
 
 }  // namespace tova::reader

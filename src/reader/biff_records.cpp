@@ -1,8 +1,5 @@
 #include "reader/biff_records.hpp"
 
-#include <bit>
-#include <cstring>
-
 #include "platform/utf8.hpp"
 
 namespace tova::reader {
@@ -20,42 +17,6 @@ RecordCutter::Step RecordCutter::next(BiffRecord& record) {
     position_ += 4 + length;
     previous_type_ = type;
     return Step::kRecord;
-}
-
-bool FieldReader::u8(uint8_t& out) {
-    if (remaining() < 1) return false;
-    out = data_[at_++];
-    return true;
-}
-
-bool FieldReader::u16(uint16_t& out) {
-    if (remaining() < 2) return false;
-    out = static_cast<uint16_t>(data_[at_] | data_[at_ + 1] << 8);
-    at_ += 2;
-    return true;
-}
-
-bool FieldReader::u32(uint32_t& out) {
-    if (remaining() < 4) return false;
-    out = static_cast<uint32_t>(data_[at_]) | static_cast<uint32_t>(data_[at_ + 1]) << 8 |
-          static_cast<uint32_t>(data_[at_ + 2]) << 16 | static_cast<uint32_t>(data_[at_ + 3]) << 24;
-    at_ += 4;
-    return true;
-}
-
-bool FieldReader::f64(double& out) {
-    uint32_t low = 0, high = 0;
-    if (remaining() < 8) return false;
-    u32(low);
-    u32(high);
-    out = std::bit_cast<double>(uint64_t{high} << 32 | low);
-    return true;
-}
-
-bool FieldReader::skip(size_t count) {
-    if (remaining() < count) return false;
-    at_ += count;
-    return true;
 }
 
 bool FieldReader::unicode_text(size_t count, bool with_extras, std::string& out) {

@@ -3,6 +3,7 @@
 // read checked against the record's length.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -23,10 +24,12 @@ constexpr uint16_t kXf = 0x00E0;
 constexpr uint16_t kSst = 0x00FC;
 constexpr uint16_t kLabelSst = 0x00FD;
 constexpr uint16_t kSupBook = 0x01AE;
+constexpr uint16_t kDimensions = 0x0200;
 constexpr uint16_t kBlank = 0x0201;
 constexpr uint16_t kNumber = 0x0203;
 constexpr uint16_t kLabel = 0x0204;
 constexpr uint16_t kString = 0x0207;
+constexpr uint16_t kRow = 0x0208;
 constexpr uint16_t kRk = 0x027E;
 constexpr uint16_t kStyle = 0x0293;
 constexpr uint16_t kFormat = 0x041E;
@@ -63,11 +66,37 @@ class FieldReader {
 public:
     explicit FieldReader(std::span<const uint8_t> data, size_t at = 0) : data_(data), at_(at) {}
 
-    bool u8(uint8_t& out);
-    bool u16(uint16_t& out);
-    bool u32(uint32_t& out);
-    bool f64(double& out);
-    bool skip(size_t count);
+    bool u8(uint8_t& out) {
+        if (remaining() < 1) return false;
+        out = data_[at_++];
+        return true;
+    }
+    bool u16(uint16_t& out) {
+        if (remaining() < 2) return false;
+        out = static_cast<uint16_t>(data_[at_] | data_[at_ + 1] << 8);
+        at_ += 2;
+        return true;
+    }
+    bool u32(uint32_t& out) {
+        if (remaining() < 4) return false;
+        out = static_cast<uint32_t>(data_[at_]) | static_cast<uint32_t>(data_[at_ + 1]) << 8 |
+              static_cast<uint32_t>(data_[at_ + 2]) << 16 | static_cast<uint32_t>(data_[at_ + 3]) << 24;
+        at_ += 4;
+        return true;
+    }
+    bool f64(double& out) {
+        uint32_t low = 0, high = 0;
+        if (remaining() < 8) return false;
+        u32(low);
+        u32(high);
+        out = std::bit_cast<double>(uint64_t{high} << 32 | low);
+        return true;
+    }
+    bool skip(size_t count) {
+        if (remaining() < count) return false;
+        at_ += count;
+        return true;
+    }
     size_t position() const { return at_; }
     size_t remaining() const { return at_ <= data_.size() ? data_.size() - at_ : 0; }
 

@@ -76,6 +76,8 @@ private:
             case biff::kXf: return on_cell_format(data);
             case biff::kFormat: return on_number_format(data);
             case biff::kDateMode: return decode_date_mode(data, is_1904_) ? 0 : kShortRecord;
+            case biff::kDimensions: return on_dimensions(data);
+            case biff::kRow: return on_row(data);
             case biff::kSst:
                 gathering_ = Gathering::kSharedStrings;
                 pieces_.assign(1, data);
@@ -110,7 +112,27 @@ private:
         awaiting_string_.reset();
         if (depth_++ == 0) {
             if (top_level_substreams_++ > 0) cell_sheet_ = top_level_substreams_ - 2;
+            row_widths_.clear();
         }
+        return 0;
+    }
+
+    // The extents a sheet declares size its rows and cells once, instead of
+    // growing them cell by cell; they never reserve beyond the grid.
+    int on_dimensions(RecordData data) {
+        Extent extent;
+        if (!decode_dimensions(data, extent)) return kShortRecord;
+        if (cell_sheet_ >= 0 && cell_sheet_ < sheets_ && depth_ == 1)
+            workbook_.sheets[cell_sheet_].rows.reserve(std::min<uint32_t>(extent.row_end, book_.max_rows));
+        return 0;
+    }
+
+    int on_row(RecordData data) {
+        uint16_t row = 0;
+        Extent extent;
+        if (!decode_row(data, row, extent)) return kShortRecord;
+        if (row_widths_.empty()) row_widths_.resize(static_cast<size_t>(book_.max_rows));
+        if (row < row_widths_.size()) row_widths_[row] = std::min<uint16_t>(extent.column_end, book_.max_columns);
         return 0;
     }
 
@@ -192,7 +214,12 @@ private:
             rc = fail(book_, kXlsMessageLeft, Msg::BufferOverflow, {static_cast<long long>(sheets_), std::string_view(texts.sheet)});
             return nullptr;
         }
-        model::Cell* cell = model::ensure_cell(workbook_.sheets[cell_sheet_], row, column);
+        model::Sheet& sheet = workbook_.sheets[cell_sheet_];
+        if (row < row_widths_.size() && row_widths_[row] > column) {
+            model::Row* cells = model::ensure_row(sheet, row);
+            if (cells != nullptr && cells->cells.capacity() == 0) cells->cells.reserve(row_widths_[row]);
+        }
+        model::Cell* cell = model::ensure_cell(sheet, row, column);
         if (cell == nullptr) rc = kNoMemory;
         return cell;
     }
@@ -387,6 +414,7 @@ private:
     int32_t string_count_ = 0;
     std::optional<CellAt> awaiting_string_;
     std::vector<ValueKind> value_kinds_;  // per cell format, built at the first cell
+    std::vector<uint16_t> row_widths_;    // per row of the current sheet, the columns its ROW record declares
 };
 
 }  // namespace
