@@ -9,6 +9,7 @@
 #include "book/work_area.hpp"
 #include "model/serial_date.hpp"
 #include "platform/encoding.hpp"
+#include "reader/readers.hpp"
 #include "support/xls_books.hpp"
 
 namespace tova {
@@ -231,6 +232,36 @@ TEST(XlsOpen, FailuresGiveCleanCodesAndMessages) {
         if (size_t hole = expected.find("%s"); hole != std::string::npos) expected.replace(hole, 2, f.dir + "/book.xls");
         EXPECT_EQ(f.message(), expected) << c.what;
         EXPECT_EQ(f.book->handle, nullptr) << c.what << ": the book is released";
+    }
+}
+
+TEST(XlsOpen, ReadFailuresLeaveDiagnosticLogLines) {
+    struct Case {
+        const char* what;
+        size_t offset;  // a header byte to spoil, or 0 for none
+        uint8_t value;
+        bool missing;
+        const char* line;
+    };
+    const Case kCases[] = {
+        {"byte order", 28, 0, false, "PEL-04000: 内部処理バッファ(\"Invalid Byte Order\")がオーバーフローしました。処理を中断します。"},
+        {"sector size", 30, 12, false, "PEL-04000: 内部処理バッファ(\"Invalid Sector Size\")がオーバーフローしました。処理を中断します。"},
+        {"short-sector size", 32, 7, false,
+         "PEL-04000: 内部処理バッファ(\"Invalid Short-sector Size\")がオーバーフローしました。処理を中断します。"},
+        {"a missing file", 0, 0, true, "PEL-03000: Officeファイルオープンエラー(\"%s\")。処理を中断します。"},
+    };
+    for (const Case& c : kCases) {
+        test::XlsBookFixture f("xls_log");
+        test::BookPtr book = test::make_open_book();
+        Bytes file = one_sheet(StreamBuilder{}.bof(0x10).eof());
+        if (c.offset != 0) file[c.offset] = c.value;
+        const std::string path = c.missing ? f.dir + "/missing.xls" : f.write("book.xls", file);
+        EXPECT_NE(reader::tob_read_excel2003(*book, path, false), 0) << c.what;
+        const auto& lines = work_area(*book)->log.lines();
+        ASSERT_EQ(lines.size(), 1u) << c.what;
+        std::string expected = c.line;
+        if (size_t hole = expected.find("%s"); hole != std::string::npos) expected.replace(hole, 2, path);
+        EXPECT_EQ(test::utf8_of_sjis(lines.back()), expected) << c.what;
     }
 }
 
