@@ -253,7 +253,8 @@ int read_xls(XLS_BOOK& book, const OpenOptions& options, const std::string& path
     std::memcpy(book.temp_workbook_path, options.raw_stream_path.c_str(), options.raw_stream_path.size() + 1);
     set_mode_flags(book, options.mode);
     if (options.mode == kModeUnloadName)
-        if (int rc = prepare_name_list(book, options)) return rc;
+        if (int rc = prepare_name_list(book, options))
+            return discard_and_report(book, rc, kXlsReadResults, quoted(enc::kUtf8, path));
     const int rc = reader::tob_read_excel2003(book, path, options.read_memory);
     if (rc == 0) {
         set_file_name(book, xls_output_name(options, path));

@@ -3,19 +3,15 @@
 
 #include <string>
 
+#include "kernel/codes.hpp"
 #include "tova_api.h"
 
 namespace tova::reader {
 
-// The result of a reader that left its own message in the book.
-constexpr int kXlsMessageLeft = -9;
-// The result for an .xls workbook that is encrypted.
-constexpr int kXlsEncrypted = 1002;
-
 // Reads an .xls workbook at `path` (a memory file when `from_memory`) into a
 // book set up for .xls: 0 (also for a file without a workbook stream, which
-// leaves the book empty); kXlsEncrypted; -4 not a compound document or
-// workbook this reader handles; -2; kXlsMessageLeft; -1 a read error (a
+// leaves the book empty); kProtectedXls; -4 not a compound document or
+// workbook this reader handles; -2; kTooLong (message left); -1 a read error (a
 // truncated or damaged file or stream).
 int tob_read_excel2003(XLS_BOOK& book, const std::string& path, bool from_memory);
 

@@ -9,17 +9,21 @@
 #include "book/work_area.hpp"
 #include "kernel/failure.hpp"
 #include "kernel/flags.hpp"
+#include "model/cell_display_code.hpp"
 #include "model/cell_store.hpp"
+#include "model/display_codes.hpp"
+#include "model/number_format_kind.hpp"
 #include "model/serial_date.hpp"
 #include "platform/encoding.hpp"
 #include "reader/biff_cells.hpp"
 #include "reader/biff_records.hpp"
 #include "reader/biff_sst.hpp"
 #include "reader/name_list.hpp"
-#include "reader/value_kinds.hpp"
 
 namespace tova::reader {
 namespace {
+
+using model::ValueKind;
 
 constexpr int kShortRecord = -1;
 constexpr int kNotBiff8 = -4;
@@ -71,7 +75,7 @@ private:
         switch (record.type) {
             case biff::kBof: return on_bof(data);
             case biff::kEof: return on_eof();
-            case biff::kFilePass: return kXlsEncrypted;
+            case biff::kFilePass: return kProtectedXls;
             case biff::kBoundSheet: return on_sheet_entry(data);
             case biff::kXf: return on_cell_format(data);
             case biff::kFormat: return on_number_format(data);
@@ -168,10 +172,10 @@ private:
         if (!decode_number_format(data, format)) return kShortRecord;
         std::vector<model::XLS_NUMFMT>& registry = workbook_.styles.numfmts;
         if (registry.size() >= static_cast<size_t>(model::TOB_MAX_NUMFORMAT))
-            return fail(book_, kXlsMessageLeft, Msg::BufferOverflow, {static_cast<long long>(registry.size()), std::string_view("TOB_MAX_NUMFORMAT")});
+            return fail(book_, kTooLong, Msg::BufferOverflow, {static_cast<long long>(registry.size()), std::string_view("TOB_MAX_NUMFORMAT")});
         model::XLS_NUMFMT entry{};
         entry.id = format.id;
-        entry.kind = display_code_of_format(enc::conv_charset(enc::kUtf8, enc::kShiftJis, format.text));
+        entry.kind = static_cast<uint16_t>(model::classify_number_format(format.text, enc::kUtf8));
         entry.text.assign(format.text);
         registry.push_back(entry);
         value_kinds_.clear();
@@ -195,7 +199,7 @@ private:
         string_count_ = static_cast<int32_t>(texts.size());
         for (const std::string& text : texts) workbook_.strings.add_in_memory(text);
         if (status == SstStatus::kTooLong)
-            return fail(book_, kXlsMessageLeft, Msg::BufferOverflow,
+            return fail(book_, kTooLong, Msg::BufferOverflow,
                         {static_cast<long long>(kMaxSharedStringChars), std::string_view("tob_put_sst() XLS_CELL_STR_LEN")});
         return status == SstStatus::kOk ? 0 : kShortRecord;
     }
@@ -207,11 +211,11 @@ private:
         awaiting_string_.reset();
         if (cell_sheet_ < 0 || depth_ != 1) return nullptr;
         if (row >= book_.max_rows || column >= book_.max_columns) {
-            rc = fail(book_, kXlsMessageLeft, Msg::InternalError, {std::string_view(texts.grid)});
+            rc = fail(book_, kTooLong, Msg::InternalError, {std::string_view(texts.grid)});
             return nullptr;
         }
         if (cell_sheet_ >= sheets_) {
-            rc = fail(book_, kXlsMessageLeft, Msg::BufferOverflow, {static_cast<long long>(sheets_), std::string_view(texts.sheet)});
+            rc = fail(book_, kTooLong, Msg::BufferOverflow, {static_cast<long long>(sheets_), std::string_view(texts.sheet)});
             return nullptr;
         }
         model::Sheet& sheet = workbook_.sheets[cell_sheet_];
@@ -234,20 +238,24 @@ private:
         if (value_kinds_.size() != static_cast<size_t>(xfs.size())) {
             value_kinds_.clear();
             for (int32_t i = 0; i < xfs.size(); ++i)
-                value_kinds_.push_back(xfs[i].numfmt < 0 ? kGeneralValue
-                                                         : value_kind_of_format_id(static_cast<uint16_t>(xfs[i].numfmt),
-                                                                                   workbook_.styles.numfmts));
+                value_kinds_.push_back(xfs[i].numfmt < 0 ? ValueKind::General : value_kind_of_id(xfs[i].numfmt));
         }
-        return xf < value_kinds_.size() ? value_kinds_[xf] : kGeneralValue;
+        return xf < value_kinds_.size() ? value_kinds_[xf] : ValueKind::General;
+    }
+
+    ValueKind value_kind_of_id(int32_t id) const {
+        const auto& registry = workbook_.styles.numfmts;
+        auto format = std::find_if(registry.begin(), registry.end(), [&](const model::XLS_NUMFMT& f) { return f.id == id; });
+        return model::value_kind_of_format(id, format == registry.end() ? model::display::kNone : format->kind);
     }
 
     void store_number(model::Cell& cell, uint16_t xf, double number) {
         model::Value value;
         value.real = number;
         const ValueKind kind = value_kind(xf);
-        if (kind == kPercentValue && std::isfinite(number)) {
+        if (kind == ValueKind::Percent && std::isfinite(number)) {
             value.kind = model::kPercent;
-        } else if (kind != kGeneralValue && store_date(cell, kind, number)) {
+        } else if (kind != ValueKind::General && store_date(cell, kind, number)) {
             set_style(cell, xf);
             return;
         } else {
@@ -262,10 +270,10 @@ private:
         const double serial = is_1904_ ? number + k1904Offset : number;
         if (!(serial >= 0 && serial <= model::kMaxSerial)) return false;
         model::Value value;
-        value.kind = kind;
+        value.kind = static_cast<uint8_t>(kind);
         value.real = serial;
         model::tob_serial_to_date(serial, value.date);
-        const bool time_only = (kind == kTimeValue || kind == kTimeSecondsValue) && serial < 1;
+        const bool time_only = (kind == ValueKind::Time || kind == ValueKind::TimeSeconds) && serial < 1;
         if (time_only) value.date.year = 0;
         return model::store_value(cell, value) == 0;
     }
@@ -298,7 +306,7 @@ private:
         model::Cell* cell = place(record.at.row, record.at.column, kLabelSstTexts, rc);
         if (cell == nullptr) return rc;
         if (record.index >= static_cast<uint32_t>(string_count_))
-            return fail(book_, kXlsMessageLeft, Msg::BufferOverflow, {static_cast<long long>(string_count_), std::string_view("BIFF_LABELSST sst")});
+            return fail(book_, kTooLong, Msg::BufferOverflow, {static_cast<long long>(string_count_), std::string_view("BIFF_LABELSST sst")});
         model::Value value;
         value.kind = model::kSharedString;
         value.string_index = string_base_ + static_cast<int32_t>(record.index);

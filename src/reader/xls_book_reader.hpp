@@ -11,7 +11,7 @@ namespace tova::reader {
 
 // Reads the sheets, cell formats, number formats, shared strings and cell
 // values of a workbook stream into a book set up for .xls. 0;
-// kXlsEncrypted; -1 truncated stream, short record or malformed shared
+// kProtectedXls; -1 truncated stream, short record or malformed shared
 // strings; -4 not a BIFF8 stream; -9 a limit or the grid exceeded (message
 // left). What was read before a failure stays in the book.
 int read_workbook_stream(XLS_BOOK& book, std::span<const uint8_t> stream);

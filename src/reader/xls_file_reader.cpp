@@ -51,7 +51,7 @@ int read_raw_stream(XLS_BOOK& book, std::vector<uint8_t>& stream) {
     std::vector<char> file;
     if (qfs::qfs_load(1, path, file) != 0) {
         log_line(book, kLogFileOpen, path);
-        return fail(book, kXlsMessageLeft, Msg::OutputFileOpen, {std::string_view(quoted(enc::kUtf8, path))});
+        return fail(book, kTooLong, Msg::OutputFileOpen, {std::string_view(quoted(enc::kUtf8, path))});
     }
     stream.assign(file.begin(), file.end());
     return 0;
@@ -66,7 +66,7 @@ int tob_read_excel2003(XLS_BOOK& book, const std::string& path, bool from_memory
     if (rc == kNothing) return 0;  // no workbook stream: an empty book
     if (rc != 0) return rc;
     rc = read_workbook_stream(book, stream);
-    if (rc == kXlsEncrypted) log_line(book, kLogPassword, {});
+    if (rc == kProtectedXls) log_line(book, kLogPassword, {});
     return rc;
 }
 

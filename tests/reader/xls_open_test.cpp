@@ -196,7 +196,8 @@ std::vector<FailureCase> failure_cases() {
     Bytes cut_stream = StreamBuilder{}.bof(0x05).xf(0).bytes();
     cut_stream.resize(cut_stream.size() - 5);
     return {
-        {"an encrypted workbook", test::xls_file(StreamBuilder{}.bof(0x05).add(0x002F, Bytes(54, 0)).eof().bytes()), -910, ""},
+        {"an encrypted workbook", test::xls_file(StreamBuilder{}.bof(0x05).add(0x002F, Bytes(54, 0)).eof().bytes()), -910,
+         "TOVA-03110 Excelファイル読み込みエラー(\"2003形式\")。"},
         {"a BIFF5 stream", test::xls_file(RecordBytes{}.u16(0x0809).u16(8).u16(0x0500).u16(5).u32(0).data), -4,
          "TOVA-00900 サポート外のファイルです(\"%s\")。"},
         {"4096-byte sectors", with_header_byte(valid, 30, 12), -4, "TOVA-00900 サポート外のファイルです(\"%s\")。"},
