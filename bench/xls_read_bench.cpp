@@ -47,7 +47,8 @@ double library_seconds(const std::string& path) {
 }  // namespace
 
 int main() {
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("xls-read-bench-" + std::to_string(::getpid()));
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("xls-read-bench-" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     const std::string book = (dir / "bench.xls").string();
     std::string output;

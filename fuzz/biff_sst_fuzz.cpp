@@ -14,7 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const size_t piece = size_t{data[0]} + 1;
     std::span<const uint8_t> rest(data + 1, size - 1);
     std::vector<std::span<const uint8_t>> pieces;
-    for (size_t at = 0; at < rest.size(); at += piece) pieces.push_back(rest.subspan(at, std::min(piece, rest.size() - at)));
+    for (size_t at = 0; at < rest.size(); at += piece)
+        pieces.push_back(rest.subspan(at, std::min(piece, rest.size() - at)));
     std::vector<std::string> strings;
     tova::reader::decode_shared_strings(pieces, strings);
     return 0;

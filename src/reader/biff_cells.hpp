@@ -43,8 +43,8 @@ enum class FormulaResult { kNumber, kString, kBoolean, kError, kEmpty };
 struct FormulaCell {
     CellPosition at;
     FormulaResult result = FormulaResult::kNumber;
-    double number = 0;      // kNumber
-    uint8_t small = 0;      // kBoolean: 0 or 1; kError: the error code
+    double number = 0;  // kNumber
+    uint8_t small = 0;  // kBoolean: 0 or 1; kError: the error code
 };
 
 enum SubstreamKind : uint16_t {

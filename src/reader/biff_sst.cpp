@@ -92,7 +92,8 @@ SstStatus decode_one(PieceReader& reader, bool nbsp_to_space, std::string& out) 
     if ((options & 0x08) && !reader.u16(runs)) return SstStatus::kMalformed;
     if ((options & 0x04) && !reader.u32(phonetic)) return SstStatus::kMalformed;
     Utf16ToUtf8 text(out);
-    if (SstStatus status = reader.characters(count, options & 0x01, nbsp_to_space, text); status != SstStatus::kOk) return status;
+    if (SstStatus status = reader.characters(count, options & 0x01, nbsp_to_space, text); status != SstStatus::kOk)
+        return status;
     text.finish();
     return reader.skip(uint64_t{runs} * 4 + phonetic) ? SstStatus::kOk : SstStatus::kMalformed;
 }

@@ -50,11 +50,13 @@ bool same_name_ignoring_case(const std::u16string& name, std::string_view wanted
 class Container {
 public:
     explicit Container(std::span<const uint8_t> file)
-        : file_(file), sectors_(file.size() <= kHeaderSize ? 0 : (file.size() - kHeaderSize + kSectorSize - 1) / kSectorSize) {}
+        : file_(file),
+          sectors_(file.size() <= kHeaderSize ? 0 : (file.size() - kHeaderSize + kSectorSize - 1) / kSectorSize) {}
 
     CompoundResult open() {
         if (file_.size() < kHeaderSize) return broken("File Too Short");
-        if (!std::equal(std::begin(kSignature), std::end(kSignature), file_.begin())) return unsupported("Invalid Signature");
+        if (!std::equal(std::begin(kSignature), std::end(kSignature), file_.begin()))
+            return unsupported("Invalid Signature");
         if (le16(file_, 28) != 0xFFFE) return unsupported("Invalid Byte Order");
         if (le16(file_, 30) != 9) return unsupported("Invalid Sector Size");
         if (le16(file_, 32) != 6) return unsupported("Invalid Short-sector Size");
@@ -68,7 +70,8 @@ public:
         std::vector<uint32_t> below_root = root_children();
         for (std::string_view wanted : names)
             for (uint32_t id : below_root)
-                if (entries_[id].type == kStreamEntry && same_name_ignoring_case(entries_[id].name, wanted)) return &entries_[id];
+                if (entries_[id].type == kStreamEntry && same_name_ignoring_case(entries_[id].name, wanted))
+                    return &entries_[id];
         return nullptr;
     }
 
@@ -88,7 +91,8 @@ private:
     // Appends the 32-bit entries of a table sector; entries the file cuts off read as free.
     void append_table_sector(uint32_t index, std::vector<uint32_t>& table) const {
         std::span<const uint8_t> bytes = sector(index);
-        for (size_t at = 0; at < kSectorSize; at += 4) table.push_back(at + 4 <= bytes.size() ? le32(bytes, at) : kFreeSector);
+        for (size_t at = 0; at < kSectorSize; at += 4)
+            table.push_back(at + 4 <= bytes.size() ? le32(bytes, at) : kFreeSector);
     }
 
     // Follows a chain through `table` for at most `limit` links. Every link
@@ -139,11 +143,13 @@ private:
 
     CompoundResult load_directory() {
         std::vector<uint32_t> chain;
-        if (CompoundResult r = follow(fat_, le32(file_, 48), sectors_, sectors_, chain); r.status != CompoundStatus::kOk)
+        if (CompoundResult r = follow(fat_, le32(file_, 48), sectors_, sectors_, chain);
+            r.status != CompoundStatus::kOk)
             return r;
         for (uint32_t index : chain) {
             std::span<const uint8_t> bytes = sector(index);
-            for (size_t at = 0; at + kEntrySize <= bytes.size(); at += kEntrySize) entries_.push_back(decode_entry(bytes.subspan(at, kEntrySize)));
+            for (size_t at = 0; at + kEntrySize <= bytes.size(); at += kEntrySize)
+                entries_.push_back(decode_entry(bytes.subspan(at, kEntrySize)));
         }
         if (entries_.empty() || entries_[0].type != kRootEntry) return broken("No Root Entry");
         return {};
@@ -206,10 +212,12 @@ private:
 
     CompoundResult read_mini(const Entry& entry, std::vector<uint8_t>& out) const {
         std::vector<uint8_t> container;
-        if (CompoundResult r = read_chain(fat_, entries_[0].start, entries_[0].size, container); r.status != CompoundStatus::kOk)
+        if (CompoundResult r = read_chain(fat_, entries_[0].start, entries_[0].size, container);
+            r.status != CompoundStatus::kOk)
             return r;
         std::vector<uint32_t> mini_fat_chain;
-        if (CompoundResult r = follow(fat_, le32(file_, 60), sectors_, sectors_, mini_fat_chain); r.status != CompoundStatus::kOk)
+        if (CompoundResult r = follow(fat_, le32(file_, 60), sectors_, sectors_, mini_fat_chain);
+            r.status != CompoundStatus::kOk)
             return r;
         std::vector<uint32_t> mini_fat;
         for (uint32_t index : mini_fat_chain) append_table_sector(index, mini_fat);
@@ -217,7 +225,8 @@ private:
         const size_t mini_sectors = container.size() / kMiniSectorSize + (container.size() % kMiniSectorSize != 0);
         const size_t needed = static_cast<size_t>((entry.size + kMiniSectorSize - 1) / kMiniSectorSize);
         std::vector<uint32_t> chain;
-        if (CompoundResult r = follow(mini_fat, entry.start, needed, mini_sectors, chain); r.status != CompoundStatus::kOk)
+        if (CompoundResult r = follow(mini_fat, entry.start, needed, mini_sectors, chain);
+            r.status != CompoundStatus::kOk)
             return r;
         if (chain.size() < needed) return broken("Chain Too Short");
         out.clear();

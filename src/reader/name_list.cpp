@@ -119,7 +119,8 @@ std::vector<std::string> name_list_lines(const BiffRecord& record) {
             LineBuilder line("・名前コメント:");
             std::string name, comment;
             size_t end = 0;
-            if (decode_text(data, 16, le16(data, 12), name, end) && decode_text(data, end, le16(data, 14), comment, end))
+            if (decode_text(data, 16, le16(data, 12), name, end) &&
+                decode_text(data, end, le16(data, 14), comment, end))
                 line.add(comment);
             return {line.take()};
         }

@@ -42,6 +42,7 @@ constexpr CellRecordTexts kBlankTexts{"BIFF_BLANK row/column overflow", "BIFF_BL
 constexpr CellRecordTexts kFormulaTexts{"BIFF_FORMULA row/column overflow", "BIFF_FORMULA sheet"};
 constexpr CellRecordTexts kLabelTexts{"BIFF_LABEL row/column overflow", "BIFF_FORMULA sheet"};
 
+constexpr size_t kSmallestCellBytes = 6;                     // a cell of a MULRK record
 constexpr double kLargestExactInteger = 9007199254740992.0;  // 2^53
 constexpr double k1904Offset = 1462.0;                       // days from the 1900 system's origin to 1904's
 
@@ -50,6 +51,7 @@ public:
     explicit StreamFiller(XLS_BOOK& book) : book_(book), workbook_(work_area(book)->book) {}
 
     int read(std::span<const uint8_t> stream) {
+        reserve_budget_ = stream.size() / kSmallestCellBytes;
         RecordCutter cutter(stream);
         BiffRecord record;
         for (RecordCutter::Step step; (step = cutter.next(record)) != RecordCutter::Step::kEnd;) {
@@ -122,13 +124,21 @@ private:
     }
 
     // The extents a sheet declares size its rows and cells once, instead of
-    // growing them cell by cell; they never reserve beyond the grid.
+    // growing them cell by cell. They are only hints: what they reserve stays
+    // within the grid and, in all, within what the stream's bytes can fill.
     int on_dimensions(RecordData data) {
         Extent extent;
         if (!decode_dimensions(data, extent)) return kShortRecord;
         if (cell_sheet_ >= 0 && cell_sheet_ < sheets_ && depth_ == 1)
-            workbook_.sheets[cell_sheet_].rows.reserve(std::min<uint32_t>(extent.row_end, book_.max_rows));
+            reserve(workbook_.sheets[cell_sheet_].rows, std::min<uint32_t>(extent.row_end, book_.max_rows));
         return 0;
+    }
+
+    template <class Items>
+    void reserve(Items& items, size_t count) {
+        if (count > reserve_budget_ || items.capacity() >= count) return;
+        reserve_budget_ -= count;
+        items.reserve(count);
     }
 
     int on_row(RecordData data) {
@@ -172,7 +182,8 @@ private:
         if (!decode_number_format(data, format)) return kShortRecord;
         std::vector<model::XLS_NUMFMT>& registry = workbook_.styles.numfmts;
         if (registry.size() >= static_cast<size_t>(model::TOB_MAX_NUMFORMAT))
-            return fail(book_, kTooLong, Msg::BufferOverflow, {static_cast<long long>(registry.size()), std::string_view("TOB_MAX_NUMFORMAT")});
+            return fail(book_, kTooLong, Msg::BufferOverflow,
+                        {static_cast<long long>(registry.size()), std::string_view("TOB_MAX_NUMFORMAT")});
         model::XLS_NUMFMT entry{};
         entry.id = format.id;
         entry.kind = static_cast<uint16_t>(model::classify_number_format(format.text, enc::kUtf8));
@@ -199,8 +210,9 @@ private:
         string_count_ = static_cast<int32_t>(texts.size());
         for (const std::string& text : texts) workbook_.strings.add_in_memory(text);
         if (status == SstStatus::kTooLong)
-            return fail(book_, kTooLong, Msg::BufferOverflow,
-                        {static_cast<long long>(kMaxSharedStringChars), std::string_view("tob_put_sst() XLS_CELL_STR_LEN")});
+            return fail(
+                book_, kTooLong, Msg::BufferOverflow,
+                {static_cast<long long>(kMaxSharedStringChars), std::string_view("tob_put_sst() XLS_CELL_STR_LEN")});
         return status == SstStatus::kOk ? 0 : kShortRecord;
     }
 
@@ -215,22 +227,21 @@ private:
             return nullptr;
         }
         if (cell_sheet_ >= sheets_) {
-            rc = fail(book_, kTooLong, Msg::BufferOverflow, {static_cast<long long>(sheets_), std::string_view(texts.sheet)});
+            rc = fail(book_, kTooLong, Msg::BufferOverflow,
+                      {static_cast<long long>(sheets_), std::string_view(texts.sheet)});
             return nullptr;
         }
         model::Sheet& sheet = workbook_.sheets[cell_sheet_];
         if (row < row_widths_.size() && row_widths_[row] > column) {
             model::Row* cells = model::ensure_row(sheet, row);
-            if (cells != nullptr && cells->cells.capacity() == 0) cells->cells.reserve(row_widths_[row]);
+            if (cells != nullptr) reserve(cells->cells, row_widths_[row]);
         }
         model::Cell* cell = model::ensure_cell(sheet, row, column);
         if (cell == nullptr) rc = kNoMemory;
         return cell;
     }
 
-    void set_style(model::Cell& cell, uint16_t xf) {
-        cell.style = xf < workbook_.styles.xfs.size() ? xf + 1 : 0;
-    }
+    void set_style(model::Cell& cell, uint16_t xf) { cell.style = xf < workbook_.styles.xfs.size() ? xf + 1 : 0; }
 
     // A cell format the stream does not have formats its numbers as General.
     ValueKind value_kind(uint16_t xf) {
@@ -245,7 +256,8 @@ private:
 
     ValueKind value_kind_of_id(int32_t id) const {
         const auto& registry = workbook_.styles.numfmts;
-        auto format = std::find_if(registry.begin(), registry.end(), [&](const model::XLS_NUMFMT& f) { return f.id == id; });
+        auto format =
+            std::find_if(registry.begin(), registry.end(), [&](const model::XLS_NUMFMT& f) { return f.id == id; });
         return model::value_kind_of_format(id, format == registry.end() ? model::display::kNone : format->kind);
     }
 
@@ -306,7 +318,8 @@ private:
         model::Cell* cell = place(record.at.row, record.at.column, kLabelSstTexts, rc);
         if (cell == nullptr) return rc;
         if (record.index >= static_cast<uint32_t>(string_count_))
-            return fail(book_, kTooLong, Msg::BufferOverflow, {static_cast<long long>(string_count_), std::string_view("BIFF_LABELSST sst")});
+            return fail(book_, kTooLong, Msg::BufferOverflow,
+                        {static_cast<long long>(string_count_), std::string_view("BIFF_LABELSST sst")});
         model::Value value;
         value.kind = model::kSharedString;
         value.string_index = string_base_ + static_cast<int32_t>(record.index);
@@ -330,7 +343,8 @@ private:
         uint32_t column = record.first_column;
         for (const auto& [xf, number] : record.cells) {
             int rc = 0;
-            model::Cell* cell = place(record.row, static_cast<uint16_t>(std::min<uint32_t>(column++, 0xFFFF)), kMulRkTexts, rc);
+            model::Cell* cell =
+                place(record.row, static_cast<uint16_t>(std::min<uint32_t>(column++, 0xFFFF)), kMulRkTexts, rc);
             if (cell == nullptr) return rc;
             store_number(*cell, xf, number);
         }
@@ -355,8 +369,10 @@ private:
         int rc = 0;
         model::Cell* cell = place(record.at.row, record.at.column, kFormulaTexts, rc);
         if (cell == nullptr) return rc;
-        if (record.result == FormulaResult::kNumber) store_number(*cell, record.at.xf, record.number);
-        else set_style(*cell, record.at.xf);
+        if (record.result == FormulaResult::kNumber)
+            store_number(*cell, record.at.xf, record.number);
+        else
+            set_style(*cell, record.at.xf);
         if (record.result == FormulaResult::kString)
             awaiting_string_ = CellAt{cell_sheet_, record.at.row, record.at.column};
         return 0;
@@ -423,6 +439,7 @@ private:
     std::optional<CellAt> awaiting_string_;
     std::vector<ValueKind> value_kinds_;  // per cell format, built at the first cell
     std::vector<uint16_t> row_widths_;    // per row of the current sheet, the columns its ROW record declares
+    size_t reserve_budget_ = 0;           // rows and cells the hints may still reserve
 };
 
 }  // namespace

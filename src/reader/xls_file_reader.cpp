@@ -62,7 +62,7 @@ int read_raw_stream(XLS_BOOK& book, std::vector<uint8_t>& stream) {
 int tob_read_excel2003(XLS_BOOK& book, const std::string& path, bool from_memory) {
     std::vector<uint8_t> stream;
     int rc = book.temp_workbook_path[0] != '\0' ? read_raw_stream(book, stream)
-                                                 : read_compound_file(book, path, from_memory, stream);
+                                                : read_compound_file(book, path, from_memory, stream);
     if (rc == kNothing) return 0;  // no workbook stream: an empty book
     if (rc != 0) return rc;
     rc = read_workbook_stream(book, stream);

@@ -22,10 +22,10 @@ struct RkCase {
 TEST(BiffRecords, RkValues) {
     constexpr RkCase kCases[] = {
         {(static_cast<uint32_t>(-5) << 2) | 0x02, -5},  // integer form
-        {0xBFF40000, -1.25},                             // the high bits of the double -1.25
-        {(123u << 2) | 0x03, 1.23},                      // 123, divided by 100
-        {0x3FF00001, 0.01},                              // the double 1.0, divided by 100
-        {(536870911u << 2) | 0x02, 536870911},           // the largest 30-bit integer
+        {0xBFF40000, -1.25},                            // the high bits of the double -1.25
+        {(123u << 2) | 0x03, 1.23},                     // 123, divided by 100
+        {0x3FF00001, 0.01},                             // the double 1.0, divided by 100
+        {(536870911u << 2) | 0x02, 536870911},          // the largest 30-bit integer
     };
     for (const RkCase& c : kCases) EXPECT_DOUBLE_EQ(rk_value(c.rk), c.value) << std::hex << c.rk;
 }
@@ -67,15 +67,51 @@ TEST(BiffRecords, DecodersRefuseShortRecords) {
         bool (*decode)(RecordData);
     };
     const Case kCases[] = {
-        {"NUMBER", 14, [](RecordData d) { NumberCell c; return decode_number(d, c); }},
-        {"RK", 10, [](RecordData d) { NumberCell c; return decode_rk(d, c); }},
-        {"LABELSST", 10, [](RecordData d) { SharedStringCell c; return decode_label_sst(d, c); }},
-        {"BLANK", 6, [](RecordData d) { CellPosition c; return decode_blank(d, c); }},
-        {"FORMULA", 14, [](RecordData d) { FormulaCell c; return decode_formula(d, c); }},
-        {"MULRK", 6, [](RecordData d) { MulRkCells c; return decode_mulrk(d, c); }},
-        {"BOF", 4, [](RecordData d) { Bof c; return decode_bof(d, c); }},
-        {"XF", 5, [](RecordData d) { CellFormat c; return decode_cell_format(d, c); }},
-        {"DATEMODE", 2, [](RecordData d) { bool c; return decode_date_mode(d, c); }},
+        {"NUMBER", 14,
+         [](RecordData d) {
+             NumberCell c;
+             return decode_number(d, c);
+         }},
+        {"RK", 10,
+         [](RecordData d) {
+             NumberCell c;
+             return decode_rk(d, c);
+         }},
+        {"LABELSST", 10,
+         [](RecordData d) {
+             SharedStringCell c;
+             return decode_label_sst(d, c);
+         }},
+        {"BLANK", 6,
+         [](RecordData d) {
+             CellPosition c;
+             return decode_blank(d, c);
+         }},
+        {"FORMULA", 14,
+         [](RecordData d) {
+             FormulaCell c;
+             return decode_formula(d, c);
+         }},
+        {"MULRK", 6,
+         [](RecordData d) {
+             MulRkCells c;
+             return decode_mulrk(d, c);
+         }},
+        {"BOF", 4,
+         [](RecordData d) {
+             Bof c;
+             return decode_bof(d, c);
+         }},
+        {"XF", 5,
+         [](RecordData d) {
+             CellFormat c;
+             return decode_cell_format(d, c);
+         }},
+        {"DATEMODE", 2,
+         [](RecordData d) {
+             bool c;
+             return decode_date_mode(d, c);
+         }},
     };
     const Bytes zeros(32, 0);
     for (const Case& c : kCases) {
@@ -124,7 +160,8 @@ TEST(BiffRecords, FormulaResultsByKind) {
     EXPECT_DOUBLE_EQ(cell.number, 1.99);
     ASSERT_TRUE(decode_formula(RecordBytes{}.u16(1).u16(2).u16(3).u32(0).u16(0).u16(0xFFFF).data, cell));
     EXPECT_EQ(cell.result, FormulaResult::kString);
-    ASSERT_TRUE(decode_formula(RecordBytes{}.u16(1).u16(2).u16(3).u8(1).u8(0).u8(1).u8(0).u16(0).u16(0xFFFF).data, cell));
+    ASSERT_TRUE(
+        decode_formula(RecordBytes{}.u16(1).u16(2).u16(3).u8(1).u8(0).u8(1).u8(0).u16(0).u16(0xFFFF).data, cell));
     EXPECT_EQ(cell.result, FormulaResult::kBoolean);
     EXPECT_EQ(cell.small, 1);
 }
@@ -147,10 +184,10 @@ TEST(BiffSst, TextsCrossContinueRecordsWhole) {
     const std::string latin_then_kanji = std::string(30, 'a') + "漢字かな";
     const std::vector<test::StreamBuilder::SstText> texts = {
         {"first"},
-        {latin_then_kanji},           // 8-bit in the SST record, 16-bit after the break
+        {latin_then_kanji},               // 8-bit in the SST record, 16-bit after the break
         {"漢字" + std::string(40, 'b')},  // and the other way round
-        {"rich", 12},                 // 48 bytes of runs cross several pieces
-        {"ルビ", 0, 70},              // phonetic data crosses several pieces
+        {"rich", 12},                     // 48 bytes of runs cross several pieces
+        {"ルビ", 0, 70},                  // phonetic data crosses several pieces
         {"rich and ruby", 3, 9},
         {""},
         {"last café"},
@@ -165,7 +202,9 @@ TEST(BiffSst, TextsCrossContinueRecordsWhole) {
 }
 
 TEST(BiffSst, NonBreakingSpacesBecomeSpaces) {
-    Gathered g = gather({{"a\xC2\xA0" "b"}}, 8224);
+    Gathered g = gather({{"a\xC2\xA0"
+                          "b"}},
+                        8224);
     std::vector<std::string> out;
     ASSERT_EQ(decode_shared_strings(g.pieces, out), SstStatus::kOk);
     EXPECT_EQ(out, std::vector<std::string>{"a b"});

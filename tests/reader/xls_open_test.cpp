@@ -45,12 +45,23 @@ TEST(XlsOpen, NumbersKeepTheirValueAndKind) {
     test::XlsBookFixture f("xls_numbers");
     StreamBuilder s;
     s.bof(0x10)
-        .number(0, 0, 2.5).number(1, 0, 3.0).number(2, 0, 0.1).number(3, 0, 0.1234567)
-        .rk(4, 0, (static_cast<uint32_t>(-5) << 2) | 2).rk(5, 0, (123u << 2) | 3)
-        .number(6, 0, 45000, 1).number(7, 0, 45000, 2).number(8, 0, 0.125, 3)
+        .number(0, 0, 2.5)
+        .number(1, 0, 3.0)
+        .number(2, 0, 0.1)
+        .number(3, 0, 0.1234567)
+        .rk(4, 0, (static_cast<uint32_t>(-5) << 2) | 2)
+        .rk(5, 0, (123u << 2) | 3)
+        .number(6, 0, 45000, 1)
+        .number(7, 0, 45000, 2)
+        .number(8, 0, 0.125, 3)
         .number(9, 0, 7.5, 99)  // a cell format the stream does not have
-        .number(10, 0, 1e20).number(11, 0, std::nan("")).number(12, 0, -std::numeric_limits<double>::infinity())
-        .number(13, 0, 1152921504606846976.0).number(14, 0, 45000.5, 5).number(15, 0, 0.5, 4).number(16, 0, 12.25, 6)
+        .number(10, 0, 1e20)
+        .number(11, 0, std::nan(""))
+        .number(12, 0, -std::numeric_limits<double>::infinity())
+        .number(13, 0, 1152921504606846976.0)
+        .number(14, 0, 45000.5, 5)
+        .number(15, 0, 0.5, 4)
+        .number(16, 0, 12.25, 6)
         .eof();
     ASSERT_EQ(f.open(test::xls_file(stream_of(formatted_globals({"Data"}), s))), 0) << f.message();
     const ValueCase kCases[] = {
@@ -100,8 +111,18 @@ TEST(XlsOpen, DatesOfThe1904SystemMoveToThe1900System) {
 TEST(XlsOpen, MulRkFillsItsColumns) {
     test::XlsBookFixture f("xls_mulrk");
     StreamBuilder s;
-    s.bof(0x10).add(0x00BD, RecordBytes{}.u16(3).u16(2).u16(0).u32((1u << 2) | 2).u16(0).u32((2u << 2) | 2)
-                                .u16(0).u32(0x3FF00000).u16(4).data)
+    s.bof(0x10)
+        .add(0x00BD, RecordBytes{}
+                         .u16(3)
+                         .u16(2)
+                         .u16(0)
+                         .u32((1u << 2) | 2)
+                         .u16(0)
+                         .u32((2u << 2) | 2)
+                         .u16(0)
+                         .u32(0x3FF00000)
+                         .u16(4)
+                         .data)
         .eof();
     ASSERT_EQ(f.open(test::xls_file(stream_of(formatted_globals({"Data"}), s))), 0) << f.message();
     EXPECT_EQ(f.text(0, 3, 2), "1");
@@ -147,9 +168,13 @@ TEST(XlsOpen, StringResultsGoOnlyToTheFormulaAwaitingThem) {
     StreamBuilder s;
     s.bof(0x10)
         .string_result("stray")
-        .formula_string(0, 0).add(0x04BC, Bytes(8, 0)).string_result("abc")  // a shared formula record between
-        .label(0, 1, "label").string_result("not for a label")
-        .formula_number(0, 2, 1.99).string_result("not for a number")
+        .formula_string(0, 0)
+        .add(0x04BC, Bytes(8, 0))
+        .string_result("abc")  // a shared formula record between
+        .label(0, 1, "label")
+        .string_result("not for a label")
+        .formula_number(0, 2, 1.99)
+        .string_result("not for a number")
         .eof();
     ASSERT_EQ(f.open(test::xls_file(stream_of(formatted_globals({"Data"}), s))), 0) << f.message();
     EXPECT_EQ(f.text(0, 0, 0), "abc");
@@ -177,9 +202,7 @@ struct FailureCase {
     const char* message;
 };
 
-Bytes one_sheet(const StreamBuilder& cells) {
-    return test::xls_file(stream_of(formatted_globals({"Data"}), cells));
-}
+Bytes one_sheet(const StreamBuilder& cells) { return test::xls_file(stream_of(formatted_globals({"Data"}), cells)); }
 
 Bytes with_header_byte(Bytes file, size_t at, uint8_t value) {
     file[at] = value;
@@ -196,8 +219,8 @@ std::vector<FailureCase> failure_cases() {
     Bytes cut_stream = StreamBuilder{}.bof(0x05).xf(0).bytes();
     cut_stream.resize(cut_stream.size() - 5);
     return {
-        {"an encrypted workbook", test::xls_file(StreamBuilder{}.bof(0x05).add(0x002F, Bytes(54, 0)).eof().bytes()), -910,
-         "TOVA-03110 Excelファイル読み込みエラー(\"2003形式\")。"},
+        {"an encrypted workbook", test::xls_file(StreamBuilder{}.bof(0x05).add(0x002F, Bytes(54, 0)).eof().bytes()),
+         -910, "TOVA-03110 Excelファイル読み込みエラー(\"2003形式\")。"},
         {"a BIFF5 stream", test::xls_file(RecordBytes{}.u16(0x0809).u16(8).u16(0x0500).u16(5).u32(0).data), -4,
          "TOVA-00900 サポート外のファイルです(\"%s\")。"},
         {"4096-byte sectors", with_header_byte(valid, 30, 12), -4, "TOVA-00900 サポート外のファイルです(\"%s\")。"},
@@ -212,14 +235,17 @@ std::vector<FailureCase> failure_cases() {
         {"a stream cut inside a record", test::xls_file(cut_stream), -1,
          "TOVA-03110 Excelファイル読み込みエラー(\"2003形式\")。"},
         {"a MULRK past column 256",
-         one_sheet(StreamBuilder{}.bof(0x10).add(0x00BD, RecordBytes{}.u16(0).u16(254).u16(0).u32(2).u16(0).u32(2)
-                                                               .u16(0).u32(2).u16(256).data).eof()),
+         one_sheet(
+             StreamBuilder{}
+                 .bof(0x10)
+                 .add(0x00BD, RecordBytes{}.u16(0).u16(254).u16(0).u32(2).u16(0).u32(2).u16(0).u32(2).u16(256).data)
+                 .eof()),
          -1, "TOVA-03600 内部処理エラー(\"BIFF_MULRK row/column overflow\")。"},
         {"a shared string index beyond the table", one_sheet(StreamBuilder{}.bof(0x10).label_sst(0, 0, 5).eof()), -1,
          "TOVA-03009 バッファサイズ(\"0\")オーバー(\"BIFF_LABELSST sst\")。"},
         {"cells of a sheet the list does not have",
-         test::xls_file(stream_of(formatted_globals({"Data"}),
-                                  StreamBuilder{}.bof(0x10).eof().bof(0x10).number(0, 0, 1).eof())),
+         test::xls_file(
+             stream_of(formatted_globals({"Data"}), StreamBuilder{}.bof(0x10).eof().bof(0x10).number(0, 0, 1).eof())),
          -1, "TOVA-03009 バッファサイズ(\"1\")オーバー(\"BIFF_NUMBER sheet\")。"},
     };
 }
@@ -230,7 +256,8 @@ TEST(XlsOpen, FailuresGiveCleanCodesAndMessages) {
         EXPECT_EQ(f.open(c.file), c.code) << c.what;
         EXPECT_EQ(TOVA_error_code(f.book.get()), c.code) << c.what;
         std::string expected = c.message;
-        if (size_t hole = expected.find("%s"); hole != std::string::npos) expected.replace(hole, 2, f.dir + "/book.xls");
+        if (size_t hole = expected.find("%s"); hole != std::string::npos)
+            expected.replace(hole, 2, f.dir + "/book.xls");
         EXPECT_EQ(f.message(), expected) << c.what;
         EXPECT_EQ(f.book->handle, nullptr) << c.what << ": the book is released";
     }
@@ -245,8 +272,10 @@ TEST(XlsOpen, ReadFailuresLeaveDiagnosticLogLines) {
         const char* line;
     };
     const Case kCases[] = {
-        {"byte order", 28, 0, false, "PEL-04000: 内部処理バッファ(\"Invalid Byte Order\")がオーバーフローしました。処理を中断します。"},
-        {"sector size", 30, 12, false, "PEL-04000: 内部処理バッファ(\"Invalid Sector Size\")がオーバーフローしました。処理を中断します。"},
+        {"byte order", 28, 0, false,
+         "PEL-04000: 内部処理バッファ(\"Invalid Byte Order\")がオーバーフローしました。処理を中断します。"},
+        {"sector size", 30, 12, false,
+         "PEL-04000: 内部処理バッファ(\"Invalid Sector Size\")がオーバーフローしました。処理を中断します。"},
         {"short-sector size", 32, 7, false,
          "PEL-04000: 内部処理バッファ(\"Invalid Short-sector Size\")がオーバーフローしました。処理を中断します。"},
         {"a missing file", 0, 0, true, "PEL-03000: Officeファイルオープンエラー(\"%s\")。処理を中断します。"},
@@ -293,8 +322,8 @@ TEST(XlsOpen, ABookReadFromXlsIsNeverSavedOverIt) {
 
 TEST(XlsOpen, ARawStreamFileStandsInForTheCompoundDocument) {
     test::XlsBookFixture f("xls_raw");
-    const std::string raw = f.write("stream.bin", stream_of(formatted_globals({"Raw"}),
-                                                            StreamBuilder{}.bof(0x10).number(0, 0, 42).eof()));
+    const std::string raw =
+        f.write("stream.bin", stream_of(formatted_globals({"Raw"}), StreamBuilder{}.bof(0x10).number(0, 0, 42).eof()));
     const Bytes container = one_sheet(StreamBuilder{}.bof(0x10).number(0, 0, 1).eof());
     ASSERT_EQ(f.open(container, "TEMP_WORKBOOK_PATH=\"" + raw + "\""), 0) << f.message();
     EXPECT_EQ(f.sheet_name(0), "Raw");
@@ -309,8 +338,21 @@ TEST(XlsOpen, ARawStreamFileStandsInForTheCompoundDocument) {
 TEST(XlsOpen, UnloadNamesListsDefinedNamesInTheBooksTemporaryDirectory) {
     test::XlsBookFixture f("xls_names");
     // A defined name 売上 whose formula is the string constant abc (a string token 0x17).
-    const Bytes name = RecordBytes{}.u16(0).u8(0).u8(2).u16(5).u16(0).u16(0).u32(0)
-                           .u8(1).bytes(std::string("\xF2\x58\x0A\x4E", 4)).u8(0x17).u8(3).u8(0).bytes("abc").data;
+    const Bytes name = RecordBytes{}
+                           .u16(0)
+                           .u8(0)
+                           .u8(2)
+                           .u16(5)
+                           .u16(0)
+                           .u16(0)
+                           .u32(0)
+                           .u8(1)
+                           .bytes(std::string("\xF2\x58\x0A\x4E", 4))
+                           .u8(0x17)
+                           .u8(3)
+                           .u8(0)
+                           .bytes("abc")
+                           .data;
     Bytes globals = StreamBuilder{}.bof(0x05).xf(0).add(0x0018, name).sheet("Data").eof().bytes();
     ASSERT_EQ(f.open(test::xls_file(stream_of(globals, StreamBuilder{}.bof(0x10).eof())), "MODE=UNLOAD_NAME"), 0)
         << f.message();

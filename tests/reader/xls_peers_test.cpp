@@ -66,7 +66,9 @@ void expect_agrees_with_xlrd(test::XlsBookFixture& f, const std::string& path) {
                 EXPECT_EQ(type, kNumber) << where;
                 EXPECT_EQ(std::strtod(f.text(sheet, row, column).c_str(), nullptr), expected) << where;
                 break;
-            case model::kPercent: EXPECT_NEAR(std::strtod(f.text(sheet, row, column).c_str(), nullptr), expected, 5e-7) << where; break;
+            case model::kPercent:
+                EXPECT_NEAR(std::strtod(f.text(sheet, row, column).c_str(), nullptr), expected, 5e-7) << where;
+                break;
             case model::kDate:
             case model::kDateTime:
                 EXPECT_EQ(type, kDate) << where;

@@ -17,7 +17,8 @@ XlsBookFixture::~XlsBookFixture() {
 
 std::string XlsBookFixture::write(const std::string& name, const Bytes& bytes) const {
     std::string path = dir + "/" + name;
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     return path;
 }
 

@@ -48,8 +48,10 @@ void set32(Bytes& out, size_t at, uint32_t v) {
 
 void put_chars(Bytes& out, const std::u16string& units, size_t from, size_t count, bool wide) {
     for (size_t i = from; i < from + count; ++i) {
-        if (wide) put16(out, units[i]);
-        else out.push_back(static_cast<uint8_t>(units[i]));
+        if (wide)
+            put16(out, units[i]);
+        else
+            out.push_back(static_cast<uint8_t>(units[i]));
     }
 }
 
@@ -171,7 +173,8 @@ StreamBuilder& StreamBuilder::sst(const std::vector<SstText>& texts, size_t piec
         size_t fits_narrow = std::min(units.size(), room() - header);
         bool wide = !all_latin1(units, 0, fits_narrow);
         put16(pieces.back(), static_cast<uint16_t>(units.size()));
-        pieces.back().push_back(static_cast<uint8_t>((wide ? 1 : 0) | (entry.runs ? 8 : 0) | (entry.phonetic_bytes ? 4 : 0)));
+        pieces.back().push_back(
+            static_cast<uint8_t>((wide ? 1 : 0) | (entry.runs ? 8 : 0) | (entry.phonetic_bytes ? 4 : 0)));
         if (entry.runs) put16(pieces.back(), entry.runs);
         if (entry.phonetic_bytes) put32(pieces.back(), entry.phonetic_bytes);
         for (size_t done = 0; done < units.size();) {
@@ -300,7 +303,8 @@ BuiltCompound build_compound(const CompoundLayout& layout) {
     for (size_t k = 0; k < container_chain.size(); ++k)
         std::memcpy(file.data() + sector_at(container_chain[k]), container_data.data() + k * kSector,
                     std::min<size_t>(kSector, container_bytes - k * kSector));
-    for (size_t k = 0; k < mini_table.size(); ++k) set32(file, sector_at(mini_fat_chain[k / 128]) + (k % 128) * 4, mini_table[k]);
+    for (size_t k = 0; k < mini_table.size(); ++k)
+        set32(file, sector_at(mini_fat_chain[k / 128]) + (k % 128) * 4, mini_table[k]);
 
     // Directory: the root, then each stream as the right sibling of the one before.
     auto entry_at = [&](size_t index) { return sector_at(directory_chain[index / 4]) + (index % 4) * 128; };
@@ -326,13 +330,13 @@ BuiltCompound build_compound(const CompoundLayout& layout) {
         set32(file, at + 116, start);
         set32(file, at + 120, size);
     };
-    write_entry(0, "Root Entry", 5, container ? container_chain[0] : kEnd, static_cast<uint32_t>(container_bytes), kFree,
-                n ? 1 : kFree);
+    write_entry(0, "Root Entry", 5, container ? container_chain[0] : kEnd, static_cast<uint32_t>(container_bytes),
+                kFree, n ? 1 : kFree);
     for (size_t i = 0; i < n; ++i) {
         const auto& chain = built.chains[i];
         write_entry(i + 1, layout.streams[i].name, 2, chain.empty() ? kEnd : chain[0],
-                    static_cast<uint32_t>(layout.streams[i].data.size()), i + 1 < n ? static_cast<uint32_t>(i + 2) : kFree,
-                    kFree);
+                    static_cast<uint32_t>(layout.streams[i].data.size()),
+                    i + 1 < n ? static_cast<uint32_t>(i + 2) : kFree, kFree);
     }
 
     // The allocation table, its locations in the header and the DIFAT chain.
