@@ -74,6 +74,8 @@ constexpr BuiltinNumberFormat kBuiltins[] = {
     {178, General, "#,##0"},
 };
 
+constexpr int32_t kFirstCustomId = 164;
+
 // Kinds of registered formats by their display codes; any other is General.
 struct CodeRange {
     int first, last;
@@ -118,7 +120,10 @@ int builtin_display_code(int32_t id) {
 }
 
 ValueKind value_kind_of_format(int32_t id, int registered_code) {
-    if (const BuiltinNumberFormat* format = builtin_number_format(id)) return format->kind;
+    // Ids from the first custom one on belong to the book that defines them;
+    // the table speaks for them only where the book left them undefined.
+    const BuiltinNumberFormat* format = builtin_number_format(id);
+    if (format != nullptr && (id < kFirstCustomId || registered_code == display::kNone)) return format->kind;
     for (const CodeRange& range : kKindsByCode)
         if (registered_code >= range.first && registered_code <= range.last) return range.kind;
     return General;

@@ -285,7 +285,8 @@ private:
         value.kind = static_cast<uint8_t>(kind);
         value.real = serial;
         model::tob_serial_to_date(serial, value.date);
-        const bool time_only = (kind == ValueKind::Time || kind == ValueKind::TimeSeconds) && serial < 1;
+        // Before the first day only a time remains: the system has no day 0 to show it on.
+        const bool time_only = kind != ValueKind::Date && serial < 1;
         if (time_only) value.date.year = 0;
         return model::store_value(cell, value) == 0;
     }

@@ -58,8 +58,11 @@ constexpr RegisteredCase kRegistered[] = {
 TEST(ValueKindOfFormat, RegisteredFormatsByTheirDisplayCode) {
     for (const RegisteredCase& c : kRegistered)
         EXPECT_EQ(value_kind_of_format(164, c.registered_code), c.kind) << c.registered_code;
-    // Built-in ids keep their own kind whatever a book registered for them.
+    // Built-in ids keep their own kind whatever a book registered for them;
+    // the custom ids that older books leave undefined do not.
     EXPECT_EQ(value_kind_of_format(14, 100), ValueKind::Date);
+    EXPECT_EQ(value_kind_of_format(178, 0), ValueKind::General);
+    EXPECT_EQ(value_kind_of_format(178, 303), ValueKind::DateTime);
 }
 
 struct CellCase {

@@ -20,12 +20,14 @@ using test::RecordBytes;
 using test::StreamBuilder;
 
 // Globals whose cell formats are, by index: 0 General, 1 date (id 14),
-// 2 text (id 49), 3 percent (id 9), 4 time (id 21), 5 custom date, 6 custom number.
+// 2 text (id 49), 3 percent (id 9), 4 time (id 21), 5 custom date, 6 custom
+// number, 7 date and time (id 22), 8 a custom date-time of an id older books leave undefined.
 Bytes formatted_globals(const std::vector<std::string>& sheets, bool date_1904 = false) {
     StreamBuilder extra;
     if (date_1904) extra.add(0x0022, RecordBytes{}.u16(1).data);
     extra.format(164, "yyyy\"年\"m\"月\"d\"日\"").format(165, "0.00;[Red]-0.00");
-    extra.xf(14).xf(49).xf(9).xf(21).xf(164).xf(165);
+    extra.format(178, "m/d/yy\\ h:mm");
+    extra.xf(14).xf(49).xf(9).xf(21).xf(164).xf(165).xf(22).xf(178);
     return StreamBuilder{}.globals(sheets, extra.bytes()).bytes();
 }
 
@@ -62,6 +64,8 @@ TEST(XlsOpen, NumbersKeepTheirValueAndKind) {
         .number(14, 0, 45000.5, 5)
         .number(15, 0, 0.5, 4)
         .number(16, 0, 12.25, 6)
+        .number(17, 0, 0.25, 7)
+        .number(18, 0, 45000.75, 8)
         .eof();
     ASSERT_EQ(f.open(test::xls_file(stream_of(formatted_globals({"Data"}), s))), 0) << f.message();
     const ValueCase kCases[] = {
@@ -81,7 +85,9 @@ TEST(XlsOpen, NumbersKeepTheirValueAndKind) {
         {13, model::kDecimal, "1152921504606846976"},  // 2^60, beyond the exact integers
         {14, model::kDate, ""},
         {15, model::kTimeSeconds, "0.500000"},
-        {16, model::kDecimal, "12.25"},  // a number format whose [Red] is no date
+        {16, model::kDecimal, "12.25"},      // a number format whose [Red] is no date
+        {17, model::kDateTime, "0.250000"},  // before the first day: the time alone
+        {18, model::kDateTime, "0.750000"},
     };
     for (const ValueCase& c : kCases) {
         const model::Cell* cell = f.cell(0, c.row, 0);

@@ -4,8 +4,8 @@ and what xlrd reads from an .xls.
 
   xls_peers.py xlwt OUT.xls       a book written by xlwt
   xls_peers.py office OUTDIR      a book LibreOffice saves as .xls; prints its path
-  xls_peers.py dump BOOK.xls      xlrd's view: "name<TAB>sheet<TAB>name" and
-                                  "cell<TAB>sheet<TAB>row<TAB>col<TAB>type<TAB>value" lines
+  xls_peers.py dump BOOK.xls      xlrd's view: "datemode<TAB>0 or 1", "name<TAB>sheet<TAB>name"
+                                  and "cell<TAB>sheet<TAB>row<TAB>col<TAB>type<TAB>value" lines
 Exit status 77 when a tool is missing.
 """
 import datetime
@@ -103,7 +103,7 @@ def dump(path):
     except ImportError:
         return SKIP
     book = xlrd.open_workbook(path)
-    out = []
+    out = [f"datemode\t{book.datemode}"]
     for index in range(book.nsheets):
         sheet = book.sheet_by_index(index)
         out.append(f"name\t{index}\t{escape(sheet.name)}")
