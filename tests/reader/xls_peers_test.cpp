@@ -151,7 +151,7 @@ constexpr CorpusBook kCorpusBooks[] = {
     {"poi/spreadsheet/1904DateWindowing.xls", DateReading::kSame, "the 1904 date system"},
     {"poi/spreadsheet/59858.xls", DateReading::kSame, "non-breaking spaces in shared strings"},
     {"poi/spreadsheet/49761.xls", DateReading::kSame, "a NaN"},
-    {"sheetjs/number_format_russian.xls", DateReading::kMayDiffer, "formats like [$-FC19]dd\\ mmmm\\ yyyy"},
+    {"sheetjs/number_format_russian.xls", DateReading::kMayDiffer, "Russian date formats xlrd and the classifier read apart"},
     {"sheetjs/LONumbers.xls", DateReading::kMayDiffer, "formats like YY, which the classifier reads as no date"},
     {"xlrd/tests/samples/Formate.xls", DateReading::kSame, "date and time formats"},
     {"xlrd/tests/samples/formula_test_sjmachin.xls", DateReading::kSame, "formulas with string results"},
