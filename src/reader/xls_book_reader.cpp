@@ -46,6 +46,13 @@ constexpr size_t kSmallestCellBytes = 6;                     // a cell of a MULR
 constexpr double kLargestExactInteger = 9007199254740992.0;  // 2^53
 constexpr double k1904Offset = 1462.0;                       // days from the 1900 system's origin to 1904's
 
+// A number format the stream defines.
+struct FileFormat {
+    int32_t id;     // the stream's number for it
+    int code;       // its display code
+    int32_t index;  // in the number formats registry
+};
+
 class StreamFiller {
 public:
     explicit StreamFiller(XLS_BOOK& book) : book_(book), workbook_(work_area(book)->book) {}
@@ -170,10 +177,13 @@ private:
         CellFormat format;
         if (!decode_cell_format(data, format)) return kShortRecord;
         model::XLS_XF xf{};
-        xf.numfmt = format.is_style ? -1 : format.number_format;
-        int32_t index = model::tob_set_xf(book_, xf);
-        if (index < 0) return index;
-        value_kinds_.clear();
+        xf.numfmt = format.number_format;
+        if (const FileFormat* own = file_format(format.number_format)) {
+            xf.numfmt_kind = model::kNumFmtTableIndex;
+            xf.numfmt = own->index + 1;
+        }
+        if (int32_t index = model::tob_set_xf(workbook_.styles, xf, book_.log); index < 0) return index;
+        xf_format_ids_.push_back(format.is_style ? kStyleFormat : format.number_format);
         return 0;
     }
 
@@ -185,12 +195,19 @@ private:
             return fail(book_, kTooLong, Msg::BufferOverflow,
                         {static_cast<long long>(registry.size()), std::string_view("TOB_MAX_NUMFORMAT")});
         model::XLS_NUMFMT entry{};
-        entry.id = format.id;
         entry.kind = static_cast<uint16_t>(model::classify_number_format(format.text, enc::kUtf8));
         entry.text.assign(format.text);
+        file_formats_.push_back({format.id, entry.kind, static_cast<int32_t>(registry.size())});
         registry.push_back(entry);
         value_kinds_.clear();
         return 0;
+    }
+
+    // The stream's own format of an id; the last one wins, as the stream defines it last.
+    const FileFormat* file_format(int32_t id) const {
+        for (auto it = file_formats_.rbegin(); it != file_formats_.rend(); ++it)
+            if (it->id == id) return &*it;
+        return nullptr;
     }
 
     // A shared string table or a string result ends at the first record that does not continue it.
@@ -245,20 +262,15 @@ private:
 
     // A cell format the stream does not have formats its numbers as General.
     ValueKind value_kind(uint16_t xf) {
-        const auto& xfs = workbook_.styles.xfs;
-        if (value_kinds_.size() != static_cast<size_t>(xfs.size())) {
+        if (value_kinds_.size() != xf_format_ids_.size()) {
             value_kinds_.clear();
-            for (int32_t i = 0; i < xfs.size(); ++i)
-                value_kinds_.push_back(xfs[i].numfmt < 0 ? ValueKind::General : value_kind_of_id(xfs[i].numfmt));
+            for (int32_t id : xf_format_ids_) {
+                const FileFormat* own = file_format(id);
+                value_kinds_.push_back(id == kStyleFormat ? ValueKind::General
+                                                          : model::value_kind_of_format(id, own ? own->code : model::display::kNone));
+            }
         }
         return xf < value_kinds_.size() ? value_kinds_[xf] : ValueKind::General;
-    }
-
-    ValueKind value_kind_of_id(int32_t id) const {
-        const auto& registry = workbook_.styles.numfmts;
-        auto format =
-            std::find_if(registry.begin(), registry.end(), [&](const model::XLS_NUMFMT& f) { return f.id == id; });
-        return model::value_kind_of_format(id, format == registry.end() ? model::display::kNone : format->kind);
     }
 
     void store_number(model::Cell& cell, uint16_t xf, double number) {
@@ -438,6 +450,9 @@ private:
     int32_t string_base_ = 0;
     int32_t string_count_ = 0;
     std::optional<CellAt> awaiting_string_;
+    static constexpr int32_t kStyleFormat = -1;
+    std::vector<FileFormat> file_formats_;
+    std::vector<int32_t> xf_format_ids_;  // per cell format, its number format id (kStyleFormat for a style's)
     std::vector<ValueKind> value_kinds_;  // per cell format, built at the first cell
     std::vector<uint16_t> row_widths_;    // per row of the current sheet, the columns its ROW record declares
     size_t reserve_budget_ = 0;           // rows and cells the hints may still reserve
