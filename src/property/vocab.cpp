@@ -43,19 +43,6 @@ std::optional<int32_t> lookup(Vocab id, std::string_view sjis) {
     return word ? std::optional<int32_t>(word->code) : std::nullopt;
 }
 
-const VocabWord* word_of_code(Vocab id, int32_t code) {
-    auto words = vocabulary(id).words;
-    auto found = std::find_if(words.begin(), words.end(), [code](const VocabWord& w) { return w.code == code; });
-    return found == words.end() ? nullptr : &*found;
-}
-
-const VocabWord* word_of_token(Vocab id, std::string_view token) {
-    auto words = vocabulary(id).words;
-    auto found = std::find_if(words.begin(), words.end(),
-                              [token](const VocabWord& w) { return !w.token.empty() && w.token == token; });
-    return found == words.end() ? nullptr : &*found;
-}
-
 std::optional<bool> yes_no(std::string_view sjis) {
     auto code = lookup(Vocab::YesNo, sjis);
     return code ? std::optional<bool>(*code == 1) : std::nullopt;

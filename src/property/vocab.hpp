@@ -41,7 +41,6 @@ struct VocabWord {
     int32_t code;
     std::string_view english;                    // empty: the word has no English spelling
     std::array<std::string_view, 3> japanese{};  // UTF-8; empty slots unused
-    std::string_view token{};                    // what the writers put in the file, where the vocabulary fixes it
 };
 
 enum class Vocab : uint8_t {
@@ -55,10 +54,10 @@ enum class Vocab : uint8_t {
     Alignment,           // ALIGN, TEXT.ALIGN, SHADOW.ALIGN: tens vertical, units horizontal
     NumberFormat,        // FORMAT words without a count; kFormatText for 文字列
     CountedFormat,       // FORMAT words written with [n]; see number_format()
-    LineDash,            // AUTOSHAPE.LINE.STYLE: 0-7 (token: the dash), NONE kNoLine
-    ArrowHead,           // AUTOSHAPE.ARROW.STYLE: 1-4 (token: the head)
+    LineDash,            // AUTOSHAPE.LINE.STYLE: 0-7, NONE kNoLine
+    ArrowHead,           // AUTOSHAPE.ARROW.STYLE: 1-4
     ArrowSize,           // AUTOSHAPE.ARROW.LENGTH|WIDTH: 1-3
-    Autoshape,           // AUTOSHAPE: shape codes (token: the preset geometry)
+    Autoshape,           // AUTOSHAPE: shape codes
     ShapeEffect,         // AUTOSHAPE.EFFECT: 3-D presets 1-12
     ShapeFillKind,       // AUTOSHAPE.FILL.KIND: 0 solid, 1 gradient, NONE kNoFill
     ShapeGradient,       // AUTOSHAPE.FILL.GRADATION.KIND: 0-3
@@ -71,7 +70,7 @@ enum class Vocab : uint8_t {
     SparklinePoint,      // SPARKLINE.DISPLAY: display flags, NONE 0 (clears them)
     ValidationKind,      // VALIDATION.KIND: 0-5
     ValidationOperator,  // VALIDATION.OPERATOR: 0-7
-    ControlKind,         // CONTROL: 1-6 (token: the object type written)
+    ControlKind,         // CONTROL: 1-6
     PaperSize,           // PAPER.SIZE: A0-A5 0-5, B1-B5 11-15
     Orientation,         // PAPER.ORIENTATION: 0 portrait, 1 landscape
     SheetView,           // SHEET.DISPLAY: 1 page layout, 2 page break preview
@@ -94,10 +93,6 @@ const Vocabulary& vocabulary(Vocab id);
 // The first word of the vocabulary that the value is, or null; and its code.
 const VocabWord* find_word(Vocab id, std::string_view sjis);
 std::optional<int32_t> lookup(Vocab id, std::string_view sjis);
-
-// The first word with this code or token, or null.
-const VocabWord* word_of_code(Vocab id, int32_t code);
-const VocabWord* word_of_token(Vocab id, std::string_view token);
 
 std::optional<bool> yes_no(std::string_view sjis);
 

@@ -120,21 +120,15 @@ uint16_t next_num_fmt_id(uint16_t id) {
 
 }  // namespace
 
-std::optional<std::string_view> token_of(std::span<const CodeToken> table, int32_t code) {
-    for (const CodeToken& entry : table)
-        if (entry.code == code) return entry.token;
-    return std::nullopt;
-}
-
 std::span<const CodeToken> pattern_types() { return kPatternTypes; }
 std::span<const CodeToken> border_styles() { return kBorderStyles; }
 std::span<const CodeToken> font_names() { return kFontNames; }
 
-std::string_view pattern_name(int32_t code) { return token_of(kPatternTypes, code).value_or("none"); }
+std::string_view pattern_name(int32_t code) { return model::token_of(kPatternTypes, code).value_or("none"); }
 
-std::string_view border_style_name(int32_t code) { return token_of(kBorderStyles, code).value_or("thin"); }
+std::string_view border_style_name(int32_t code) { return model::token_of(kBorderStyles, code).value_or("thin"); }
 
-std::string_view font_name(int32_t code) { return token_of(kFontNames, code).value_or(kDefaultFont); }
+std::string_view font_name(int32_t code) { return model::token_of(kFontNames, code).value_or(kDefaultFont); }
 
 std::string palette_hex(int32_t code) { return hex6(model::palette_color(code).value_or(0)); }
 

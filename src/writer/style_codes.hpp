@@ -1,7 +1,5 @@
 // The small codes the style registry keeps and the XML values they stand for:
 // palette colours, fill patterns, border lines, font names, number formats.
-// The tables are keyed by the stored codes, so what a file says does not
-// depend on the words a caller may use for them.
 #pragma once
 
 #include <cstdint>
@@ -11,17 +9,12 @@
 #include <string_view>
 #include <vector>
 
+#include "model/code_tokens.hpp"
 #include "model/styles.hpp"
 
 namespace tova::writer {
 
-struct CodeToken {
-    int32_t code;
-    std::string_view token;
-};
-
-// The token of a code in one of the tables below, or nullopt.
-std::optional<std::string_view> token_of(std::span<const CodeToken> table, int32_t code);
+using model::CodeToken;
 
 std::span<const CodeToken> pattern_types();  // fill pattern code -> patternType
 std::span<const CodeToken> border_styles();  // border line code -> style

@@ -208,38 +208,24 @@ TEST(TableStyles, EveryStyleInBothSpellings) {
         EXPECT_EQ(vocab::table_style(sjis(bad)), std::nullopt) << bad;
 }
 
-TEST(Autoshapes, KindsPresetsAndNames) {
+TEST(Autoshapes, KindsAndNames) {
     std::set<int32_t> codes;
-    for (const vocab::VocabWord& word : vocab::vocabulary(Vocab::Autoshape).words) {
-        codes.insert(word.code);
-        EXPECT_FALSE(word.token.empty()) << word.english;
-    }
+    for (const vocab::VocabWord& word : vocab::vocabulary(Vocab::Autoshape).words) codes.insert(word.code);
     EXPECT_EQ(codes.size(), 67u);
     EXPECT_EQ(vocab::lookup(Vocab::Autoshape, sjis("Ｕターン矢印")), 510);
     EXPECT_EQ(vocab::lookup(Vocab::Autoshape, "STAR"), 704);
-    EXPECT_EQ(vocab::word_of_code(Vocab::Autoshape, 704)->token, "star5");
-    EXPECT_EQ(vocab::word_of_code(Vocab::Autoshape, 930)->token, "flowChartInputOutput");
-    EXPECT_EQ(vocab::word_of_code(Vocab::Autoshape, 962)->token, "flowChartOr");
-    EXPECT_EQ(vocab::word_of_code(Vocab::Autoshape, 303)->japanese[0], "縦書きテキストボックス");
-    // Presets read back from a file give the first shape drawn with them.
-    EXPECT_EQ(vocab::word_of_token(Vocab::Autoshape, "rect")->code, 301);
-    EXPECT_EQ(vocab::word_of_token(Vocab::Autoshape, "smileyFace")->code, 706);
-    EXPECT_EQ(vocab::word_of_token(Vocab::Autoshape, "flowChartMagneticDrum")->code, 937);
-    EXPECT_EQ(vocab::word_of_token(Vocab::Autoshape, "pentagon"), nullptr);
+    EXPECT_EQ(vocab::lookup(Vocab::Autoshape, sjis("縦書きテキストボックス")), 303);
 }
 
 TEST(Vocabularies, ShapeAndChartWordsOfNote) {
     EXPECT_EQ(vocab::lookup(Vocab::LineDash, sjis("丸点線")), 1);
     EXPECT_EQ(vocab::lookup(Vocab::LineDash, "none"), vocab::kNoLine);
-    EXPECT_EQ(vocab::word_of_code(Vocab::LineDash, 7)->token, "lgDashDotDot");
     EXPECT_EQ(vocab::lookup(Vocab::ArrowHead, "HUGE"), std::nullopt);
     EXPECT_EQ(vocab::lookup(Vocab::ArrowSize, "HUGE"), std::nullopt);
-    EXPECT_EQ(vocab::word_of_code(Vocab::ArrowHead, 3)->token, "diamond");
     EXPECT_EQ(vocab::lookup(Vocab::ShapeEffect, sjis("標準スタイル１２")), 12);
     EXPECT_EQ(vocab::lookup(Vocab::ShapeEffect, "standard_style7"), 7);
     EXPECT_EQ(vocab::lookup(Vocab::ShapeFillKind, sjis("なし")), vocab::kNoFill);
     EXPECT_EQ(vocab::lookup(Vocab::ShapeRotation, sjis("左右反転")), vocab::kFlipHorizontal);
-    EXPECT_EQ(vocab::word_of_code(Vocab::ControlKind, 2)->token, "Radio");
     EXPECT_EQ(vocab::lookup(Vocab::ChartType, "BAR_VERITICAL"), 1000);
     EXPECT_EQ(vocab::lookup(Vocab::ChartType, "BAR_VERTICAL"), 1000);
     EXPECT_EQ(vocab::lookup(Vocab::ChartType, "bar_pyramlid_horizontal"), 1140);

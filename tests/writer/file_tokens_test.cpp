@@ -5,6 +5,7 @@
 
 #include <functional>
 
+#include "model/drawing_tokens.hpp"
 #include "model/palette.hpp"
 #include "platform/encoding.hpp"
 #include "property/vocab.hpp"
@@ -22,12 +23,21 @@ struct TokenTable {
     std::function<bool(int32_t)> has_token;
 };
 
+// A table's token for every code; `none` is the word for writing nothing at all.
+std::function<bool(int32_t)> in(std::span<const CodeToken> table, std::optional<int32_t> none = std::nullopt) {
+    return [table, none](int32_t code) { return code == none || model::token_of(table, code).has_value(); };
+}
+
 TEST(FileTokens, EveryCodeAWordGivesHasItsToken) {
     const TokenTable tables[] = {
         {Vocab::Color, [](int32_t code) { return code == vocab::kColorNone || model::palette_color(code).has_value(); }},
-        {Vocab::FillPattern, [](int32_t code) { return token_of(pattern_types(), code).has_value(); }},
-        {Vocab::BorderStyle, [](int32_t code) { return token_of(border_styles(), code).has_value(); }},
-        {Vocab::FontName, [](int32_t code) { return token_of(font_names(), code).has_value(); }},
+        {Vocab::FillPattern, in(pattern_types())},
+        {Vocab::BorderStyle, in(border_styles())},
+        {Vocab::FontName, in(font_names())},
+        {Vocab::Autoshape, in(model::shape_presets())},
+        {Vocab::LineDash, in(model::line_dashes(), vocab::kNoLine)},
+        {Vocab::ArrowHead, in(model::arrow_heads())},
+        {Vocab::ControlKind, in(model::control_types())},
     };
     for (const TokenTable& table : tables) {
         const vocab::Vocabulary& vocabulary = vocab::vocabulary(table.vocab);
