@@ -30,7 +30,7 @@ struct SaveSettings {
     bool template_mode = false;      // cells take their formats from a template's columns
     bool strings_streamed = false;   // strings past the in-memory ones are in the strings file
     bool descending_sheets = false;  // the package holds the sheets last first
-    std::time_t now = 0;  // the time the document properties carry
+    std::time_t now = 0;             // the time the document properties carry
 };
 
 SaveSettings save_settings(const XLS_BOOK& book, std::time_t now);
@@ -81,8 +81,8 @@ struct TemplateUpdate {
 };
 
 // The shared string table keeps one entry per text cell, equal texts
-// included; the package lists each text once, where it first occurs, so the
-// entries that list a text are those whose place is one past every place before.
+// included; the package lists each text once, where it first occurs: an entry
+// lists its text when its place is the next one not yet listed.
 struct StringPlaces {
     std::vector<int32_t> place;  // per table index: its place in the part
     int32_t unique = 0;
@@ -104,8 +104,8 @@ struct Plan {
 };
 
 // Plans the save of `book`. `template_parts` names the parts of the package the
-// book was opened from (none for a new book). 0, or -102 with its message when
-// the strings file reads short.
+// book was opened from (none for a new book). 0, or a failure left in `log`
+// when the strings file cannot be read.
 int plan_save(const model::Workbook& book, SaveSettings settings, std::span<const std::string> template_parts,
               Plan& plan, XLS_LOG& log);
 
