@@ -36,6 +36,11 @@ inline int next_expression(int charset, std::string_view source, size_t& positio
     return next_token(charset, source, position, token, Mode::Expression);
 }
 
+// Fails with TOVA-02210 naming the opening bytes of the token at `position`,
+// which next_token found longer than `max` bytes: a token that cannot be read
+// is never taken for the end of the list. -3.
+int fail_too_long(XLS_LOG& log, int charset, std::string_view source, size_t position, size_t max);
+
 // Next comma-separated item, taken byte for byte (empty items are skipped, one
 // ";" ending the whole text is dropped); 0, kNothing or kTooLong as for next_token.
 // No multibyte rule is needed: no trail byte of any character set is a comma.
@@ -59,6 +64,12 @@ struct Keyword {
 // The id of the first word of `table` that `token_sjis` is, or -1.
 int find_keyword(std::string_view token_sjis, std::span<const Keyword> table);
 
+// The character set code (1 Shift-JIS, 2 EUC-JP, 3 UTF-8) a CHARSET value
+// (its quotes removed) names: SJIS, ShiftJIS, Shift-JIS, Shift JIS, EUC,
+// UTF8 or UTF-8, ASCII case ignored; -1 for any other value. Every argument
+// list that takes a character set reads it here.
+int charset_named(std::string_view value);
+
 // Walks an argument list keyword by keyword, following the convention every
 // argument-list caller shares: tokens are converted to Shift-JIS before they
 // are compared; a keyword that takes a value must be followed by "=" and a value.
@@ -71,7 +82,8 @@ public:
     static constexpr int kEnd = -1000;      // no more keywords
     static constexpr int kUnknown = -1001;  // token() holds the unknown word
 
-    // The id of the next keyword of `table`, kEnd or kUnknown. For a keyword
+    // The id of the next keyword of `table`, kEnd or kUnknown; -3 with
+    // TOVA-02210 for a token longer than the tokenizer reads. For a keyword
     // that takes a value, the "=" and the value are read too: the value is then
     // in value(), and -3 is returned when the "=" is missing (TOVA-02303 quoting
     // the token found instead) or the value is (no message).

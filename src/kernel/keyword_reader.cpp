@@ -65,7 +65,9 @@ ArgumentReader::ArgumentReader(XLS_BOOK& book, std::string_view list, const int&
 int ArgumentReader::next_keyword(std::span<const Keyword> table) {
     value_.clear();
     std::string written;
-    if (next_argument(charset_, list_, position_, written) != 0) return kEnd;
+    const int rc = next_argument(charset_, list_, position_, written);
+    if (rc == kTooLong) return fail_too_long(book_.log, charset_, list_, position_, kArgumentMax);
+    if (rc != 0) return kEnd;
     token_ = enc::conv_charset(charset_, enc::kShiftJis, written);
     const Keyword* keyword = find_entry(token_, table);
     if (keyword == nullptr) return kUnknown;

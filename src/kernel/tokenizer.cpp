@@ -1,8 +1,10 @@
 // The tokenizer of argument lists, statements and expressions, the comma list
 // splitter and quote removal.
+#include <algorithm>
 #include <string_view>
 
 #include "kernel/arglist.hpp"
+#include "kernel/failure.hpp"
 #include "platform/encoding.hpp"
 
 namespace tova::args {
@@ -58,11 +60,9 @@ private:
     }
 
     // Copies one character: a multibyte character whole when all of it is
-    // there, otherwise a single byte, so a lead byte never reaches past the end.
-    bool take_char() {
-        size_t length = 1 + enc::trail_bytes(charset_, static_cast<unsigned char>(peek()));
-        return take(position_ + length <= source_.size() ? length : 1);
-    }
+    // there and every trail byte can continue it, otherwise the lead byte
+    // alone, so a lead byte never swallows a quote, a blank or the end.
+    bool take_char() { return take(enc::char_length(charset_, source_, position_)); }
 
     // Writes a byte of its own and skips `skipped` source bytes.
     bool put(char c, size_t skipped) {
@@ -164,6 +164,17 @@ int next_token(int charset, std::string_view source, size_t& position, std::stri
     if (result == Scan::SourceEnded && !token.empty() && token.back() == ';') token.pop_back();
     position = scanner.position();
     return token.empty() ? kNothing : 0;
+}
+
+int fail_too_long(XLS_LOG& log, int charset, std::string_view source, size_t position, size_t max) {
+    // Enough of the token to find it in the list; all of it would fill the message.
+    constexpr size_t kShownBytes = 40;
+    std::string_view rest = source.substr(std::min(position, source.size()));
+    rest.remove_prefix(std::min(rest.find_first_not_of(" \t\r\n"), rest.size()));
+    std::string shown(rest.substr(0, enc::char_boundary(charset, rest, kShownBytes)));
+    shown += "...";
+    return fail(log, kBadArgument, Msg::KeywordTooLong,
+                {std::string_view(quoted(charset, shown)), static_cast<long long>(max)});
 }
 
 int next_list_item(std::string_view source, size_t& position, std::string& item) {

@@ -27,9 +27,11 @@ std::string column_letters(int32_t column) {
     return std::string(letters, count);
 }
 
-// Zero-based row of a row number text; -1 (out of bounds) when it is not a number.
+// Zero-based row of a row number text; -1 (out of bounds) when it is not
+// digits alone: G7.25 or A1. is no reference to G7 or A1.
 int64_t row_index_of(std::string_view number) {
-    return is_number_text(number) ? int64_t{leading_integer(number)} - 1 : -1;
+    const bool digits = !number.empty() && std::all_of(number.begin(), number.end(), is_digit);
+    return digits ? int64_t{leading_integer(number)} - 1 : -1;
 }
 
 int store_position(int64_t row_index, int64_t column_index, int32_t& row, int32_t& column) {

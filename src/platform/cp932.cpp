@@ -1,10 +1,10 @@
 // Conversions between code page 932 and Unicode through glibc iconv.
 #include <errno.h>
-#include <iconv.h>
 
 #include <optional>
 
 #include "platform/encoding.hpp"
+#include "platform/iconv_converter.hpp"
 #include "platform/utf8.hpp"
 
 namespace tova::enc {
@@ -32,39 +32,19 @@ std::optional<char> windows_byte_of(char32_t code) {
     return std::nullopt;
 }
 
-bool is_sjis_trail(unsigned char byte) { return byte >= 0x40 && byte <= 0xFC && byte != 0x7F; }
-
 bool is_ascii(std::string_view text) {
     unsigned char any = 0;
     for (char c : text) any |= static_cast<unsigned char>(c);
     return any < 0x80;
 }
 
-// One conversion descriptor per direction and thread: opening one costs far
-// more than converting a cell text.
-class Converter {
-public:
-    Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {}
-    ~Converter() {
-        if (ok()) iconv_close(cd_);
-    }
-    Converter(const Converter&) = delete;
-    Converter& operator=(const Converter&) = delete;
-
-    bool ok() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
-    iconv_t get() const { return cd_; }
-
-private:
-    iconv_t cd_;
-};
-
-const Converter& cp932_decoder() {
-    thread_local const Converter converter("UTF-8", "CP932");
+const IconvConverter& cp932_decoder() {
+    thread_local const IconvConverter converter("UTF-8", "CP932");
     return converter;
 }
 
-const Converter& cp932_encoder() {
-    thread_local const Converter converter("CP932", "UTF-8");
+const IconvConverter& cp932_encoder() {
+    thread_local const IconvConverter converter("CP932", "UTF-8");
     return converter;
 }
 
@@ -80,9 +60,7 @@ size_t repair_cp932(std::string_view text, size_t at, std::string& out) {
     }
     out += kReplacementUtf8;
     // An unassigned pair is one bad character, not a bad byte and an ASCII one.
-    bool pair = trail_bytes(kShiftJis, byte) == 1 && at + 1 < text.size() &&
-                is_sjis_trail(static_cast<unsigned char>(text[at + 1]));
-    return pair ? 2 : 1;
+    return char_length(kShiftJis, text, at);
 }
 
 size_t repair_utf8(std::string_view text, size_t at, std::string& out) {
@@ -91,7 +69,7 @@ size_t repair_utf8(std::string_view text, size_t at, std::string& out) {
     return ch.length;
 }
 
-std::string convert(const Converter& converter, std::string_view text, Repair repair) {
+std::string convert(const IconvConverter& converter, std::string_view text, Repair repair) {
     std::string out;
     out.reserve(text.size() + text.size() / 2);
     iconv(converter.get(), nullptr, nullptr, nullptr, nullptr);
@@ -111,12 +89,24 @@ std::string convert(const Converter& converter, std::string_view text, Repair re
     return out;
 }
 
-std::string convert_or_keep(const Converter& converter, std::string_view text, Repair repair) {
+std::string convert_or_keep(const IconvConverter& converter, std::string_view text, Repair repair) {
     if (is_ascii(text) || !converter.ok()) return std::string(text);
     return convert(converter, text, repair);
 }
 
 }  // namespace
+
+std::optional<std::string> IconvConverter::convert_whole(std::string_view text) const {
+    if (!ok()) return std::nullopt;
+    iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+    char out[64];
+    char* in = const_cast<char*>(text.data());  // iconv does not write its input
+    size_t in_left = text.size();
+    char* produced = out;
+    size_t room = sizeof out;
+    if (iconv(cd_, &in, &in_left, &produced, &room) == static_cast<size_t>(-1) || in_left != 0) return std::nullopt;
+    return std::string(out, static_cast<size_t>(produced - out));
+}
 
 std::string sjis_to_utf8(std::string_view text) { return convert_or_keep(cp932_decoder(), text, repair_cp932); }
 

@@ -8,7 +8,9 @@ namespace tova::enc {
 int trail_bytes(int charset, unsigned char byte) {
     switch (charset) {
         case kShiftJis: return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC) ? 1 : 0;
-        case kEucJp: return (byte >= 0xA1 && byte <= 0xFE) || byte == 0x8E ? 1 : 0;
+        case kEucJp:
+            if (byte == 0x8F) return 2;  // JIS X 0212
+            return (byte >= 0xA1 && byte <= 0xFE) || byte == 0x8E ? 1 : 0;
         case kUtf8:
             if (byte >= 0xC0 && byte <= 0xDF) return 1;
             if (byte >= 0xE0 && byte <= 0xEF) return 2;
@@ -25,18 +27,49 @@ int mb_trail_bytes(int charset, unsigned char byte, size_t& position) {
     return count;
 }
 
+bool continues_char(int charset, unsigned char byte) {
+    switch (charset) {
+        case kShiftJis: return byte >= 0x40 && byte <= 0xFC && byte != 0x7F;
+        case kEucJp: return byte >= 0xA1 && byte <= 0xFE;
+        case kUtf8: return byte >= 0x80 && byte <= 0xBF;
+        case kUtf16Be: return true;
+        default: return false;
+    }
+}
+
+size_t char_length(int charset, std::string_view text, size_t at) {
+    const size_t trail = static_cast<size_t>(trail_bytes(charset, static_cast<unsigned char>(text[at])));
+    if (trail > text.size() - at - 1) return 1;
+    for (size_t i = 1; i <= trail; ++i)
+        if (!continues_char(charset, static_cast<unsigned char>(text[at + i]))) return 1;
+    return 1 + trail;
+}
+
 size_t next_char(int charset, std::string_view text, size_t position) {
     if (position >= text.size()) return text.size();
-    size_t next = position + 1 + static_cast<size_t>(trail_bytes(charset, static_cast<unsigned char>(text[position])));
-    return std::min(next, text.size());
+    return position + char_length(charset, text, position);
 }
+
+namespace {
+
+// A lead byte whose trail bytes the end of the text cut off: what is there of
+// them continues it, but not all of them are there.
+bool cut_off_by_end(int charset, std::string_view text, size_t at) {
+    const size_t trail = static_cast<size_t>(trail_bytes(charset, static_cast<unsigned char>(text[at])));
+    if (at + trail < text.size()) return false;
+    for (size_t i = at + 1; i < text.size(); ++i)
+        if (!continues_char(charset, static_cast<unsigned char>(text[i]))) return false;
+    return true;
+}
+
+}  // namespace
 
 size_t char_boundary(int charset, std::string_view text, size_t max_bytes) {
     size_t keep = 0;
     while (keep < text.size()) {
-        size_t next = keep + 1 + static_cast<size_t>(trail_bytes(charset, static_cast<unsigned char>(text[keep])));
-        if (next > text.size() || next > max_bytes) break;
-        keep = next;
+        const size_t length = char_length(charset, text, keep);
+        if ((length == 1 && cut_off_by_end(charset, text, keep)) || keep + length > max_bytes) break;
+        keep += length;
     }
     return keep;
 }

@@ -23,12 +23,24 @@ int mb_trail_bytes(int charset, unsigned char byte, size_t& position);
 // The same count without moving a position.
 int trail_bytes(int charset, unsigned char byte);
 
-// Position of the character after the one at `position`. A lead byte whose
-// trail bytes are cut off by the end of the text stops at the end, never past it.
+// True when `byte` can continue a multibyte character: Shift-JIS 0x40-0x7E and
+// 0x80-0xFC, EUC-JP 0xA1-0xFE, UTF-8 0x80-0xBF, any byte of a UTF-16 unit.
+bool continues_char(int charset, unsigned char byte);
+
+// Bytes of the character at `at` (inside the text): the lead byte with the
+// trail bytes it announces when all of them are there and each can continue
+// it, otherwise the lead byte alone. So a quote, a blank or "=" after a lead
+// byte is never taken into the character; the lone lead byte becomes a
+// replacement character when it is converted.
+size_t char_length(int charset, std::string_view text, size_t at);
+
+// Position of the character after the one at `position`, by char_length; the
+// end of the text when `position` is there.
 size_t next_char(int charset, std::string_view text, size_t position);
 
 // Length of the longest prefix of `text` of at most `max_bytes` that ends on a
-// character boundary (a lead byte whose trail bytes are missing is dropped).
+// character boundary (a lead byte whose trail bytes are cut off by the end of
+// the text is dropped).
 size_t char_boundary(int charset, std::string_view text, size_t max_bytes);
 
 // Characters of a UTF-8 text (a stray continuation byte counts as one).
@@ -44,9 +56,13 @@ size_t utf8_char_count(std::string_view text);
 // replacement character.
 std::string conv_charset(int from, int to, std::string_view text);
 
-// The individual routines conv_charset chooses between. The EUC-JP pair is
-// plain JIS arithmetic: the Shift-JIS user-defined area (lead bytes 0xF0-0xFC),
-// which EUC-JP cannot hold, becomes the geta mark (0xA2 0xAE).
+// The individual routines conv_charset chooses between. Between EUC-JP and
+// Shift-JIS the JIS X 0208 characters are plain JIS arithmetic. The JIS X 0212
+// characters of EUC-JP (0x8F and two bytes) and the IBM extensions of code
+// page 932 (lead bytes 0xFA-0xFC) meet where code page 932 holds the character,
+// as in EUC-JP-MS; a JIS X 0212 character it does not hold becomes '?', and a
+// Shift-JIS character EUC-JP has no room for (the user-defined area, lead
+// bytes 0xF0-0xF9) the geta mark (0xA2 0xAE).
 std::string sjis_to_euc(std::string_view text);
 std::string euc_to_sjis(std::string_view text);
 std::string sjis_to_utf8(std::string_view text);

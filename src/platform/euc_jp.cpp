@@ -1,15 +1,19 @@
 // EUC-JP and Shift-JIS are two arithmetic layouts of the same JIS X 0208
-// rows and cells, so the conversion between them needs no table.
+// rows and cells, so the conversion between them needs no table. What lies
+// outside JIS X 0208 on either side (JIS X 0212, the IBM extensions) is looked
+// up through EUC-JP-MS, the EUC-JP form of code page 932.
 #include <cstdint>
 
 #include "platform/encoding.hpp"
+#include "platform/iconv_converter.hpp"
 
 namespace tova::enc {
 namespace {
 
 constexpr unsigned char kSingleShift2 = 0x8E;  // EUC-JP prefix of a half-width katakana
+constexpr unsigned char kSingleShift3 = 0x8F;  // EUC-JP prefix of a JIS X 0212 character
 constexpr char kGetaMark[] = "\xA2\xAE";       // 〓, for characters EUC-JP has no room for
-constexpr char kIncomplete = '?';              // a lead byte that ends the text
+constexpr char kNoCharacter = '?';             // a lone lead byte, or a character code page 932 lacks
 
 void put(std::string& out, unsigned value) { out += static_cast<char>(static_cast<uint8_t>(value)); }
 
@@ -44,30 +48,52 @@ void put_euc_of_sjis(std::string& out, uint8_t lead, uint8_t trail) {
 }
 
 bool is_half_width_katakana_sjis(uint8_t byte) { return byte >= 0xA0 && byte <= 0xDF; }
-bool is_user_defined_lead(uint8_t byte) { return byte >= 0xF0; }
+bool is_half_width_katakana_euc(uint8_t byte) { return byte >= 0xA1 && byte <= 0xDF; }
+bool is_user_defined_lead(uint8_t byte) { return byte >= 0xF0 && byte <= 0xF9; }
+bool is_ibm_extension_lead(uint8_t byte) { return byte >= 0xFA; }
+
+// One character through EUC-JP-MS, or `missing` when the other side lacks it.
+std::string_view through_euc_jp_ms(const IconvConverter& converter, std::string_view character,
+                                   std::string_view missing, std::string& converted) {
+    auto result = converter.convert_whole(character);
+    if (!result) return missing;
+    converted = std::move(*result);
+    return converted;
+}
+
+std::string_view sjis_of_jis_x0212(std::string_view euc, std::string& converted) {
+    thread_local const IconvConverter converter("CP932", "EUC-JP-MS");
+    return through_euc_jp_ms(converter, euc, std::string_view(&kNoCharacter, 1), converted);
+}
+
+std::string_view euc_of_ibm_extension(std::string_view sjis, std::string& converted) {
+    thread_local const IconvConverter converter("EUC-JP-MS", "CP932");
+    return through_euc_jp_ms(converter, sjis, kGetaMark, converted);
+}
 
 }  // namespace
 
 std::string euc_to_sjis(std::string_view text) {
     std::string out;
     out.reserve(text.size());
+    std::string converted;
     for (size_t i = 0; i < text.size();) {
         auto byte = static_cast<uint8_t>(text[i]);
+        const size_t length = char_length(kEucJp, text, i);
         if (trail_bytes(kEucJp, byte) == 0) {
             put(out, byte);
-            ++i;
-            continue;
+        } else if (length == 1) {
+            out += kNoCharacter;
+        } else if (byte == kSingleShift2) {
+            auto kana = static_cast<uint8_t>(text[i + 1]);
+            if (is_half_width_katakana_euc(kana)) put(out, kana);
+            else out += kNoCharacter;
+        } else if (byte == kSingleShift3) {
+            out += sjis_of_jis_x0212(text.substr(i, length), converted);
+        } else {
+            put_sjis_of_jis(out, static_cast<uint8_t>(byte - 0x80), static_cast<uint8_t>(text[i + 1] - 0x80));
         }
-        if (i + 1 == text.size()) {
-            out += kIncomplete;
-            break;
-        }
-        auto second = static_cast<uint8_t>(text[i + 1]);
-        if (byte == kSingleShift2)
-            put(out, second);
-        else
-            put_sjis_of_jis(out, static_cast<uint8_t>(byte - 0x80), static_cast<uint8_t>(second - 0x80));
-        i += 2;
+        i += length;
     }
     return out;
 }
@@ -75,28 +101,25 @@ std::string euc_to_sjis(std::string_view text) {
 std::string sjis_to_euc(std::string_view text) {
     std::string out;
     out.reserve(text.size() * 2);
+    std::string converted;
     for (size_t i = 0; i < text.size();) {
         auto byte = static_cast<uint8_t>(text[i]);
+        const size_t length = char_length(kShiftJis, text, i);
         if (is_half_width_katakana_sjis(byte)) {
             put(out, kSingleShift2);
             put(out, byte);
-            ++i;
-            continue;
-        }
-        if (trail_bytes(kShiftJis, byte) == 0) {
+        } else if (trail_bytes(kShiftJis, byte) == 0) {
             put(out, byte);
-            ++i;
-            continue;
-        }
-        if (i + 1 == text.size()) {
-            out += kIncomplete;
-            break;
-        }
-        if (is_user_defined_lead(byte))
+        } else if (length == 1) {
+            out += kNoCharacter;
+        } else if (is_user_defined_lead(byte)) {
             out += kGetaMark;
-        else
+        } else if (is_ibm_extension_lead(byte)) {
+            out += euc_of_ibm_extension(text.substr(i, length), converted);
+        } else {
             put_euc_of_sjis(out, byte, static_cast<uint8_t>(text[i + 1]));
-        i += 2;
+        }
+        i += length;
     }
     return out;
 }

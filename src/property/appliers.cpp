@@ -62,11 +62,14 @@ private:
 
 }  // namespace
 
-int apply_property(XLS_BOOK& book, const PropertyKey& key, std::string_view value) {
+bool has_applier(int32_t code) { return find_applier(code) != nullptr; }
+
+int apply_property(XLS_BOOK& book, const PropertyKey& key, std::string_view shown_key, std::string_view value) {
     const bool has_target = key.target_kind != TargetKind::None;
-    if (!has_target && !runs_without_target(key.code)) return 0;
+    if (!has_target && !runs_without_target(key.code))
+        return fail(book, kBadArgument, Msg::RangeRequired, {shown_key});
     const ApplierEntry* applier = find_applier(key.code);
-    if (applier == nullptr) return 0;
+    if (applier == nullptr) return internal_error(book, "apply_property() code=" + std::to_string(key.code));
 
     const int32_t sheet = key.target.sheet >= 0 ? key.target.sheet : book.cur_sheet;
     const int32_t sheets = static_cast<int32_t>(work_area(book)->book.sheets.size());

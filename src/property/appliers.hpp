@@ -36,7 +36,12 @@ std::span<const ApplierEntry> cell_appliers();   // fonts, fills, borders, forma
 std::span<const ApplierEntry> sheet_appliers();  // book, sheet, page setup, headers and footers
 std::span<const ApplierEntry> load_appliers();   // CSV and TSV data files
 
-// Applies one parsed statement: 0 or a negative code with its message.
-int apply_property(XLS_BOOK& book, const PropertyKey& key, std::string_view value);
+// True when some applier takes the statement code.
+bool has_applier(int32_t code);
+
+// Applies one parsed statement: 0 or a negative code with its message. A
+// statement without the target it needs (TOVA-02101 naming `shown_key`, the
+// key quoted for a message) or without an applier is refused.
+int apply_property(XLS_BOOK& book, const PropertyKey& key, std::string_view shown_key, std::string_view value);
 
 }  // namespace tova::property

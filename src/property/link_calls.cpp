@@ -10,6 +10,7 @@
 #include "model/styles.hpp"
 #include "platform/encoding.hpp"
 #include "property/hyperlinks.hpp"
+#include "property/pending_features.hpp"
 #include "tova_api.h"
 
 namespace tova::property {
@@ -68,6 +69,8 @@ int put_image_memory(XLS_BOOK& book, const char* cell_ref, int type, const void*
         book.cur_sheet < 0 || book.cur_sheet >= static_cast<int32_t>(area->book.sheets.size()) ||
         (bytes == nullptr && count != 0) || count < 0)
         return fail_silently(book, kBadArgument);
+    // Until pictures reach the file, a picture taken here would be lost on saving.
+    if (is_pending(Feature::Pictures)) return fail(book, kBadArgument, Msg::BadImage);
     model::DrawingObject picture;
     picture.kind = model::kDrawPicture;
     picture.sheet = book.cur_sheet;

@@ -13,6 +13,7 @@
 #include "property/appliers.hpp"
 #include "property/cell_statements.hpp"
 #include "property/parser.hpp"
+#include "property/pending_features.hpp"
 #include "tova_api.h"
 
 namespace tova::property {
@@ -65,20 +66,31 @@ int property_statement(XLS_BOOK& book, const std::string& key, const std::string
         if (!flag_on(book, XLS_FLAG_VARIABLES)) return fail(book, kBadArgument, Msg::UnsupportedKeyword, {std::string_view(shown)});
         return define_variable(book, parsed.target_text, value);
     }
+    if (is_pending_statement(parsed.code)) return fail(book, kBadArgument, Msg::UnsupportedKeyword, {std::string_view(shown)});
     if (flag_on(book, XLS_FLAG_TEMPLATE_MODE) && !allowed_in_template_mode(parsed.code))
         return fail(book, kBadArgument, Msg::TemplateKeyword, {std::string_view(shown)});
-    return apply_property(book, parsed, value);
+    return apply_property(book, parsed, shown, value);
 }
 
-// The tokenizer gives 'My Sheet'!A1 as two tokens; a key is both when nothing stands between them.
+// The tokenizer gives 'My Sheet'!A1 as two tokens; a key is both when nothing
+// stands between them. 0 or the tokenizer's result for the second.
 int join_quoted_sheet_prefix(int charset, std::string_view source, size_t& position, std::string& key) {
     if (key.size() < 2 || key.front() != '\'' || key.back() != '\'' || position >= source.size() ||
         source[position] != '!')
         return 0;
     std::string rest;
-    if (args::next_argument(charset, source, position, rest) != 0) return kBadArgument;
+    if (int rc = args::next_argument(charset, source, position, rest)) return rc;
     key += rest;
     return 0;
+}
+
+// The next key: 0, kNothing at the end of the list, or -3 with a message for
+// a key longer than the tokenizer reads.
+int next_key(XLS_BOOK& book, int charset, std::string_view source, size_t& position, std::string& key) {
+    int rc = args::next_argument(charset, source, position, key);
+    if (rc == 0) rc = join_quoted_sheet_prefix(charset, source, position, key);
+    if (rc == kTooLong) return args::fail_too_long(book.log, charset, source, position, args::kArgumentMax);
+    return rc;
 }
 
 }  // namespace
@@ -91,8 +103,7 @@ int put_values(XLS_BOOK& book, const char* list) {
     size_t position = 0;
     std::string key, equals, value;
     for (;;) {
-        if (args::next_argument(charset, source, position, key) != 0) return 0;
-        if (int rc = join_quoted_sheet_prefix(charset, source, position, key)) return fail_silently(book, rc);
+        if (int rc = next_key(book, charset, source, position, key)) return rc == kNothing ? 0 : rc;
         auto bad_key = [&] { return fail(book, kBadArgument, Msg::BadCell, {std::string_view(quoted(charset, key))}); };
         if (args::next_argument(charset, source, position, equals) != 0)
             return bad_key();

@@ -24,11 +24,6 @@ constexpr args::Keyword kArguments[] = {
     {kCharset, "CHARSET", {"文字コード"}},
 };
 
-constexpr args::Keyword kCharsets[] = {
-    {enc::kShiftJis, "SJIS"}, {enc::kShiftJis, "ShiftJIS"}, {enc::kShiftJis, "Shift-JIS"},
-    {enc::kShiftJis, "Shift JIS"}, {enc::kEucJp, "EUC"}, {enc::kUtf8, "UTF8"}, {enc::kUtf8, "UTF-8"},
-};
-
 struct StatementFile {
     std::string path;  // as written, the book's character set
     int charset = enc::kShiftJis;
@@ -46,16 +41,15 @@ int read_arguments(XLS_BOOK& book, const char* list, StatementFile& out) {
         if (id < 0) return id;
         std::string value = reader.value();
         args::remove_quotes(value);
-        if (id == kFile) {
-            if (value.size() > kMaxPathBytes) return fail(book, kBadArgument, Msg::FileNameTooLong);
-            out.path = std::move(value);
-            named = true;
+        if (id == kCharset) {
+            out.charset = args::charset_named(value);
+            if (out.charset < 0)
+                return fail(book, kBadArgument, Msg::UnsupportedKeyword, {std::string_view(quoted(charset, value))});
             continue;
         }
-        const std::string word = quoted(charset, value);
-        const int code = args::find_keyword(word, kCharsets);
-        if (code < 0) return fail(book, kBadArgument, Msg::UnsupportedKeyword, {std::string_view(word)});
-        out.charset = code;
+        if (value.size() > kMaxPathBytes) return fail(book, kBadArgument, Msg::FileNameTooLong);
+        out.path = std::move(value);
+        named = true;
     }
     return named ? 0 : fail_silently(book, kBadArgument);
 }

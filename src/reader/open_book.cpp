@@ -55,12 +55,6 @@ constexpr args::Keyword kModes[] = {
     {kModeUnloadName, "UNLOAD_NAME", {"名前アンロード"}, false},
 };
 
-constexpr args::Keyword kCharsets[] = {
-    {enc::kShiftJis, "SJIS", {}, false},
-    {enc::kEucJp, "EUC", {}, false},
-    {enc::kUtf8, "UTF8", {}, false},
-};
-
 constexpr size_t kMaxNameBytes = 256;
 constexpr const char* kDefaultNameListFile = "K-VANTO_name.log";
 
@@ -124,8 +118,10 @@ int parse_options(XLS_BOOK& book, const char* list, int& charset, OpenOptions& o
             }
             case kCharset: {
                 args::remove_quotes(value);
-                int code = args::find_keyword(value, kCharsets);
-                if (code > 0) charset = code;
+                const int code = args::charset_named(value);
+                if (code < 0)
+                    return fail(book, kBadArgument, Msg::UnsupportedKeyword, {std::string_view(quoted(charset, value))});
+                charset = code;
                 break;
             }
             case kVersion:

@@ -25,17 +25,34 @@ constexpr args::Keyword kActions[] = {
     {kDestroy, "DESTROY", {"破棄"}, false},
 };
 
-// The last action word of the list decides; other words are ignored.
-bool wants_save(XLS_BOOK& book, const char* list) {
+enum class Decision { Release, Save, Refused };
+
+// The last action word of the list decides; other words are passed over. A
+// list of words without an action is refused (-3 with TOVA-02200 naming its
+// first word), and so is a word longer than the tokenizer reads: the book must
+// not be lost to a typing error. A list without a word releases the book.
+Decision decide(XLS_BOOK& book, const char* list) {
     const int charset = charset_of(book);
-    std::string token;
+    std::string token, first_word;
     size_t position = 0;
-    bool save = false;
-    while (args::next_argument(charset, list, position, token) == 0) {
-        int action = args::find_keyword(enc::conv_charset(charset, enc::kShiftJis, token), kActions);
-        if (action >= 0) save = action == kSave;
+    bool any_word = false;
+    int action = -1;
+    int rc;
+    while ((rc = args::next_argument(charset, list, position, token)) == 0) {
+        args::remove_quotes(token);
+        const std::string word = enc::conv_charset(charset, enc::kShiftJis, token);
+        if (!any_word) first_word = word;
+        any_word = true;
+        if (int found = args::find_keyword(word, kActions); found >= 0) action = found;
     }
-    return save;
+    if (rc == kTooLong) {
+        args::fail_too_long(book.log, charset, list, position, args::kArgumentMax);
+        return Decision::Refused;
+    }
+    if (action >= 0) return action == kSave ? Decision::Save : Decision::Release;
+    if (!any_word) return Decision::Release;
+    fail(book, kBadArgument, Msg::UnsupportedKeyword, {std::string_view(first_word)});
+    return Decision::Refused;
 }
 
 constexpr ResultRule kSaveResults[] = {
@@ -58,7 +75,9 @@ bool may_save_as(const XLS_BOOK& book, const std::string& output) {
 }  // namespace
 
 int close_book(XLS_BOOK& book, const char* list) {
-    if (list == nullptr || work_area(book) == nullptr || !wants_save(book, list)) {
+    const Decision decision = list == nullptr || work_area(book) == nullptr ? Decision::Release : decide(book, list);
+    if (decision == Decision::Refused) return book.log.error_code;
+    if (decision == Decision::Release) {
         release_book_and_memory_files(book, {});
         return 0;
     }

@@ -94,10 +94,33 @@ TEST(Tokenizer, CopiesMultibyteCharactersWhole) {
     std::string source = sjis("モード=読込");
     EXPECT_EQ(tokens_of(enc::kShiftJis, source, Mode::Argument), sjis("モード") + "|=|" + sjis("読込"));
     EXPECT_EQ(tokens_of(enc::kUtf8, "モード = 読み込み", Mode::Argument), "モード|=|読み込み");
-    // A byte after a lead byte belongs to the character, whatever it is.
-    EXPECT_EQ(tokens_of(enc::kShiftJis, "a\x81=b", Mode::Argument), "a\x81=b");
-    EXPECT_EQ(tokens_of(enc::kUtf8, "a\xE3\"'b", Mode::Argument), "a\xE3\"'b");
-    EXPECT_EQ(tokens_of(enc::kEucJp, "'\xA4'x'", Mode::Argument), "'\xA4'x'");
+}
+
+// Only a byte that can continue a character completes it; a lead byte before
+// anything else is a character of its own, so the byte after it keeps its meaning.
+TEST(Tokenizer, LeadByteBeforeADelimiterEndsItsCharacter) {
+    struct Case {
+        int charset;
+        Mode mode;
+        std::string_view source;
+        std::string_view tokens;
+    };
+    const Case cases[] = {
+        {enc::kShiftJis, Mode::Argument, "a\x81=b", "a\x81|=|b"},
+        {enc::kShiftJis, Mode::Argument, "BOOK=\"\x82\" MODE=READ", "BOOK|=|\"\x82\"|MODE|=|READ"},
+        {enc::kShiftJis, Mode::Argument, "a\x82 b", "a\x82|b"},
+        {enc::kShiftJis, Mode::Argument, "a\x82\x7F", "a\x82\x7F"},  // one byte each: 0x7F continues nothing
+        {enc::kShiftJis, Mode::Argument, "a\x82\x40=", "a\x82\x40|="},
+        {enc::kShiftJis, Mode::Statement, "A1=\"x\x82\" B1=2", "A1|=|\"x\x82\"|B1|=|2"},
+        {enc::kEucJp, Mode::Argument, "'\xA4'x'", "'\xA4'|x|'"},
+        {enc::kEucJp, Mode::Argument, "\xA4\xA2=\x8F\xB0\xA1", "\xA4\xA2|=|\x8F\xB0\xA1"},
+        {enc::kEucJp, Mode::Argument, "\x8F\xB0=x", "\x8F\xB0|=|x"},
+        {enc::kUtf8, Mode::Argument, "a\xE3\"'b", "a\xE3|\"'b"},
+        {enc::kUtf8, Mode::Argument, "\xE3\x81=\xE3\x81\x82", "\xE3\x81|=|\xE3\x81\x82"},
+        {enc::kUtf8, Mode::Expression, "\xC3(1)", "\xC3|(|1|)"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(tokens_of(c.charset, c.source, c.mode), c.tokens) << c.charset << " " << c.source;
 }
 
 TEST(Tokenizer, LeadByteAtTheEndStopsThere) {
@@ -325,12 +348,14 @@ TEST(ArgumentReader, FailuresFollowTheConvention) {
     }
 }
 
-TEST(ArgumentReader, UnreadableKeywordEndsTheList) {
+TEST(ArgumentReader, KeywordTooLongToReadFails) {
     auto book = make_zeroed_book();
     int charset = enc::kShiftJis;
-    std::vector<Read> expected = {{kSave, ""}};
+    std::vector<Read> expected = {{kSave, ""}, {kBadArgument, ""}};
     EXPECT_EQ(read_all(*book, "SAVE " + std::string(args::kArgumentMax + 1, 'K') + " MODE=x", charset), expected);
-    EXPECT_EQ(book->log.error_code, 0);
+    EXPECT_EQ(book->log.error_code, kBadArgument);
+    EXPECT_EQ(utf8_of_sjis(book->log.error_info),
+              "TOVA-02210 キーワードが長すぎます(\"" + std::string(40, 'K') + "...\")。最大長は(4000)バイトです。");
 }
 
 }  // namespace

@@ -21,7 +21,7 @@ constexpr TrailCase kTrailCases[] = {
     {kShiftJis, 0x41, 0}, {kShiftJis, 0x80, 0}, {kShiftJis, 0x81, 1}, {kShiftJis, 0x82, 1},
     {kShiftJis, 0x9F, 1}, {kShiftJis, 0xA0, 0}, {kShiftJis, 0xA5, 0}, {kShiftJis, 0xDF, 0},
     {kShiftJis, 0xE0, 1}, {kShiftJis, 0xFC, 1}, {kShiftJis, 0xFD, 0}, {kShiftJis, 0xFF, 0},
-    {kEucJp, 0x41, 0},    {kEucJp, 0x8E, 1},    {kEucJp, 0x8F, 0},    {kEucJp, 0xA0, 0},
+    {kEucJp, 0x41, 0},    {kEucJp, 0x8E, 1},    {kEucJp, 0x8F, 2},    {kEucJp, 0xA0, 0},
     {kEucJp, 0xA1, 1},    {kEucJp, 0xFE, 1},    {kEucJp, 0xFF, 0},    {kUtf8, 0x00, 0},
     {kUtf8, 0x7F, 0},     {kUtf8, 0x80, 0},     {kUtf8, 0xBF, 0},     {kUtf8, 0xC0, 1},
     {kUtf8, 0xDF, 1},     {kUtf8, 0xE0, 2},     {kUtf8, 0xE3, 2},     {kUtf8, 0xEF, 2},
@@ -54,6 +54,9 @@ constexpr BoundaryCase kBoundaryCases[] = {
     {kUtf8, "\xE3\x81\x82\xE3\x81\x84", 5, 3},
     {kUtf8, "\xE3\x81\x82\xE3\x81\x84", 6, 6},
     {kUtf8, "\x80" "a", 1, 1},
+    {kUtf8, "\xE3" "ab", 10, 3},  // a lone lead byte is a character of its own
+    {kShiftJis, "a\x82\"b", 10, 4},
+    {kEucJp, "\x8F\xB0\xA1", 2, 0},
     {kEucJp, "\x8E\xB1\xA4\xA2", 3, 2},
     {kUtf16Be, std::string_view("\x00\x41\xD8\x3D\xDE\x00", 6), 5, 2},
 };
@@ -62,10 +65,35 @@ TEST(CharBoundary, NeverSplitsACharacter) {
     for (const auto& c : kBoundaryCases) EXPECT_EQ(char_boundary(c.charset, c.text, c.max), c.keep) << hex_bytes(c.text);
 }
 
+// A character is its lead byte with every trail byte it announces, each one a
+// byte that can continue it; otherwise the lead byte stands alone.
+TEST(CharLength, OnlyContinuationBytesCompleteACharacter) {
+    struct Case {
+        int charset;
+        std::string_view text;
+        size_t length;
+    };
+    constexpr Case kCases[] = {
+        {kShiftJis, "\x82\xA0", 2}, {kShiftJis, "\x82\x40", 2}, {kShiftJis, "\x82\x7E", 2},
+        {kShiftJis, "\x82\x80", 2}, {kShiftJis, "\xE0\xFC", 2}, {kShiftJis, "\x82\x7F", 1},
+        {kShiftJis, "\x82\x3F", 1}, {kShiftJis, "\x82\xFD", 1}, {kShiftJis, "\x82\"", 1},
+        {kShiftJis, "\x82 ", 1},     {kShiftJis, "\x82=", 1},     {kShiftJis, "\x82\x0A", 1},
+        {kShiftJis, "\x82", 1},      {kShiftJis, "\xB1\xA0", 1}, {kEucJp, "\xA4\xA2", 2},
+        {kEucJp, "\xA4\xFE", 2},    {kEucJp, "\xA4\xA0", 1},    {kEucJp, "\xA4\xFF", 1},
+        {kEucJp, "\xA4\"", 1},       {kEucJp, "\x8E\xB1", 2},    {kEucJp, "\x8E=", 1},
+        {kEucJp, "\x8F\xB0\xA1", 3}, {kEucJp, "\x8F\xB0 ", 1},   {kEucJp, "\x8F\xB0", 1},
+        {kUtf8, "\xE3\x81\x82", 3}, {kUtf8, "\xE3\x81\"", 1},  {kUtf8, "\xC3\xBF", 2},
+        {kUtf8, "\xC3\xC0", 1},     {kUtf8, "\xF0\x9F\x98\x80", 4}, {kUtf8, "\xF0\x9F\x98", 1},
+        {kUtf8, "\x80", 1},          {kUtf16Be, "\x30\x42", 2},  {kUtf16Be, std::string_view("\xD8\x3D\xDE\x00", 4), 4},
+    };
+    for (const auto& c : kCases) EXPECT_EQ(char_length(c.charset, c.text, 0), c.length) << hex_bytes(c.text);
+}
+
 TEST(NextChar, StopsAtTheEndOfTheText) {
     EXPECT_EQ(next_char(kShiftJis, "a\x82\xA0", 1), 3u);
     EXPECT_EQ(next_char(kShiftJis, "a\x82", 1), 2u);
-    EXPECT_EQ(next_char(kUtf8, "a\xF0\x9F", 1), 3u);
+    EXPECT_EQ(next_char(kUtf8, "a\xF0\x9F", 1), 2u);
+    EXPECT_EQ(next_char(kShiftJis, "a\x82\"", 1), 2u);
     EXPECT_EQ(next_char(kUtf8, "ab", 2), 2u);
 }
 
@@ -90,7 +118,7 @@ constexpr QuoteCase kQuoteCases[] = {
     {true, kShiftJis, "'a''b'c", 0, 0, 6},
     {true, kShiftJis, "'a'''", 0, 0, 5},
     {true, kShiftJis, "'abc", 0, -1, 0},
-    {true, kShiftJis, "'\x82'", 0, -1, 0},  // the quote is the trail byte of a character
+    {true, kShiftJis, "'\x82'", 0, 0, 3},  // a quote cannot continue a character: it closes
     {true, kShiftJis, "'\x82", 0, -1, 0},
     {true, kUtf8, "'\xE3\x81\x82'", 0, 0, 5},
     {true, kShiftJis, "ab", 2, 0, 2},

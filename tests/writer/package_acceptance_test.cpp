@@ -152,16 +152,41 @@ TEST_F(SavedBook, SaveIntoAMissingDirectoryKeepsTheBookOpen) {
     EXPECT_EQ(book->handle, nullptr);
 }
 
+// The last action word decides; a list of words none of which is an action is
+// refused and the book stays open, while no list or an empty one releases it.
 TEST_F(SavedBook, CloseWordsDecideSaveOrDiscard) {
-    struct Case { const char* words; bool saved; };
-    const Case cases[] = {{"SAVE DESTROY", false}, {"DESTROY SAVE", true}, {"save", true}, {"KEEP", false}, {"保存", true}};
+    struct Case {
+        const char* words;  // null: no list
+        int rc;
+        bool saved;
+        const char* message;  // UTF-8, for a refusal
+    };
+    const Case cases[] = {
+        {"SAVE DESTROY", 0, false, ""},
+        {"DESTROY SAVE", 0, true, ""},
+        {"save", 0, true, ""},
+        {"保存", 0, true, ""},
+        {"\"SAVE\"", 0, true, ""},
+        {"KEEP SAVE", 0, true, ""},
+        {"", 0, false, ""},
+        {" \t\r\n", 0, false, ""},
+        {nullptr, 0, false, ""},
+        {"KEEP", -3, false, "TOVA-02200 サポート外のキーワードです(\"KEEP\")。"},
+        {"SAVEE", -3, false, "TOVA-02200 サポート外のキーワードです(\"SAVEE\")。"},
+        {"\"SAVE DESTROY\"", -3, false, "TOVA-02200 サポート外のキーワードです(\"SAVE DESTROY\")。"},
+    };
     int n = 0;
     for (const auto& c : cases) {
+        const std::string shown = c.words ? c.words : "(null)";
         auto book = new_book("close" + std::to_string(++n) + ".xlsx");
         std::string path = book->file_name;
-        EXPECT_EQ(TOVA_close_book(book.get(), c.words), 0) << c.words;
-        EXPECT_EQ(std::filesystem::exists(path), c.saved) << c.words;
-        EXPECT_EQ(book->handle, nullptr);
+        EXPECT_EQ(TOVA_close_book(book.get(), c.words), c.rc) << shown;
+        EXPECT_EQ(std::filesystem::exists(path), c.saved) << shown;
+        EXPECT_EQ(book->handle == nullptr, c.rc == 0) << shown;
+        if (c.rc == 0) continue;
+        EXPECT_EQ(test::utf8_of_sjis(book->log.error_info), c.message) << shown;
+        EXPECT_EQ(TOVA_close_book(book.get(), "SAVE"), 0) << shown;  // the book was kept whole
+        EXPECT_TRUE(std::filesystem::exists(path)) << shown;
     }
 }
 

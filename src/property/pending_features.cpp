@@ -1,0 +1,36 @@
+#include "property/pending_features.hpp"
+
+#include <algorithm>
+
+#include "property/statement_table.hpp"
+
+namespace tova::property {
+namespace {
+
+constexpr PendingStatements kPending[] = {
+    {Feature::Backgrounds, stmt::kSheetBackgroundPath, stmt::kSheetBackgroundPath},
+    {Feature::Comments, stmt::kComment, stmt::kComment},
+    {Feature::Comments, stmt::kCommentFontSize, stmt::kCommentFontName},
+    {Feature::Pictures, stmt::kImagePath, stmt::kImageOffsetY},
+    {Feature::Sparklines, stmt::kSparkline, stmt::kSparklineMarkerColor},
+    {Feature::Tables, stmt::kTableFormat, stmt::kTableFormatColumnName},
+    {Feature::Controls, stmt::kControl, stmt::kControlReset},
+    {Feature::Charts, stmt::kChart, stmt::kChartReset},
+    {Feature::Shapes, stmt::kAutoshape, stmt::kShadowAlign},
+};
+
+}  // namespace
+
+std::span<const PendingStatements> pending_statements() { return kPending; }
+
+bool is_pending_statement(int32_t code) {
+    return std::any_of(std::begin(kPending), std::end(kPending),
+                       [code](const PendingStatements& p) { return code >= p.first_code && code <= p.last_code; });
+}
+
+bool is_pending(Feature feature) {
+    return std::any_of(std::begin(kPending), std::end(kPending),
+                       [feature](const PendingStatements& p) { return p.feature == feature; });
+}
+
+}  // namespace tova::property
