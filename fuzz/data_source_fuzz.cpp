@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     tova::load::DataSourceRequest request;
     request.path = path;
     request.separator = data[0] & 1;
-    request.charset = 1 + (data[0] >> 1) % 3;
+    request.euc_jp_possible = (data[0] & 2) != 0;
     tova::load::tob_load_datasource(*book.get(), 0, request, tova::load::DataTarget{});
     std::string run = "FILE=\"" + path + "\"";
     TOVA_read_file(book.get(), run.c_str());

@@ -1,4 +1,5 @@
-// Texts of any bytes convert between the character sets and through XML
+// Texts of any bytes convert between the character sets, are scanned character
+// by character, are told apart by their character set and go through XML
 // escaping without reading or writing out of bounds; escaping always gives
 // text that decodes back.
 #include <cstddef>
@@ -6,6 +7,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/charset_detection.hpp"
 #include "platform/encoding.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -20,5 +22,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string upper(text);
     upper_unquoted(kShiftJis, upper);
     char_boundary(kShiftJis, text, size / 2);
+    for (int charset = 1; charset <= 4; ++charset)
+        for (size_t at = 0; at < size; at = next_char(charset, text, at)) char_length(charset, text, at);
+    CharsetDetector detector(true);
+    detector.feed(text);
+    detector.charset();
     return 0;
 }

@@ -13,6 +13,7 @@
 #include "load/load_nesting.hpp"
 #include "model/cell_ref.hpp"
 #include "model/cell_store.hpp"
+#include "platform/charset_detection.hpp"
 
 namespace tova::load {
 namespace {
@@ -46,6 +47,7 @@ public:
 
 private:
     model::Sheet& sheet() { return work_area(book_)->book.sheets[sheet_]; }
+    int detect_charset(TextFile& file);
     int run_statement(std::string_view text);
     int load_line(const std::string& line);
     int store_row(int32_t row, const std::vector<std::string_view>& fields);
@@ -74,7 +76,7 @@ int DataLoad::run() {
     TextFile file;
     if (!file.open(request_.path))
         return fail(book_, kCannotOpen, Msg::DataSourceOpen, {std::string_view(quoted(enc::kUtf8, request_.path))});
-    charset_ = file.skip_byte_order_mark() ? enc::kUtf8 : request_.charset;
+    if (int rc = detect_charset(file)) return rc;
     sheet().last_loaded_row = target_.first_row;
     std::string line;
     while (tob_read_line(file, line, position_)) {
@@ -84,7 +86,22 @@ int DataLoad::run() {
     return 0;
 }
 
+// The file's character set, from the whole of it: a line far down may be the
+// first to show it. Reading starts again from the top (past a byte order mark).
+int DataLoad::detect_charset(TextFile& file) {
+    if (file.skip_byte_order_mark()) {
+        charset_ = enc::kUtf8;
+        return 0;
+    }
+    enc::CharsetDetector detector(request_.euc_jp_possible);
+    for (std::string_view block; !detector.settled() && file.next_block(block);) detector.feed(block);
+    charset_ = detector.charset();
+    if (file.rewind()) return 0;
+    return fail(book_, kFailed, Msg::DataSourceOpen, {std::string_view(quoted(enc::kUtf8, request_.path))});
+}
+
 int DataLoad::run_statement(std::string_view text) {
+    if (int rc = refuse_nul_byte(book_.log, request_.path, position_, text)) return rc;
     const std::string statement = enc::conv_charset(charset_, charset_of(book_), text);
     const int32_t caller_sheet = book_.cur_sheet;
     book_.cur_sheet = sheet_;
@@ -97,7 +114,7 @@ int DataLoad::run_statement(std::string_view text) {
 int DataLoad::load_line(const std::string& line) {
     const int32_t row = target_.first_row + loaded_;
     if (target_.last_row >= 0 && row > target_.last_row) return 0;  // read on: statement lines may follow
-    const std::string utf8 = enc::conv_charset(charset_, enc::kUtf8, line);
+    std::string utf8 = enc::conv_charset(charset_, enc::kUtf8, line);
     const SplitResult split = tob_split_fields(request_.separator == kTab ? '\t' : ',', utf8, fields_);
     for (const SplitFailure& failure : kSplitFailures)
         if (failure.result == split)

@@ -15,7 +15,9 @@ enum Separator : int32_t { kComma = 0, kTab = 1 };
 struct DataSourceRequest {
     std::string path;                   // UTF-8, the file system's name of the file
     int32_t separator = kComma;         // kComma (CSV) or kTab (TSV)
-    int32_t charset = enc::kShiftJis;   // of the file; a UTF-8 byte order mark makes it UTF-8
+    // The file tells its character set (tob_load_datasource); EUC-JP is one of
+    // the answers only for a book that works in it.
+    bool euc_jp_possible = false;
     char statement_marker = '!';        // a line that begins with it is a statement
     // Runs a statement line (in the book's character set) as a list of
     // statements; the loader itself knows no statements.
@@ -36,7 +38,12 @@ struct DataTarget {
 DataTarget datasource_target(const XLS_RECT& range);
 
 // Loads the data file into sheet `sheet`, one line a row from the target's
-// first row, field i of a line into the target's first column + i. Lines past
+// first row, field i of a line into the target's first column + i. The whole
+// file is read first to tell its character set: a UTF-8 byte order mark makes
+// it UTF-8; else bytes that are valid UTF-8 and hold a multibyte character;
+// else, when the request allows it, bytes that are valid EUC-JP are EUC-JP;
+// anything else is Shift-JIS (code page 932), what the spreadsheet application
+// writes in Japan. Lines past
 // the target's last row and fields past its last column are passed over.
 // Empty fields leave their cells as they are; other fields are stored as the
 // value of a cell statement. A line that begins with the statement marker is
@@ -53,12 +60,13 @@ DataTarget datasource_target(const XLS_RECT& range);
 // for the statement lines of the file.
 //
 // 0; -1 with a message naming the file and line for a line that does not split
-// (an unclosed quote, a field over 4000 bytes, over 1000 fields), a row or
-// column beyond the sheet's bounds, a row already streamed out, a load nested
-// too deeply, a failing statement line (its own message) or a row that cannot
-// be opened; -2; -3 for a separator other than kComma and kTab, a negative
-// corner or no such sheet; -101 when the file does not open. The rows loaded
-// before a failure stay.
+// (an unclosed quote, a field over 4000 bytes, over 1000 fields), a statement
+// line holding a NUL byte, a row or column beyond the sheet's bounds, a row
+// already streamed out, a load nested too deeply, a failing statement line
+// (its own message) or a row that cannot be opened; -1 with a message naming
+// the file when it cannot be read again from its start (a pipe); -2; -3 for a
+// separator other than kComma and kTab, a negative corner or no such sheet;
+// -101 when the file does not open. The rows loaded before a failure stay.
 int tob_load_datasource(XLS_BOOK& book, int32_t sheet, const DataSourceRequest& request, const DataTarget& target);
 
 // Makes room for one row at zero-based `row` of sheet `sheet` by moving the

@@ -1,6 +1,10 @@
 #include "load/line_reader.hpp"
 
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include "kernel/failure.hpp"
+#include "platform/encoding.hpp"
 
 namespace tova::load {
 namespace {
@@ -43,6 +47,22 @@ int TextFile::next_byte() {
     return byte;
 }
 
+bool TextFile::next_block(std::string_view& block) {
+    started_ = true;
+    if (position_ == filled_ && !fill()) return false;
+    block = std::string_view(block_.data() + position_, filled_ - position_);
+    position_ = filled_;
+    return true;
+}
+
+bool TextFile::rewind() {
+    // qfs_seek reports only impossible positions; a pipe must be told apart here.
+    if (!file_ || ::lseek(file_->fd, 0, SEEK_SET) != 0) return false;
+    position_ = filled_ = 0;
+    started_ = false;
+    return true;
+}
+
 bool TextFile::skip_byte_order_mark() {
     static constexpr unsigned char kMark[] = {0xEF, 0xBB, 0xBF};
     if (started_) return false;
@@ -74,6 +94,12 @@ int tob_read_line(TextFile& file, std::string& line, LinePosition& position) {
         line += static_cast<char>(byte);
     }
     return any ? 1 : 0;
+}
+
+int refuse_nul_byte(XLS_LOG& log, std::string_view path, const LinePosition& position, std::string_view line) {
+    if (line.find('\0') == std::string_view::npos) return 0;
+    const std::string where = quoted(enc::kUtf8, path) + ":" + std::to_string(position.line_number) + ": NUL byte";
+    return fail(log, kFailed, Msg::BadCell, {std::string_view(where)});
 }
 
 }  // namespace tova::load

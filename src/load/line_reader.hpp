@@ -4,9 +4,11 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/qfs.hpp"
+#include "tova_api.h"
 
 namespace tova::load {
 
@@ -26,6 +28,12 @@ public:
 
     // The next byte without taking it, or -1 at the end of the file.
     int peek_byte();
+
+    // Takes the bytes not yet read, a block at a time: false at the end.
+    bool next_block(std::string_view& block);
+
+    // Goes back to the start of the file; false when the file cannot (a pipe).
+    bool rewind();
 
 private:
     bool fill();
@@ -52,5 +60,10 @@ struct LinePosition {
 // which line breaks are part of the line, up to the next double quote. The
 // line grows as far as it needs, so no line is ever cut.
 int tob_read_line(TextFile& file, std::string& line, LinePosition& position);
+
+// A statement line is handed on as a C text, which a NUL byte would end early,
+// dropping the rest unseen: such a line fails (-1 with TOVA-02300 naming the
+// file, `path` in UTF-8, and the line). 0 for a line without one.
+int refuse_nul_byte(XLS_LOG& log, std::string_view path, const LinePosition& position, std::string_view line);
 
 }  // namespace tova::load

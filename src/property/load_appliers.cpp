@@ -16,8 +16,7 @@ int load_data_file(StatementContext& s) {
     load::DataSourceRequest request;
     request.path = path;
     request.separator = s.code == stmt::kTsv ? load::kTab : load::kComma;
-    // A data file is read in the character set the caller works in (a UTF-8 byte order mark wins).
-    request.charset = s.value.charset();
+    request.euc_jp_possible = s.value.charset() == enc::kEucJp;
     request.run_statements = put_values;
     return load::tob_load_datasource(s.book, s.sheet, request, load::datasource_target(s.rect));
 }

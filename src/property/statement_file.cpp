@@ -73,6 +73,7 @@ int read_statement_file(XLS_BOOK& book, const char* list) {
     load::LinePosition position;
     while (load::tob_read_line(file, line, position)) {
         if (!line.empty() && line[0] == '!') continue;  // a comment
+        if (int rc = load::refuse_nul_byte(book.log, path, position, line)) return rc;
         const std::string statements = enc::conv_charset(file_charset, charset_of(book), line);
         const int rc = put_values(book, statements.c_str());
         if (rc != 0) return fail_silently(book, rc == kNoMemory ? kNoMemory : kFailed);  // its message stays

@@ -35,16 +35,20 @@ const Record kUtf8Only = {"é", "😀", "汉字"};
 struct Encoding {
     const char* name;      // the CHARSET word of statement files
     int file_charset;      // what the file is written in
-    int stated_charset;    // what the loader is told
+    int book_charset;      // what the book works in
     bool byte_order_mark;
     const char* python;    // Python's codec
 };
 
+// Data files tell their character set themselves; statement files are read in
+// the one their CHARSET names (a byte order mark wins).
 constexpr Encoding kEncodings[] = {
     {"SJIS", enc::kShiftJis, enc::kShiftJis, false, "cp932"},
+    {"SJIS", enc::kShiftJis, enc::kUtf8, false, "cp932"},
     {"EUC", enc::kEucJp, enc::kEucJp, false, "euc_jp"},
     {"UTF8", enc::kUtf8, enc::kUtf8, false, "utf-8"},
-    {"SJIS", enc::kUtf8, enc::kShiftJis, true, "utf-8-sig"},  // the mark wins
+    {"UTF-8", enc::kUtf8, enc::kShiftJis, false, "utf-8"},
+    {"SJIS", enc::kUtf8, enc::kUtf8, true, "utf-8-sig"},
 };
 
 constexpr const char* kLineEnds[] = {"\n", "\r\n", "\r"};
@@ -138,17 +142,17 @@ TEST_F(CsvOracle, DataSourcesReadAsPythonReadsThem) {
         if (e.file_charset == enc::kUtf8) records.push_back(kUtf8Only);
         for (char separator : {',', '\t'}) {
             for (const char* line_end : kLineEnds) {
-                const std::string what = std::string(e.python) + (separator == ',' ? " csv" : " tsv") +
+                const std::string what = std::string(e.python) + " book " + std::to_string(e.book_charset) + (separator == ',' ? " csv" : " tsv") +
                                          (line_end[0] == '\r' ? (line_end[1] ? " crlf" : " cr") : " lf");
                 const std::string path = write_file("data", encoded(data_file(records, separator, line_end), e));
                 const std::vector<Record> expected = python_records(path, e.python, separator);
                 ASSERT_EQ(expected, records) << what << ": the oracle reads what was meant";
 
-                test::BookPtr book = test::make_open_book(1, enc::kUtf8);
+                test::BookPtr book = test::make_open_book(1, e.book_charset);
                 load::DataSourceRequest request;
                 request.path = path;
                 request.separator = separator == ',' ? load::kComma : load::kTab;
-                request.charset = e.stated_charset;
+                request.euc_jp_possible = e.book_charset == enc::kEucJp;
                 ASSERT_EQ(load::tob_load_datasource(*book, 0, request, {}), 0) << what << ": " << test::message_of(*book);
                 expect_cells(*book, expected, what);
                 EXPECT_EQ(test::sheet_of(*book).rows_in_use(), static_cast<int32_t>(expected.size())) << what;
@@ -161,14 +165,15 @@ TEST_F(CsvOracle, DataSourcesReadAsPythonReadsThem) {
 TEST_F(CsvOracle, StatementFilesHoldTheSameRecords) {
     for (const Encoding& e : kEncodings) {
         std::vector<Record> records = kRecords;
-        if (e.file_charset == enc::kUtf8) records.push_back(kUtf8Only);
+        // Statements pass through the book's character set.
+        if (e.file_charset == enc::kUtf8 && e.book_charset == enc::kUtf8) records.push_back(kUtf8Only);
         for (const char* line_end : kLineEnds) {
-            const std::string what = std::string(e.python) + (line_end[0] == '\r' ? (line_end[1] ? " crlf" : " cr") : " lf");
+            const std::string what = std::string(e.python) + " book " + std::to_string(e.book_charset) + (line_end[0] == '\r' ? (line_end[1] ? " crlf" : " cr") : " lf");
             const std::vector<Record> expected =
                 python_records(write_file("data", encoded(data_file(records, ',', line_end), e)), e.python, ',');
             const std::string path = write_file("statements", encoded(statement_file(records, line_end), e));
 
-            test::BookPtr book = test::make_open_book(1, enc::kUtf8);
+            test::BookPtr book = test::make_open_book(1, e.book_charset);
             const std::string list = "FILE=\"" + path + "\" CHARSET=" + e.name;
             ASSERT_EQ(TOVA_read_file(book.get(), list.c_str()), 0) << what << ": " << test::message_of(*book);
             expect_cells(*book, expected, what);

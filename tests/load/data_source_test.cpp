@@ -27,11 +27,10 @@ protected:
         book_ = test::make_open_book(2, enc::kUtf8);
     }
 
-    int load(const std::string& content, DataTarget target = {}, int32_t separator = load::kComma,
-             int charset = enc::kUtf8, int32_t sheet = 0) {
+    int load(const std::string& content, DataTarget target = {}, int32_t separator = load::kComma, int32_t sheet = 0) {
         request_.path = write_file("data.csv", content);
         request_.separator = separator;
-        request_.charset = charset;
+        request_.euc_jp_possible = charset_of(*book_) == enc::kEucJp;
         request_.run_statements = property::put_values;
         return load::tob_load_datasource(*book_, sheet, request_, target);
     }
@@ -51,13 +50,14 @@ protected:
 
 TEST_F(DataSource, FieldsFillColumnsFromTheTarget) {
     ASSERT_EQ(put("C1=keep E1=old"), 0);
-    ASSERT_EQ(load("1,\"a,b\",,2,\"\"\"\"\n"), 0) << message();
+    ASSERT_EQ(load("1,\"a,b\",,2,\"\"\"\"\"\"\n"), 0) << message();
     EXPECT_EQ(model::find_cell(sheet(), 0, 0)->kind, model::kInteger);
     EXPECT_EQ(text(0, 0), "1");
     EXPECT_EQ(text(0, 1), "a,b");
     EXPECT_EQ(text(0, 2), "keep");  // an empty field leaves the cell alone
     EXPECT_EQ(text(0, 3), "2");
-    EXPECT_EQ(model::find_cell(sheet(), 0, 4)->kind, model::kEmpty);  // a value that is nothing empties it
+    // Two quotes in the file's terms, a value that is nothing in a cell's: it empties the cell.
+    EXPECT_EQ(model::find_cell(sheet(), 0, 4)->kind, model::kEmpty);
 }
 
 TEST_F(DataSource, TabsSeparateTsv) {
@@ -145,20 +145,31 @@ TEST_F(DataSource, StatementLinesRunAndLoadNoRow) {
 // Statement lines are in the file's character set like the data; the book's may differ.
 TEST_F(DataSource, StatementLinesAreConvertedFromTheFile) {
     const std::string sjis = enc::conv_charset(enc::kUtf8, enc::kShiftJis, "表示,ソフト\n!C1=日本語\n");
-    ASSERT_EQ(load(sjis, {}, load::kComma, enc::kShiftJis), 0) << message();
+    ASSERT_EQ(load(sjis), 0) << message();
     EXPECT_EQ(text(0, 0), "表示");
     EXPECT_EQ(text(0, 1), "ソフト");
     EXPECT_EQ(text(0, 2), "日本語");
 
     book_ = test::make_open_book(1, enc::kEucJp);
     const std::string utf8_file = "\xEF\xBB\xBF" "!B2=日本語\nデータ\n";  // the mark makes it UTF-8
-    ASSERT_EQ(load(utf8_file, {}, load::kComma, enc::kShiftJis), 0) << message();
+    ASSERT_EQ(load(utf8_file), 0) << message();
     EXPECT_EQ(text(1, 1), "日本語");
     EXPECT_EQ(text(0, 0), "データ");
 }
 
+TEST_F(DataSource, AStatementLineHoldingANulByteFailsNamingIt) {
+    using namespace std::string_literals;
+    const std::string content = "a\n!B1=1 \0 C1=2\nb\n"s;
+    EXPECT_EQ(load(content), kFailed);
+    EXPECT_EQ(message(), expected(Msg::BadCell, where(":2: NUL byte")));
+    EXPECT_EQ(text(0, 0), "a");
+    EXPECT_TRUE(text(0, 1).empty());
+    EXPECT_TRUE(text(0, 2).empty());
+    EXPECT_TRUE(text(1, 0).empty());
+}
+
 TEST_F(DataSource, LoadsIntoTheNamedSheet) {
-    ASSERT_EQ(load("!A1=head\nx\n", {1, 0, -1, -1}, load::kComma, enc::kUtf8, 1), 0) << message();
+    ASSERT_EQ(load("!A1=head\nx\n", {1, 0, -1, -1}, load::kComma, 1), 0) << message();
     EXPECT_EQ(text(0, 0, 1), "head");  // statement lines act on the loaded sheet too
     EXPECT_EQ(text(1, 0, 1), "x");
     EXPECT_EQ(sheet(0).rows_in_use(), 0);
@@ -271,7 +282,7 @@ TEST_F(DataSource, NestedLoadsStopAtTheLimit) {
 TEST_F(DataSource, BadRequests) {
     EXPECT_EQ(load("a\n", {}, 2), kBadArgument);
     EXPECT_EQ(load("a\n", {-1, 0, -1, -1}), kBadArgument);
-    EXPECT_EQ(load("a\n", {}, load::kComma, enc::kUtf8, 2), kBadArgument);
+    EXPECT_EQ(load("a\n", {}, load::kComma, 2), kBadArgument);
     EXPECT_EQ(sheet().rows_in_use(), 0);
     request_.path = dir_ + "/missing.csv";
     EXPECT_EQ(load::tob_load_datasource(*book_, 0, request_, {}), kCannotOpen);

@@ -26,7 +26,10 @@ const Case kCases[] = {
     {"comma_inside_quotes", ',', "1,\"x,y\",,2", SplitResult::Ok, {"1", "x,y", "", "2"}},
     {"blanks_stay", ',', " a , b ", SplitResult::Ok, {" a ", " b "}},
     {"quoted_empty", ',', "\"\",x", SplitResult::Ok, {"", "x"}},
-    {"doubled_quotes_stay", ',', "\"say \"\"hi\"\"\"", SplitResult::Ok, {"say \"\"hi\"\""}},
+    {"doubled_quotes_are_one", ',', "\"say \"\"hi\"\"\"", SplitResult::Ok, {"say \"hi\""}},
+    {"doubled_quote_inside", ',', "\"a\"\"b\",\"\"\"\"", SplitResult::Ok, {"a\"b", "\""}},
+    {"doubled_quote_before_separator", ',', "\"a\"\",b\",c", SplitResult::Ok, {"a\",b", "c"}},
+    {"quoted_field_of_4001_after_undoubling", ',', "\"" + std::string(4000, 'x') + "\"\"\"", SplitResult::FieldTooLong, {}},
     {"quote_inside_field_kept", ',', "a\"b,c\"d", SplitResult::Ok, {"a\"b,c\"d"}},
     {"lone_quote_pair_mid", ',', "ab\"\"", SplitResult::Ok, {"ab\"\""}},
     {"quoted_line_break", ',', "\"a\r\nb\",c", SplitResult::Ok, {"a\r\nb", "c"}},
@@ -44,7 +47,8 @@ const Case kCases[] = {
 TEST(FieldSplitter, Cases) {
     std::vector<std::string_view> fields;
     for (const Case& c : kCases) {
-        EXPECT_EQ(load::tob_split_fields(c.separator, c.line, fields), c.result) << c.name;
+        std::string line = c.line;
+        EXPECT_EQ(load::tob_split_fields(c.separator, line, fields), c.result) << c.name;
         if (c.result != SplitResult::Ok) continue;
         ASSERT_EQ(fields.size(), c.fields.size()) << c.name;
         for (size_t i = 0; i < fields.size(); ++i) EXPECT_EQ(fields[i], c.fields[i]) << c.name << " field " << i;

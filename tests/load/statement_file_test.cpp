@@ -154,6 +154,18 @@ TEST_F(StatementFile, AFailingStatementEndsTheRun) {
     EXPECT_TRUE(text(2, 0).empty());
 }
 
+// A NUL byte would end the statements handed on early: the line fails instead.
+TEST_F(StatementFile, ALineHoldingANulByteFailsNamingIt) {
+    using namespace std::string_literals;
+    const std::string file = "A1=1\n! comment \0 passed over\nA2=2 \0 B2=3\nA3=3\n"s;
+    EXPECT_EQ(run_file(file, "CHARSET=UTF8"), kFailed);
+    EXPECT_EQ(message(), test::utf8_of_sjis(format_message(Msg::BadCell, {std::string_view(path_ + ":3: NUL byte")})));
+    EXPECT_EQ(text(0, 0), "1");
+    EXPECT_TRUE(text(1, 0).empty());
+    EXPECT_TRUE(text(1, 1).empty());
+    EXPECT_TRUE(text(2, 0).empty());
+}
+
 TEST_F(StatementFile, NestedRunsStopAtTheLimit) {
     std::vector<std::unique_ptr<load::LoadNesting>> levels;
     for (int i = 0; i < load::LoadNesting::kMaxDepth; ++i) levels.push_back(std::make_unique<load::LoadNesting>());

@@ -45,6 +45,25 @@ TEST(Cp932, EveryDoubleByteCodeConvertsAsIconvDoes) {
     EXPECT_GT(decoded, 7000);  // JIS X 0208, the NEC and IBM extensions and the user-defined area
 }
 
+// A lead byte before a byte that cannot continue it is one bad character; the
+// byte after it keeps its meaning.
+TEST(Cp932, ALoneLeadByteBecomesOneReplacement) {
+    struct Case {
+        std::string_view sjis;
+        std::string_view utf8;
+    };
+    constexpr Case kCases[] = {
+        {"\x82\"", "\xEF\xBF\xBD\""},
+        {"a\x82 b", "a\xEF\xBF\xBD b"},
+        {"\x82\x7F", "\xEF\xBF\xBD\x7F"},
+        {"\x82\n\x82\xA0", "\xEF\xBF\xBD\n\xE3\x81\x82"},
+        {"\xE0=", "\xEF\xBF\xBD="},
+    };
+    for (const Case& c : kCases) EXPECT_EQ(sjis_to_utf8(c.sjis), c.utf8) << hex_bytes(c.sjis);
+    EXPECT_EQ(utf8_to_sjis("\xE3\x81\"x"), "?\"x");
+    EXPECT_EQ(utf8_to_sjis("\xC3 \xE3\x81\x82"), "? \x82\xA0");
+}
+
 TEST(Cp932, LongMixedTextConvertsWhole) {
     std::string sjis, utf8, folded;
     for (int lead = 0x81; lead <= 0xFC; ++lead) {

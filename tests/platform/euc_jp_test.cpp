@@ -76,6 +76,10 @@ constexpr Case kSjisToEuc[] = {
     {"a\x82", "a?"},                                           // a lead byte that ends the text
     {"\xF0", "?"},
     {"\x80\xFD", "\x80\xFD"},
+    {"\x82\"a", "?\"a"},  // a lead byte before a byte that cannot continue it stands alone
+    {"\x82 \x82\xA0", "? \xA4\xA2"},
+    {"\xE0\x7F", "?\x7F"},
+    {"\xFA\xD0", "\x8F\xF4\xC2"},  // an IBM extension that EUC-JP holds in JIS X 0212
 };
 
 constexpr Case kEucToSjis[] = {
@@ -85,11 +89,58 @@ constexpr Case kEucToSjis[] = {
     {"\xA1\xA1\xFE\xFE", "\x81\x40\xEF\xFC"},
     {"a\xA4", "a?"},  // a lead byte that ends the text
     {"\x8E", "?"},
+    {"\xA4\"", "?\""},  // a lead byte before a byte that cannot continue it stands alone
+    {"\xA4 \xA4\xA2", "? \x82\xA0"},
+    {"\x8E=", "?="},
+    {"\x8E\xE0", "?"},  // no half-width katakana
+    {"\x8F\xB0\"", "??\""},
+    {"\x8F\xB0\xA1", "?"},          // JIS X 0212 丂: code page 932 lacks it
+    {"\x8F\xF4\xC2", "\xFA\xD0"},  // JIS X 0212 昻: an IBM extension of code page 932
 };
 
 TEST(EucJp, ConvertsByJisArithmetic) {
     for (const auto& c : kSjisToEuc) EXPECT_EQ(sjis_to_euc(c.in), c.out) << hex_bytes(c.in);
     for (const auto& c : kEucToSjis) EXPECT_EQ(euc_to_sjis(c.in), c.out) << hex_bytes(c.in);
+}
+
+// Three-byte characters never become other characters: JIS X 0212 ones that
+// code page 932 holds convert to them, the others to the replacement.
+TEST(EucJp, JisX0212CharactersAreThemselvesOrReplaced) {
+    EXPECT_EQ(conv_charset(kEucJp, kUtf8, "\x8F\xB0\xA1\x8F\xB0\xA2\x8F\xB0\xA3"), "???");  // 丂丄丅
+    EXPECT_EQ(conv_charset(kEucJp, kUtf8, "\x8F\xF4\xC2\x8F\xF4\xFB"), "昻髙");
+    int held = 0, replaced = 0;
+    for (int second = 0xA1; second <= 0xFE; ++second) {
+        for (int third = 0xA1; third <= 0xFE; ++third) {
+            const std::string euc = "\x8F" + pair(second, third);
+            const std::string utf8 = conv_charset(kEucJp, kUtf8, euc);
+            auto expected = iconv_strict("UTF-8", "EUC-JP-MS", euc);
+            if (expected && iconv_strict("CP932", "UTF-8", *expected)) {
+                ++held;
+                EXPECT_EQ(utf8, *expected) << hex_bytes(euc);
+            } else {
+                ++replaced;
+                EXPECT_EQ(utf8, "?") << hex_bytes(euc);
+            }
+        }
+    }
+    EXPECT_GT(held, 300);
+    EXPECT_GT(replaced, 5000);
+}
+
+// The IBM extensions of code page 932 go to the EUC-JP form that reads back as
+// the same character.
+TEST(EucJp, IbmExtensionsSurviveTheRoundTrip) {
+    int converted = 0;
+    for (int lead = 0xFA; lead <= 0xFC; ++lead) {
+        for (int trail = 0x40; trail <= 0xFC; ++trail) {
+            const std::string sjis = pair(lead, trail);
+            auto utf8 = iconv_strict("UTF-8", "CP932", sjis);
+            if (!utf8) continue;
+            ++converted;
+            EXPECT_EQ(conv_charset(kEucJp, kUtf8, sjis_to_euc(sjis)), *utf8) << hex_bytes(sjis);
+        }
+    }
+    EXPECT_GT(converted, 380);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "book/work_area.hpp"
 #include "model/cell_store.hpp"
+#include "platform/encoding.hpp"
 #include "support/test_support.hpp"
 #include "tova_api.h"
 
@@ -68,6 +69,56 @@ TEST_F(LoadStatements, AFileThatLoadsItselfStops) {
     std::string statement = "A1.CSV=\"" + path + "\"";
     EXPECT_EQ(TOVA_put_values(book_.get(), statement.c_str()), -1);
     EXPECT_NE(test::utf8_of_sjis(book_->log.error_info).find("nested loads"), std::string::npos);
+}
+
+std::string in_charset(int charset, std::string_view utf8) { return enc::conv_charset(enc::kUtf8, charset, utf8); }
+
+// A data file tells its character set by its bytes, whatever the book works
+// in: what the spreadsheet application writes in Japan (Shift-JIS) loads into
+// a UTF-8 book, a UTF-8 file into a Shift-JIS book. Its statement lines are
+// read in the same set.
+TEST_F(LoadStatements, DataFilesTellTheirCharacterSet) {
+    const std::string utf8 = "支店,ｶﾅ,表示\n!E1=売上\n";
+    std::string ascii_megabyte;
+    while (ascii_megabyte.size() <= (1 << 20)) ascii_megabyte += std::string(999, 'a') + "\n";
+    struct Case {
+        const char* what;
+        const char* book;  // CHARSET of the book
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"Shift-JIS into UTF-8", "UTF-8", in_charset(enc::kShiftJis, utf8)},
+        {"Shift-JIS into EUC-JP", "EUC", in_charset(enc::kShiftJis, utf8)},
+        {"UTF-8 into Shift-JIS", "SJIS", utf8},
+        {"UTF-8 into EUC-JP", "EUC", utf8},
+        {"UTF-8 with its mark into Shift-JIS", "SJIS", "\xEF\xBB\xBF" + utf8},
+        {"EUC-JP into EUC-JP", "EUC", in_charset(enc::kEucJp, utf8)},
+        {"ASCII for a megabyte, then UTF-8", "SJIS", ascii_megabyte + utf8},
+        {"ASCII for a megabyte, then Shift-JIS", "UTF8", ascii_megabyte + in_charset(enc::kShiftJis, utf8)},
+    };
+    for (const Case& c : cases) {
+        book_ = test::make_zeroed_book();
+        const std::string open = std::string("CHARSET=") + c.book;
+        ASSERT_EQ(TOVA_open_book(book_.get(), open.c_str()), 0) << c.what;
+        ASSERT_EQ(TOVA_open_sheet(book_.get(), "SHEET_NAME=Data"), 0) << c.what;
+        const std::string statement = "A1.CSV=\"" + write("data.csv", c.bytes) + "\"";
+        ASSERT_EQ(TOVA_put_values(book_.get(), statement.c_str()), 0) << c.what << ": " << test::utf8_of_sjis(book_->log.error_info);
+        const int row = work_area(*book_)->book.sheets[0].last_loaded_row - 1;
+        EXPECT_EQ(text_at(0, row, 0), "支店") << c.what;
+        EXPECT_EQ(text_at(0, row, 1), "ｶﾅ") << c.what;
+        EXPECT_EQ(text_at(0, row, 2), "表示") << c.what;
+        EXPECT_EQ(text_at(0, 0, 4), "売上") << c.what;
+    }
+}
+
+TEST_F(LoadStatements, DoubledQuotesInAQuotedFieldAreOneQuote) {
+    const std::string path = write("quotes.csv", "\"a\"\"b\",\"\"\"\",\"say \"\"hi\"\", ok\",x\"\"y\n");
+    const std::string statement = "A1.CSV=\"" + path + "\"";
+    ASSERT_EQ(TOVA_put_values(book_.get(), statement.c_str()), 0) << test::utf8_of_sjis(book_->log.error_info);
+    EXPECT_EQ(text_at(0, 0, 0), "a\"b");
+    EXPECT_EQ(text_at(0, 0, 1), "\"");
+    EXPECT_EQ(text_at(0, 0, 2), "say \"hi\", ok");
+    EXPECT_EQ(text_at(0, 0, 3), "x\"\"y");  // quotes inside an unquoted field are data
 }
 
 TEST_F(LoadStatements, MissingFile) {
