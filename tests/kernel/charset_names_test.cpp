@@ -45,7 +45,7 @@ TEST_F(CharsetNames, OpeningABookTakesEverySpelling) {
         const std::string list = std::string("CHARSET=") + s.value + " BOOK=\"" +
                                  enc::conv_charset(enc::kUtf8, s.charset, dir_ + "/月次 報告.xlsx") + "\"";
         ASSERT_EQ(TOVA_open_book(book.get(), list.c_str()), 0) << s.value << ": " << test::utf8_of_sjis(book->log.error_info);
-        EXPECT_EQ(work_area(*book)->charset, s.charset) << s.value;
+        EXPECT_EQ(charset_of(*book), s.charset) << s.value;
         EXPECT_EQ(std::string(book->file_name), dir_ + "/月次 報告.xlsx") << s.value;
     }
 }
