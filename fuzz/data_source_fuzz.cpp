@@ -8,6 +8,7 @@
 
 #include "fuzz_support.hpp"
 #include "load/data_source.hpp"
+#include "property/put_statements.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
@@ -21,6 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     request.path = path;
     request.separator = data[0] & 1;
     request.euc_jp_possible = (data[0] & 2) != 0;
+    request.run_statements = tova::property::put_values;  // "!" lines are statements
     tova::load::tob_load_datasource(*book.get(), 0, request, tova::load::DataTarget{});
     std::string run = "FILE=\"" + path + "\"";
     TOVA_read_file(book.get(), run.c_str());
