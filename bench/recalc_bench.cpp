@@ -48,8 +48,8 @@ int run(const Scenario& s) {
     const auto elapsed = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start);
 
     const int last_row = s.reads_below ? 0 : s.cells - 1;
-    const tova::model::Cell& last = tova::work_area(*book)->book.sheets[0].rows[last_row].cells[0];
-    const bool right = rc == 0 && last.kind == tova::model::kFormulaResult && last.formula->result == s.expected;
+    const tova::model::Cell& last = *tova::model::find_cell(tova::work_area(*book)->book.sheets[0], last_row, 0);
+    const bool right = rc == 0 && last.kind == tova::model::kFormulaResult && last.formula_result() == s.expected;
     std::printf("%-58s %9.3f ms %s\n", s.title, elapsed.count(), right ? "" : "WRONG RESULT");
     TOVA_free_book(book);
     std::free(book);

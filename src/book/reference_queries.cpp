@@ -7,6 +7,7 @@
 #include "book/work_area.hpp"
 #include "kernel/failure.hpp"
 #include "model/cell_ref.hpp"
+#include "model/cell_store.hpp"
 #include "platform/encoding.hpp"
 #include "tova_api.h"
 
@@ -94,10 +95,7 @@ int columns_in_use(XLS_BOOK& book, int row) {
     if (work_area(book) == nullptr) return 0;
     const model::Sheet* sheet = current_sheet(book);
     if (sheet == nullptr || row < 0 || row >= sheet->rows_in_use()) return 0;
-    const auto& cells = sheet->rows[row].cells;
-    size_t used = cells.size();
-    while (used > 0 && cells[used - 1].kind == model::kEmpty) --used;
-    return static_cast<int>(used);
+    return model::value_columns(sheet->rows[row]);
 }
 
 }  // namespace tova

@@ -42,9 +42,9 @@ CellContent CellReader::content(CellId id) const {
     if (cell == nullptr) return {};
     switch (cell->kind) {
         case model::kEmpty: return {};
-        case model::kInteger: return number_content(static_cast<double>(cell->integer()));
+        case model::kInteger: return number_content(static_cast<double>(cell->value.integer));
         case model::kDecimal:
-        case model::kPercent: return decimal_content(cell->text.view());
+        case model::kPercent: return number_content(cell->value.number);
         case model::kFormula:
         case model::kFormulaResult: {
             const FormulaResults::Entry entry = results_.find(id);
@@ -55,8 +55,7 @@ CellContent CellReader::content(CellId id) const {
                 case FormulaResults::State::Unknown: break;
             }
             // A result kept from a package stands as it is; a formula of this book is still to do.
-            if (cell->kind == model::kFormulaResult)
-                return cell->formula ? decimal_content(cell->formula->result) : unreadable(kNotANumber);
+            if (cell->kind == model::kFormulaResult) return decimal_content(cell->formula_result());
             return {CellContent::Kind::Pending, 0.0, 0, false};
         }
         default: return unreadable(kNotANumber);  // texts, shared strings, dates and times

@@ -79,10 +79,11 @@ bool CellReader::for_each_cell(const CellArea& area, CellId from, Visit&& visit)
     for (int32_t r = std::max(area.first_row, from.row); r <= last_row; ++r) {
         const model::Row& row = sheet.rows[static_cast<size_t>(r)];
         if (row.streamed) continue;
-        const int32_t last_column = std::min(area.last_column, static_cast<int32_t>(row.cells.size()) - 1);
         const int32_t first_column = r == from.row ? std::max(area.first_column, from.column) : area.first_column;
-        for (int32_t c = first_column; c <= last_column; ++c)
-            if (!visit(CellId{area.sheet, r, c})) return false;
+        auto cell = std::lower_bound(row.cells.begin(), row.cells.end(), first_column,
+                                     [](const model::Cell& c, int32_t column) { return c.column < column; });
+        for (; cell != row.cells.end() && cell->column <= area.last_column; ++cell)
+            if (!visit(CellId{area.sheet, r, cell->column})) return false;
     }
     return true;
 }

@@ -211,14 +211,13 @@ int compile_formula(XLS_BOOK& book, CellId own, Program& program) {
     program = Program{};
     const model::Sheet& sheet = work_area(book)->book.sheets[static_cast<size_t>(own.sheet)];
     const model::Cell* cell = model::find_cell(sheet, own.row, own.column);
-    if (cell == nullptr || cell->formula == nullptr) return kFailed;
-    const std::string& stored = cell->formula->formula;
+    if (cell == nullptr || !model::holds_formula(cell->kind)) return kFailed;
+    const std::string_view stored = cell->formula();
     if (stored.size() > kFormulaTextMax) return kNothing;
-    if (!stored.empty() && stored.front() == '<') return kFailed;
-    if (declares_type(cell->formula->attributes)) return kFailed;
+    if (declares_type(cell->formula_attributes())) return kFailed;
 
     std::vector<Token> tokens;
-    if (int rc = cut_formula(book, enc::xml_unescape(stored), tokens)) return rc;
+    if (int rc = cut_formula(book, stored, tokens)) return rc;
     return Parser(book, own, tokens, program).parse();
 }
 

@@ -40,8 +40,8 @@ constexpr size_t kFormulaTextMax = 4000;
 // Compiles the formula of a cell of kind 50 or 51 whose position is `own`:
 // 0; 1403 for a formula text over kFormulaTextMax bytes; -1 when it cannot
 // be computed here (some causes leave their message, see cut_formula and the
-// arity of the functions). Formulas a reader kept whole (text beginning with
-// "<") and formulas whose cell declares a result type are never computed.
+// arity of the functions). Formulas whose cell declares a result type are
+// never computed.
 int compile_formula(XLS_BOOK& book, CellId own, Program& program);
 
 }  // namespace tova::calc

@@ -41,17 +41,15 @@ int tob_recalculate(XLS_BOOK& book) {
     std::vector<model::Sheet>& sheets = work_area(book)->book.sheets;
     for (int32_t s = 0; s < static_cast<int32_t>(sheets.size()); ++s) {
         for (int32_t r = 0; r < sheets[s].rows_in_use(); ++r) {
-            std::vector<model::Cell>& cells = sheets[s].rows[r].cells;
-            for (int32_t c = 0; c < static_cast<int32_t>(cells.size()); ++c) {
-                if (cells[c].kind != model::kFormula) continue;
+            for (model::Cell& cell : sheets[s].rows[r].cells) {
+                if (cell.kind != model::kFormula) continue;
                 book.cur_sheet = s;
                 book.cur_row = r;
-                book.cur_column = c;
+                book.cur_column = cell.column;
                 double value = 0.0;
-                int rc = evaluator.evaluate(CellId{s, r, c}, value);
+                int rc = evaluator.evaluate(CellId{s, r, cell.column}, value);
                 if (rc == 0) {
-                    cells[c].kind = model::kFormulaResult;
-                    cells[c].formula->result = canonical_text(value);
+                    cell.keep_formula_result(canonical_text(value));
                     continue;
                 }
                 set_flag(book, XLS_FLAG_RECALC, false);

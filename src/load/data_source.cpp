@@ -154,7 +154,7 @@ int DataLoad::store_row(int32_t row, const std::vector<std::string_view>& fields
 int DataLoad::store_field(int32_t row, int32_t column, std::string_view field) {
     model::Cell* cell = model::ensure_cell(sheet(), row, column);
     if (field.empty()) return 0;
-    if (flag_on(book_, XLS_FLAG_TEMPLATE_MODE) && cell->has_formula()) return 0;  // the template's formula stays
+    if (flag_on(book_, XLS_FLAG_TEMPLATE_MODE) && model::holds_formula(cell->kind)) return 0;  // the template's formula stays
     const int rc = tob_put_cell(book_, sheet_, row, column, field);
     if (rc == 0) return 0;
     if (rc == kNothing) {

@@ -16,11 +16,10 @@ constexpr std::string_view kFormulaScrollLine = "計算式を含んだセルを�
 // The first cell holding a formula in rows `from` onwards, as its name; empty when none does.
 std::string first_formula_cell(const model::Sheet& sheet, int32_t from) {
     for (int32_t r = from; r < sheet.rows_in_use(); ++r) {
-        const std::vector<model::Cell>& cells = sheet.rows[r].cells;
-        for (size_t c = 0; c < cells.size(); ++c) {
-            if (!cells[c].has_formula()) continue;
+        for (const model::Cell& cell : sheet.rows[r].cells) {
+            if (!model::holds_formula(cell.kind)) continue;
             std::string name;
-            model::format_cell_name(r, static_cast<int32_t>(c), name);
+            model::format_cell_name(r, cell.column, name);
             return name;
         }
     }
@@ -33,7 +32,10 @@ model::Row opened_like(const model::Row& model) {
     row.height = model.height;
     row.options[0] = model.options[0];
     row.cells.resize(model.cells.size());
-    for (size_t c = 0; c < model.cells.size(); ++c) row.cells[c].style = model.cells[c].style;
+    for (size_t c = 0; c < model.cells.size(); ++c) {
+        row.cells[c].column = model.cells[c].column;
+        row.cells[c].style = model.cells[c].style;
+    }
     return row;
 }
 

@@ -1,10 +1,9 @@
-// One cell of the cell store: a kind, its style and the value fields the kind uses.
+// One cell of the cell store: its column, kind, style and typed value.
 #pragma once
 
 #include <cstdint>
-#include <cstring>
+#include <initializer_list>
 #include <memory>
-#include <string>
 #include <string_view>
 
 namespace tova::model {
@@ -20,70 +19,70 @@ enum CellKind : uint8_t {
     kTimeSeconds = 24,
     kSharedString = 41,
     kFormula = 50,
-    kFormulaResult = 51,   // formula with a stored result, from a package
+    kFormulaResult = 51,   // formula with a stored result
     kEmpty = 0xFF,
 };
 
-// An owned NUL-terminated text in one allocation: a cell pays one pointer for it.
-class HeapText {
-public:
-    HeapText() = default;
-    explicit HeapText(std::string_view text) { assign(text); }
-    HeapText(HeapText&& other) noexcept : data_(std::move(other.data_)) {}
-    HeapText& operator=(HeapText&& other) noexcept {
-        data_ = std::move(other.data_);
-        return *this;
-    }
+// Kinds whose value is a double: decimals, percentages, dates and times.
+constexpr bool holds_number(uint8_t kind) {
+    return kind == kDecimal || kind == kPercent || kind == kDate || kind == kDateTime || kind == kTime ||
+           kind == kTimeSeconds;
+}
 
-    void assign(std::string_view text) {
-        auto fresh = std::make_unique<char[]>(text.size() + 1);
-        std::memcpy(fresh.get(), text.data(), text.size());
-        fresh[text.size()] = '\0';
-        data_ = std::move(fresh);
-    }
+constexpr bool holds_formula(uint8_t kind) { return kind == kFormula || kind == kFormulaResult; }
+
+// Texts a cell owns, in one allocation so that a cell pays one pointer for
+// them: one text for most kinds, three for a formula. Texts hold no NUL byte.
+class CellTexts {
+public:
+    CellTexts() = default;
+    CellTexts(CellTexts&&) noexcept = default;
+    CellTexts& operator=(CellTexts&&) noexcept = default;
+
+    void assign(std::initializer_list<std::string_view> texts);
     void reset() { data_.reset(); }
-    bool empty() const { return !data_ || data_[0] == '\0'; }
-    std::string_view view() const { return data_ ? std::string_view(data_.get()) : std::string_view(); }
-    const char* c_str() const { return data_ ? data_.get() : ""; }
+    bool empty() const { return !data_; }
+    // The index-th text; empty beyond the texts held.
+    std::string_view at(size_t index) const;
 
 private:
-    std::unique_ptr<char[]> data_;
-};
-
-// The formula of a formula cell, with the result and extra attributes a reader kept.
-struct FormulaText {
-    std::string formula;      // XML-escaped formula text without "="
-    std::string result;       // cached result (kind 51)
-    std::string attributes;   // extra attribute text of the cell element, or empty
+    std::unique_ptr<char[]> data_;  // a count byte, then each text followed by a NUL
 };
 
 struct Cell {
+    uint16_t column = 0;  // zero-based; a row keeps its cells in column order
     uint8_t kind = kEmpty;
-    int16_t flags = 0;
-    int32_t style = 0;        // one-based cell format, 0 = none
-    int32_t number = 0;       // low 32 bits of an integer, a serial day or a string index
-    int32_t number_high = 0;  // high 32 bits of an integer (kind 11)
-    HeapText text;            // by kind: literal text, decimal text, time fraction text
-    std::unique_ptr<FormulaText> formula;
+    int32_t style = 0;    // one-based cell format, 0 = none
+    union {
+        int64_t integer;       // kInteger
+        double number;         // holds_number(kind): dates and times as serial days
+        int32_t string_index;  // kSharedString
+    } value{0};
+    // kLiteralText: the text. Numbers: the text a file wrote the value with,
+    // written back as it was (empty for values of this library). Formulas: the
+    // formula as written (without "="), its stored result, and the extra
+    // attributes a reader kept for the cell element.
+    CellTexts texts;
 
-    int64_t integer() const {
-        return static_cast<int64_t>((static_cast<uint64_t>(static_cast<uint32_t>(number_high)) << 32) |
-                                    static_cast<uint32_t>(number));
+    std::string_view text() const { return texts.at(0); }
+    std::string_view formula() const { return texts.at(0); }
+    std::string_view formula_result() const { return texts.at(1); }
+    std::string_view formula_attributes() const { return texts.at(2); }
+
+    // Makes a formula cell keep `result` as its stored result.
+    void keep_formula_result(std::string_view result) {
+        texts.assign({formula(), result, formula_attributes()});
+        kind = kFormulaResult;
     }
-    void set_integer(int64_t value) {
-        number = static_cast<int32_t>(static_cast<uint32_t>(value));
-        number_high = static_cast<int32_t>(static_cast<uint64_t>(value) >> 32);
-    }
+
     // A cell the worksheet carries: a value, or at least a format.
     bool is_written() const { return kind != kEmpty || style > 0; }
-    bool has_formula() const { return kind == kFormula || kind == kFormulaResult || formula != nullptr; }
 
-    // Empties the value; the style stays.
+    // Empties the value; the column and the style stay.
     void clear_value() {
         kind = kEmpty;
-        number = number_high = 0;
-        text.reset();
-        formula.reset();
+        value.integer = 0;
+        texts.reset();
     }
 };
 

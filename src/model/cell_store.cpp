@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cinttypes>
 #include <cmath>
 #include <cstdio>
 
@@ -12,31 +11,38 @@
 namespace tova::model {
 namespace {
 
-std::string print_fixed(double value, int decimals) {
-    char buffer[512];
-    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
-    if (ec != std::errc()) return std::string(buffer, static_cast<size_t>(std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value)));
-    return std::string(buffer, end);
-}
-
-// The time of day as the fraction of a day the store keeps as text.
-std::string time_fraction_text(const model::DateTime& t) {
-    return print_fixed((t.hour * 3600.0 + t.minute * 60.0 + t.second) / 86400.0, 6);
-}
+// A cell pays for its column, kind, style, value and one pointer: a million
+// rows of ten cells stay well within a hundred bytes a cell.
+static_assert(sizeof(Cell) == 24);
 
 int store_date(Cell& cell, const Value& value) {
-    const model::DateTime& d = value.date;
+    const DateTime& d = value.date;
     bool has_date = d.year >= 1900;
-    if (has_date && !model::date_exists(d.year, d.month, d.day)) return kNoSuchDate;
+    if (has_date && !date_exists(d.year, d.month, d.day)) return kNoSuchDate;
     if (value.kind != kDate && (d.hour < 0 || d.minute < 0 || d.minute > 60 || d.second < 0 || d.second > 60))
         return kNoSuchDate;
     double serial = 0;
-    if (has_date && model::tob_date_to_serial({d.year, d.month, d.day, 0, 0, 0}, serial) != 0) return kNoSuchDate;
+    if (has_date && tob_date_to_serial({d.year, d.month, d.day, 0, 0, 0}, serial) != 0) return kNoSuchDate;
     cell.clear_value();
     cell.kind = value.kind;
-    cell.number = static_cast<int32_t>(serial);
-    if (value.kind != kDate) cell.text.assign(time_fraction_text(d));
+    cell.value.number = value.kind == kDate ? serial : serial + (d.hour * 3600.0 + d.minute * 60.0 + d.second) / 86400.0;
     return 0;
+}
+
+// The new cell's state: the format of its row, else of its column.
+void start_blank(const Sheet& sheet, int32_t row, Cell& cell) {
+    if (sheet.row_formats.empty() && sheet.column_formats.empty()) return;
+    BlankFormat format = sheet.row_formats.at(row);
+    if (format.empty()) format = sheet.column_formats.at(cell.column);
+    cell.style = format.style;
+    if (format.literal_text) cell.kind = kLiteralText;
+}
+
+// The first cell of the row at or after the column.
+template <class Cells>
+auto cell_at_or_after(Cells& cells, int32_t column) {
+    return std::lower_bound(cells.begin(), cells.end(), column,
+                            [](const Cell& cell, int32_t c) { return cell.column < c; });
 }
 
 }  // namespace
@@ -59,23 +65,39 @@ Cell* ensure_cell(Sheet& sheet, int32_t row, int32_t column) {
     if (column < 0 || column >= kMaxCellRecords) return nullptr;
     Row* r = ensure_row(sheet, row);
     if (r == nullptr || r->streamed) return nullptr;
-    if (column >= static_cast<int32_t>(r->cells.size())) r->cells.resize(static_cast<size_t>(column) + 1);
-    if (column >= static_cast<int32_t>(sheet.column_widths.size())) {
-        sheet.column_widths.resize(r->cells.size(), 0.0);
-        sheet.column_options.resize(r->cells.size(), 0);
-    }
-    return &r->cells[column];
+    std::vector<Cell>& cells = r->cells;
+    // Rows are mostly filled from left to right.
+    auto at = cells.empty() || cells.back().column < column ? cells.end() : cell_at_or_after(cells, column);
+    if (at != cells.end() && at->column == column) return &*at;
+    Cell fresh;
+    fresh.column = static_cast<uint16_t>(column);
+    start_blank(sheet, row, fresh);
+    at = cells.insert(at, std::move(fresh));
+    ensure_columns(sheet, column);
+    return &*at;
 }
 
 const Cell* find_cell(const Sheet& sheet, int32_t row, int32_t column) {
     if (row < 0 || row >= sheet.rows_in_use() || column < 0) return nullptr;
     const Row& r = sheet.rows[row];
-    if (r.streamed || column >= static_cast<int32_t>(r.cells.size())) return nullptr;
-    return &r.cells[column];
+    if (r.streamed) return nullptr;
+    auto at = cell_at_or_after(r.cells, column);
+    return at != r.cells.end() && at->column == column ? &*at : nullptr;
 }
 
 Cell* find_cell(Sheet& sheet, int32_t row, int32_t column) {
     return const_cast<Cell*>(find_cell(static_cast<const Sheet&>(sheet), row, column));
+}
+
+void ensure_columns(Sheet& sheet, int32_t column) {
+    if (column < static_cast<int32_t>(sheet.column_widths.size())) return;
+    sheet.column_widths.resize(static_cast<size_t>(column) + 1, 0.0);
+    sheet.column_options.resize(static_cast<size_t>(column) + 1, 0);
+}
+
+int32_t value_columns(const Row& row) {
+    auto last = std::find_if(row.cells.rbegin(), row.cells.rend(), [](const Cell& c) { return c.kind != kEmpty; });
+    return last == row.cells.rend() ? 0 : last->column + 1;
 }
 
 int store_value(Cell& cell, const Value& value) {
@@ -86,23 +108,19 @@ int store_value(Cell& cell, const Value& value) {
         case kLiteralText:
             cell.clear_value();
             cell.kind = kLiteralText;
-            cell.text.assign(value.text);
+            cell.texts.assign({value.text});
             return 0;
         case kInteger:
             cell.clear_value();
             cell.kind = kInteger;
-            cell.set_integer(value.integer);
+            cell.value.integer = value.integer;
             return 0;
         case kDecimal:
-        case kPercent: {
-            std::string text = print_fixed(value.real, value.kind == kPercent ? 6 : value.decimals);
+        case kPercent:
             cell.clear_value();
             cell.kind = value.kind;
-            double whole = std::trunc(value.real);
-            cell.number = whole >= INT32_MIN && whole <= INT32_MAX ? static_cast<int32_t>(whole) : 0;
-            cell.text.assign(text);
+            cell.value.number = value.real;
             return 0;
-        }
         case kDate:
         case kDateTime:
         case kTime:
@@ -111,16 +129,15 @@ int store_value(Cell& cell, const Value& value) {
         case kSharedString:
             cell.clear_value();
             cell.kind = kSharedString;
-            cell.number = value.string_index;
+            cell.value.string_index = value.string_index;
             return 0;
         case kFormula:
         case kFormulaResult: {
-            auto formula = std::make_unique<FormulaText>();
-            formula->formula.assign(value.text);
-            if (value.kind == kFormulaResult) formula->result.assign(value.result);
+            CellTexts texts;
+            texts.assign({value.text, value.kind == kFormulaResult ? value.result : std::string_view()});
             cell.clear_value();
             cell.kind = value.kind;
-            cell.formula = std::move(formula);
+            cell.texts = std::move(texts);
             return 0;
         }
         default:
@@ -128,21 +145,22 @@ int store_value(Cell& cell, const Value& value) {
     }
 }
 
+std::string number_text(double number) {
+    char digits[32];
+    auto [end, ec] = std::to_chars(digits, digits + sizeof digits, number);
+    return std::string(digits, end);
+}
+
 std::string cell_value_text(const Cell& cell) {
-    switch (cell.kind) {
-        case kInteger: {
-            char digits[24];
-            auto [end, ec] = std::to_chars(digits, digits + sizeof digits, cell.integer());
-            return std::string(digits, end);
-        }
-        case kLiteralText: case kDecimal: case kPercent:
-        case kDateTime: case kTime: case kTimeSeconds:
-            return std::string(cell.text.view());
-        case kFormula: case kFormulaResult:
-            return cell.formula ? cell.formula->formula : std::string();
-        default:
-            return {};
+    if (cell.kind == kInteger || holds_number(cell.kind)) {
+        if (!cell.text().empty()) return std::string(cell.text());
+        if (holds_number(cell.kind)) return number_text(cell.value.number);
+        char digits[24];
+        auto [end, ec] = std::to_chars(digits, digits + sizeof digits, cell.value.integer);
+        return std::string(digits, end);
     }
+    if (cell.kind == kLiteralText || holds_formula(cell.kind)) return std::string(cell.text());
+    return {};
 }
 
 int32_t tob_add_sst(SharedStrings& strings, std::string_view text, XLS_LOG& log) {
@@ -171,17 +189,13 @@ namespace {
 
 // The worksheet's dimension must cover streamed cells, which are gone from memory by then.
 void extend_streamed_extent(Sheet& sheet, int32_t row, const std::vector<Cell>& cells) {
-    int32_t first = -1, last = -1;
-    for (int32_t c = 0; c < static_cast<int32_t>(cells.size()); ++c) {
-        if (!cells[c].is_written()) continue;
-        if (first < 0) first = c;
-        last = c;
-    }
-    if (first < 0) return;
+    auto first = std::find_if(cells.begin(), cells.end(), [](const Cell& c) { return c.is_written(); });
+    if (first == cells.end()) return;
+    auto last = std::find_if(cells.rbegin(), cells.rend(), [](const Cell& c) { return c.is_written(); });
     XLS_RECT& e = sheet.streamed_extent;
-    if (e.first_row < 0) e = {row, first, row, last};
-    e.first_column = std::min(e.first_column, first);
-    e.last_column = std::max(e.last_column, last);
+    if (e.first_row < 0) e = {row, first->column, row, last->column};
+    e.first_column = std::min<int32_t>(e.first_column, first->column);
+    e.last_column = std::max<int32_t>(e.last_column, last->column);
     e.last_row = row;
 }
 

@@ -20,24 +20,30 @@ Sheet& ensure_sheet(Workbook& book, int32_t index);
 // The row, created when missing; null when the row is beyond the sheet's limit.
 Row* ensure_row(Sheet& sheet, int32_t row);
 
-// The cell slot, created when missing; null beyond the limits or when the row
-// has been streamed out (its cells can no longer change).
+// The cell, created when missing in the format its row or column gives a new
+// cell; null beyond the limits or when the row has been streamed out (its
+// cells can no longer change).
 Cell* ensure_cell(Sheet& sheet, int32_t row, int32_t column);
 
 // The cell if it exists (and its row is still in memory), else null.
 const Cell* find_cell(const Sheet& sheet, int32_t row, int32_t column);
 Cell* find_cell(Sheet& sheet, int32_t row, int32_t column);
 
+// Grows the sheet's per-column arrays to cover the column.
+void ensure_columns(Sheet& sheet, int32_t column);
+
+// One past the column of the row's last cell that holds a value; 0 when none does.
+int32_t value_columns(const Row& row);
+
 // A typed value on its way into a cell; each kind reads the fields it needs.
 struct Value {
     uint8_t kind = kEmpty;
-    std::string_view text;   // literal text (kind 0), formula text (50, 51)
-    std::string_view result; // stored result (51)
-    int64_t integer = 0;     // kind 11
-    double real = 0.0;       // kinds 12, 13 (13 already divided by 100)
-    int decimals = 0;        // kind 12; 13 always prints six
-    model::DateTime date;     // kinds 20, 21, 23, 24 (a year below 1900: no date part)
-    int32_t string_index = 0;// kind 41
+    std::string_view text;    // literal text (kind 0), formula (50, 51)
+    std::string_view result;  // stored result (51)
+    int64_t integer = 0;      // kind 11
+    double real = 0.0;        // kinds 12, 13 (13 already divided by 100)
+    DateTime date;            // kinds 20, 21, 23, 24 (a year below 1900: no date part)
+    int32_t string_index = 0; // kind 41
 };
 
 constexpr int kNoSuchDate = -4;
@@ -45,8 +51,12 @@ constexpr int kNoSuchDate = -4;
 // Stores the value into the cell: 0; -1 unknown kind; -4 the date or time does not exist.
 int store_value(Cell& cell, const Value& value);
 
-// The text a cell's value prints as (integers, decimals, percentages, time
-// fractions, literal texts, formula texts); empty for the other kinds.
+// The shortest text that reads back to the same double.
+std::string number_text(double number);
+
+// The text a cell's value is written with: the integer, the number (dates and
+// times as serial days; the text a file gave it when it was kept), the
+// literal text, the formula; empty for the other kinds.
 std::string cell_value_text(const Cell& cell);
 
 // Adds a string to the shared string table (to its streaming file once

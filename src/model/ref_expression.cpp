@@ -73,10 +73,10 @@ ExpressionValue evaluate_expression(const Workbook& book, std::string_view expre
 }
 
 int32_t last_used_column(const Sheet* sheet) {
-    size_t widest = 0;
+    int32_t widest = 0;
     if (sheet != nullptr)
-        for (const Row& row : sheet->rows) widest = std::max(widest, row.cells.size());
-    return static_cast<int32_t>(widest);
+        for (const Row& row : sheet->rows) widest = std::max(widest, row.columns_in_use());
+    return widest;
 }
 
 int eval_row_expression(const RefContext& context, int32_t sheet, std::string_view expression, int32_t& row) {

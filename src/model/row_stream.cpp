@@ -1,5 +1,8 @@
 #include "model/row_stream.hpp"
 
+#include <charconv>
+#include <cmath>
+
 #include "model/cell_store.hpp"
 
 namespace tova::model {
@@ -15,32 +18,52 @@ uint32_t get_le(const unsigned char* p, int bytes) {
     return value;
 }
 
-// The text a streamed cell carries: the formula for formula kinds, the value
-// text for kinds that have one, nothing for the others.
-std::string streamed_text(const Cell& cell) {
-    if (cell.kind == kFormula || cell.kind == kFormulaResult) return cell.formula ? cell.formula->formula : "";
+// What the number field of an entry holds for a cell.
+int32_t number_field(const Cell& cell) {
     switch (cell.kind) {
-        case kLiteralText: case kInteger: case kDecimal: case kPercent:
-        case kDateTime: case kTime: case kTimeSeconds:
-            return cell_value_text(cell);
-        default:
-            return {};
+        case kInteger: return static_cast<int32_t>(static_cast<uint32_t>(cell.value.integer));
+        case kSharedString: return cell.value.string_index;
+        default: break;
     }
+    if (!holds_number(cell.kind)) return 0;
+    // Decimals keep their whole part, dates their day; serials and whole parts beyond int32_t are left at 0.
+    const double whole = cell.kind == kDecimal || cell.kind == kPercent ? std::trunc(cell.value.number)
+                                                                         : std::floor(cell.value.number);
+    return whole >= INT32_MIN && whole <= INT32_MAX ? static_cast<int32_t>(whole) : 0;
+}
+
+// The text of an entry: the value text, the time of day of a date and time, the formula.
+std::string streamed_text(const Cell& cell) {
+    switch (cell.kind) {
+        case kDate:
+            return {};
+        case kDateTime: case kTime: case kTimeSeconds:
+            return number_text(cell.value.number - number_field(cell));
+        default:
+            return cell_value_text(cell);
+    }
+}
+
+void put_entry(std::string& out, uint8_t kind, int32_t style, int32_t number, std::string_view text) {
+    out.push_back(static_cast<char>(kind));
+    out.push_back('\0');
+    put_le(out, 0, 2);  // flags
+    put_le(out, static_cast<uint32_t>(style), 4);
+    put_le(out, static_cast<uint32_t>(number), 4);
+    put_le(out, static_cast<uint32_t>(text.size()), 4);
+    out += text;
 }
 
 }  // namespace
 
 void encode_row_block(const std::vector<Cell>& cells, std::string& out) {
-    put_le(out, static_cast<uint32_t>(cells.size()), 4);
+    const int32_t count = cells.empty() ? 0 : cells.back().column + 1;
+    put_le(out, static_cast<uint32_t>(count), 4);
+    int32_t column = 0;
     for (const Cell& cell : cells) {
-        std::string text = streamed_text(cell);
-        out.push_back(static_cast<char>(cell.kind));
-        out.push_back('\0');
-        put_le(out, static_cast<uint16_t>(cell.flags), 2);
-        put_le(out, static_cast<uint32_t>(cell.style), 4);
-        put_le(out, static_cast<uint32_t>(cell.number), 4);
-        put_le(out, static_cast<uint32_t>(text.size()), 4);
-        out += text;
+        for (; column < cell.column; ++column) put_entry(out, kEmpty, 0, 0, {});
+        put_entry(out, cell.kind, cell.style, number_field(cell), streamed_text(cell));
+        ++column;
     }
 }
 
@@ -63,6 +86,12 @@ bool read_row_block(std::FILE* file, std::vector<StreamedCell>& cells) {
         if (length != 0 && std::fread(cell.text.data(), 1, length, file) != length) return false;
     }
     return true;
+}
+
+double streamed_serial(const StreamedCell& cell) {
+    double fraction = 0.0;
+    std::from_chars(cell.text.data(), cell.text.data() + cell.text.size(), fraction);
+    return cell.number + fraction;
 }
 
 }  // namespace tova::model

@@ -1,7 +1,12 @@
 // The record layout of a sheet's rows file: per streamed row an int32 cell
 // count, then per cell a 16-byte header (uint8 kind, reserved byte, int16
 // flags, int32 style, int32 number, int32 text length) and the text bytes.
-// Everything is little-endian.
+// Everything is little-endian. Entry i of a block is column i: the columns a
+// row has no cell in are written as empty entries.
+//
+// Values cross this boundary as text: integers and decimals as their text,
+// dates as their serial day in the number field with the time of day as the
+// text of its fraction of a day.
 #pragma once
 
 #include <cstdint>
@@ -17,8 +22,8 @@ struct StreamedCell {
     uint8_t kind = kEmpty;
     int16_t flags = 0;
     int32_t style = 0;
-    int32_t number = 0;
-    std::string text;  // value text, or the formula for formula kinds
+    int32_t number = 0;  // low 32 bits of an integer, serial day, string index
+    std::string text;    // value text, or the formula for formula kinds
 };
 
 // Appends the block of one row's cells to `out`.
@@ -26,5 +31,8 @@ void encode_row_block(const std::vector<Cell>& cells, std::string& out);
 
 // Reads the next block; false at the end of the file or on a malformed block.
 bool read_row_block(std::FILE* file, std::vector<StreamedCell>& cells);
+
+// The serial day of a streamed date or time: its day and the fraction of a day its text holds.
+double streamed_serial(const StreamedCell& cell);
 
 }  // namespace tova::model

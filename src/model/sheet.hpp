@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "model/cell.hpp"
+#include "model/format_runs.hpp"
 #include "model/styles.hpp"
 #include "model/temp_file.hpp"
 #include "tova_api.h"
@@ -18,11 +19,13 @@ constexpr int32_t kMaxCellRecords = 16385;
 constexpr size_t kSheetNameMax = 93;  // XLS_SHEET_LEN, bytes of UTF-8
 
 struct Row {
-    std::vector<Cell> cells;   // size() is the count of slots in use
+    std::vector<Cell> cells;   // the cells the row has, in column order
     uint16_t height = 0xFFFF;  // hundredths of a point; all ones when unset
     uint8_t options[2] = {0xFF, 0xFF};  // [0] hidden, [1] page break before the next row (0 = on)
     bool streamed = false;     // the cells went to the sheet's rows file
 
+    // One past the highest column among the row's cells; 0 without cells.
+    int32_t columns_in_use() const { return cells.empty() ? 0 : cells.back().column + 1; }
     bool has_height() const { return height != 0xFFFF && height > 0; }
     bool hidden() const { return options[0] == 0; }
     bool page_break() const { return options[1] == 0; }
@@ -116,6 +119,11 @@ struct Sheet {
     int32_t index = 0;
 
     std::vector<Row> rows;        // size() is the count of rows in use
+
+    // Formats of whole rows and whole columns: a cell made where one applies
+    // starts from it (a row's before a column's). They make no row or cell in use.
+    FormatRuns row_formats;
+    FormatRuns column_formats;
 
     // Per-column arrays, grown together as cells reach further columns.
     std::vector<double> column_widths;   // characters, 0 = default

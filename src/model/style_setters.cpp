@@ -1,7 +1,6 @@
 // Slot setters: one changed part of a cell's format, interned.
 #include <utility>
 
-#include "model/cell_store.hpp"
 #include "model/styles.hpp"
 
 namespace tova::model {
@@ -154,30 +153,6 @@ int set_xf_border(StyleRegistry& styles, Cell& cell, const XLS_BORDER& border, u
                            [&](const XLS_BORDER& record) { return add_border(styles, record); });
         return 0;
     });
-}
-
-int set_border_range(StyleRegistry& styles, Sheet& sheet, int32_t r1, int32_t r2, int32_t c1, int32_t c2,
-                     uint32_t mask, const XLS_BORDER& border, XLS_LOG& log) {
-    if (r1 > r2 || c1 > c2) return 0;
-    // The new format depends only on the old one, and a range mostly shares one.
-    bool remembered = false;
-    int32_t last_old = 0, last_new = 0;
-    for (int32_t r = r1; r <= r2; ++r) {
-        for (int32_t c = c1; c <= c2; ++c) {
-            Cell* cell = ensure_cell(sheet, r, c);
-            if (cell == nullptr) return -1;
-            if (remembered && cell->style == last_old) {
-                cell->style = last_new;
-                continue;
-            }
-            int32_t old_style = cell->style;
-            if (int rc = set_xf_border(styles, *cell, border, mask, log); rc < 0) return rc;
-            remembered = true;
-            last_old = old_style;
-            last_new = cell->style;
-        }
-    }
-    return 0;
 }
 
 }  // namespace tova::model

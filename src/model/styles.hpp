@@ -303,13 +303,4 @@ constexpr uint32_t kBorderDiagonalUp = 32;
 constexpr uint32_t kBorderDiagonalDown = 64;
 int set_xf_border(StyleRegistry& styles, Cell& cell, const XLS_BORDER& border, uint32_t mask, XLS_LOG& log);
 
-struct Sheet;
-
-// Gives every cell of rows r1..r2 and columns c1..c2 (0-based, inclusive) of
-// the sheet the border, creating rows and cells as needed. 0; -1 when a cell
-// cannot be made (out of range, or its row was streamed); -9 at the
-// cell-format limit. Cells visited before a failure keep their new format.
-int set_border_range(StyleRegistry& styles, Sheet& sheet, int32_t r1, int32_t r2, int32_t c1, int32_t c2,
-                     uint32_t mask, const XLS_BORDER& border, XLS_LOG& log);
-
 }  // namespace tova::model

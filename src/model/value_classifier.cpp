@@ -25,23 +25,38 @@ std::string without_commas(std::string_view text) {
     return out;
 }
 
+// The digits of a number that passed is_number_text, as from_chars reads them.
+std::string plain_digits(std::string_view text) {
+    std::string digits = without_commas(text);
+    if (!digits.empty() && digits.front() == '+') digits.erase(0, 1);
+    return digits;
+}
+
+bool read_double(std::string_view text, double& out) {
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return ec == std::errc() && end == text.data() + text.size();
+}
+
 // Reads a number that passed is_number_text; false when it does not fit.
 bool read_number(std::string_view text, Classified& out) {
-    std::string digits = without_commas(text);
-    std::string_view view = digits;
-    if (!view.empty() && view.front() == '+') view.remove_prefix(1);
-    size_t dot = view.find('.');
-    if (dot == std::string_view::npos) {
-        auto [end, ec] = std::from_chars(view.data(), view.data() + view.size(), out.integer);
-        if (ec != std::errc() || end != view.data() + view.size()) return false;
-        out.kind = ValueKind::Integer;
+    const std::string digits = plain_digits(text);
+    if (digits.find('.') == std::string::npos) {
+        auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), out.integer);
+        if (ec != std::errc() || end != digits.data() + digits.size()) return false;
+        out.kind = InputKind::Integer;
         return true;
     }
-    auto [end, ec] = std::from_chars(view.data(), view.data() + view.size(), out.real);
-    if (ec != std::errc() || end != view.data() + view.size()) return false;
-    out.decimals = static_cast<int>(view.size() - dot - 1);
-    out.kind = ValueKind::Decimal;
+    if (!read_double(digits, out.real)) return false;
+    out.kind = InputKind::Decimal;
     return true;
+}
+
+// A percentage's number divided by 100 on its decimal text, so that the double
+// is the one nearest to what was written (1.23456789% is 0.0123456789).
+bool read_percentage(std::string_view text, Classified& out) {
+    if (!read_number(text, out)) return false;
+    out.kind = InputKind::Percent;
+    return read_double(plain_digits(text) + "e-2", out.real);
 }
 
 // YYYY/MM/DD, YYYY/M/D, YYYY/M/DD or YYYY/MM/D, with "/" or "-"; the length
@@ -105,7 +120,7 @@ constexpr int64_t kMaxDurationDays = 416;
 
 // A time of day, or (25 hours and more) a duration counted in days of the 1900 system.
 bool store_time(const Time& time, Classified& out) {
-    out.kind = time.with_seconds ? ValueKind::TimeSeconds : ValueKind::Time;
+    out.kind = time.with_seconds ? InputKind::TimeSeconds : InputKind::Time;
     out.date.minute = time.minutes;
     out.date.second = time.seconds;
     if (time.hours < 25) {
@@ -127,7 +142,7 @@ bool store_time(const Time& time, Classified& out) {
 
 Classified text_value(std::string_view text) {
     Classified out;
-    out.kind = ValueKind::Text;
+    out.kind = InputKind::Text;
     out.text.assign(text);
     return out;
 }
@@ -144,7 +159,7 @@ Classified classify_date_or_time(std::string_view v) {
     size_t date_length = match_date(v, out.date);
     if (date_length == v.size()) {
         if (!date_exists(out.date.year, out.date.month, out.date.day)) return text_value(v);
-        out.kind = ValueKind::Date;
+        out.kind = InputKind::Date;
         return out;
     }
     if (v.find(':') == std::string_view::npos) return text_value(v);
@@ -155,7 +170,7 @@ Classified classify_date_or_time(std::string_view v) {
     // A time of day here needs its date: the date, one space, the time.
     if (date_length == 0 || space != date_length || !date_exists(out.date.year, out.date.month, out.date.day))
         return text_value(v);
-    out.kind = ValueKind::DateTime;
+    out.kind = InputKind::DateTime;
     out.date.hour = static_cast<int32_t>(time.hours);
     out.date.minute = time.minutes;
     out.date.second = time.seconds;
@@ -190,7 +205,7 @@ Classified classify_value(std::string_view value, bool keep_apostrophe, bool for
     args::remove_quotes(v);
     if (v.empty()) {
         Classified empty;
-        empty.kind = ValueKind::Empty;
+        empty.kind = InputKind::Empty;
         return empty;
     }
     if (v.front() == '\'') return text_value(keep_apostrophe ? std::string_view(v) : std::string_view(v).substr(1));
@@ -198,7 +213,7 @@ Classified classify_value(std::string_view value, bool keep_apostrophe, bool for
 
     if (v.front() == '=') {
         Classified out;
-        out.kind = ValueKind::Formula;
+        out.kind = InputKind::Formula;
         out.text.assign(trim_formula(std::string_view(v).substr(1)));
         return out;
     }
@@ -211,11 +226,8 @@ Classified classify_value(std::string_view value, bool keep_apostrophe, bool for
     if (v.back() == '%' && v.size() < 4000) {
         std::string_view number = std::string_view(v).substr(0, v.size() - 1);
         Classified out;
-        if (!is_number_text(number) || !has_valid_thousands(number) || !read_number(number, out))
+        if (!is_number_text(number) || !has_valid_thousands(number) || !read_percentage(number, out))
             return text_value(v);
-        out.real = (out.kind == ValueKind::Integer ? static_cast<double>(out.integer) : out.real) / 100.0;
-        out.kind = ValueKind::Percent;
-        out.decimals = 6;
         return out;
     }
     Time time;

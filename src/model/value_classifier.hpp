@@ -11,14 +11,13 @@
 
 namespace tova::model {
 
-enum class ValueKind { Empty, Text, Integer, Decimal, Percent, Date, DateTime, Time, TimeSeconds, Formula };
+enum class InputKind { Empty, Text, Integer, Decimal, Percent, Date, DateTime, Time, TimeSeconds, Formula };
 
 struct Classified {
-    ValueKind kind = ValueKind::Text;
+    InputKind kind = InputKind::Text;
     std::string text;        // text or formula, ready to store (quotes and "=" removed)
     int64_t integer = 0;
     double real = 0.0;       // decimals; percentages already divided by 100
-    int decimals = 0;
     DateTime date;     // dates and times; durations as days of January 1900 onward
     bool duration = false;   // a time of 25 hours or more: date holds the day count
 };

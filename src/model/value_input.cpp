@@ -52,16 +52,15 @@ Value value_of(const Classified& c, uint8_t kind) {
     v.kind = kind;
     v.integer = c.integer;
     v.real = c.real;
-    v.decimals = c.decimals;
     v.date = c.date;
     return v;
 }
 
-uint8_t date_kind(ValueKind kind) {
+uint8_t date_kind(InputKind kind) {
     switch (kind) {
-        case ValueKind::Date: return kDate;
-        case ValueKind::DateTime: return kDateTime;
-        case ValueKind::Time: return kTime;
+        case InputKind::Date: return kDate;
+        case InputKind::DateTime: return kDateTime;
+        case InputKind::Time: return kTime;
         default: return kTimeSeconds;
     }
 }
@@ -103,16 +102,17 @@ public:
     int store(const Classified& c, std::string_view value, bool default_format);
 
 private:
-    // Numbers and formulas without a format are aligned bottom right.
+    // Numbers and formulas without a format are aligned bottom right; a full
+    // format table is a failure of the store itself here (-1).
     int give_number_style() {
         int32_t& memo = book_.styles.number_style;
         if (memo > 0) {
             cell_.style = memo;
             return 0;
         }
-        int rc = set_xf_alignment(book_.styles, cell_, kBottomRight, log_);
-        if (rc == 0) memo = cell_.style;
-        return rc;
+        if (set_xf_alignment(book_.styles, cell_, kBottomRight, log_) != 0) return kFailed;
+        memo = cell_.style;
+        return 0;
     }
 
     int store_text(std::string text) {
@@ -136,17 +136,17 @@ private:
 
 int ValueInput::store(const Classified& c, std::string_view value, bool default_format) {
     switch (c.kind) {
-        case ValueKind::Integer:
-        case ValueKind::Decimal:
-            store_value(cell_, value_of(c, c.kind == ValueKind::Integer ? kInteger : kDecimal));
+        case InputKind::Integer:
+        case InputKind::Decimal:
+            store_value(cell_, value_of(c, c.kind == InputKind::Integer ? kInteger : kDecimal));
             return default_format ? give_number_style() : 0;
-        case ValueKind::Percent:
+        case InputKind::Percent:
             store_value(cell_, value_of(c, kPercent));
             return 0;
-        case ValueKind::Date:
-        case ValueKind::DateTime:
-        case ValueKind::Time:
-        case ValueKind::TimeSeconds: {
+        case InputKind::Date:
+        case InputKind::DateTime:
+        case InputKind::Time:
+        case InputKind::TimeSeconds: {
             uint8_t kind = date_kind(c.kind);
             if (store_value(cell_, value_of(c, kind)) != 0) {
                 std::string text(value);
@@ -156,14 +156,12 @@ int ValueInput::store(const Classified& c, std::string_view value, bool default_
             if (default_format) cell_.style = book_.styles.builtin_xf[builtin_for(kind)];
             return 0;
         }
-        case ValueKind::Formula: {
+        case InputKind::Formula: {
             std::string formula = c.text;
             substitute_rownum(&sheet_, formula);
-            std::string escaped;
-            enc::xml_escape_append(escaped, formula, enc::XML_ESCAPE);
             Value v;
             v.kind = kFormula;
-            v.text = escaped;
+            v.text = formula;
             store_value(cell_, v);
             return default_format ? give_number_style() : 0;
         }
@@ -185,15 +183,15 @@ int put_value(Workbook& book, int32_t sheet_index, int32_t row, int32_t column, 
         options.template_mode && is_text_format(book.styles, cell->style > 0 ? cell->style : col_style);
     const bool force_text = text_format || cell->kind == kLiteralText || col_style < 0;
     Classified c = classify_value(value, text_format, force_text);
-    if (c.kind == ValueKind::Empty) return kNothing;
+    if (c.kind == InputKind::Empty) return kNothing;
 
     if (col_style > 0 && cell->style <= 0) cell->style = combine_xf(book.styles, cell->style, col_style);
     const bool default_format = cell->style <= 0 && !options.template_mode;
     if (int rc = ValueInput(book, sheet, *cell, log).store(c, value, default_format)) return rc;
 
-    if (options.auto_width && c.kind != ValueKind::Percent && c.kind != ValueKind::Time &&
-        c.kind != ValueKind::TimeSeconds && c.kind != ValueKind::Formula)
-        widen_column(sheet, column, c.kind == ValueKind::Text ? std::string_view(c.text) : value);
+    if (options.auto_width && c.kind != InputKind::Percent && c.kind != InputKind::Time &&
+        c.kind != InputKind::TimeSeconds && c.kind != InputKind::Formula)
+        widen_column(sheet, column, c.kind == InputKind::Text ? std::string_view(c.text) : value);
     return 0;
 }
 

@@ -7,6 +7,7 @@
 #include "book/work_area.hpp"
 #include "model/cell_ref.hpp"
 #include "model/cell_store.hpp"
+#include "model/range_formats.hpp"
 
 namespace tova::property {
 namespace {
@@ -36,16 +37,25 @@ const ApplierEntry* find_applier(int32_t code) {
     return nullptr;
 }
 
-// Statements that format cells find every cell of their rectangle in place.
-int create_cells(XLS_BOOK& book, int32_t sheet, const XLS_RECT& r) {
+int bad_cell(XLS_BOOK& book, int32_t row, int32_t column) {
+    std::string name;
+    model::format_cell_name(row, column, name);
+    return fail(book, kBadArgument, Msg::BadCell, {std::string_view(name)});
+}
+
+// Statements that format cells find every cell of their rectangle in place. A
+// rectangle across whole rows or columns makes none: its statements change the
+// row and column formats and the cells that exist, so only its rows must still
+// be in memory.
+int prepare_cells(XLS_BOOK& book, int32_t sheet, const XLS_RECT& r) {
     model::Sheet& s = work_area(book)->book.sheets[sheet];
+    if (model::spans_whole_lines(r)) {
+        const int32_t streamed = model::first_streamed_row(s, r.first_row, r.last_row);
+        return streamed < 0 ? 0 : bad_cell(book, streamed, r.first_column);
+    }
     for (int32_t row = r.first_row; row <= r.last_row; ++row)
         for (int32_t column = r.first_column; column <= r.last_column; ++column)
-            if (model::ensure_cell(s, row, column) == nullptr) {
-                std::string name;
-                model::format_cell_name(row, column, name);
-                return fail(book, kBadArgument, Msg::BadCell, {std::string_view(name)});
-            }
+            if (model::ensure_cell(s, row, column) == nullptr) return bad_cell(book, row, column);
     return 0;
 }
 
@@ -78,7 +88,7 @@ int apply_property(XLS_BOOK& book, const PropertyKey& key, std::string_view show
         if (sheet < 0 || sheet >= sheets)
             return fail(book, kNoCurrentSheet, Msg::BadCell, {std::string_view(quoted(charset_of(book), key.target_text))});
         if (key.code != stmt::kCsv && key.code != stmt::kTsv)
-            if (int rc = create_cells(book, sheet, target.rect)) return rc;
+            if (int rc = prepare_cells(book, sheet, target.rect)) return rc;
     }
 
     std::string text(value);

@@ -31,6 +31,24 @@ constexpr ApplierEntry kCellAppliers[] = {
 
 std::span<const ApplierEntry> cell_appliers() { return kCellAppliers; }
 
+int for_each_cell(StatementContext& ctx, const model::CellChange& change) {
+    bool remembered = false;
+    int32_t from = 0, to = 0;
+    int rc = model::change_cells(*statement_sheet(ctx), ctx.rect, [&](model::Cell& cell) {
+        if (remembered && cell.style == from) {
+            cell.style = to;
+            return 0;
+        }
+        const int32_t before = cell.style;
+        if (int failed = change(cell)) return failed;
+        remembered = true;
+        from = before;
+        to = cell.style;
+        return 0;
+    });
+    return rc == kFailed ? internal_error(ctx.book, "for_each_cell() streamed row") : rc;
+}
+
 int format_limit(StatementContext& ctx, int rc, std::string_view table, int32_t limit) {
     if (rc != kTooLong) return rc;
     return fail(ctx.book, rc, Msg::CountLimit, {table, static_cast<long long>(limit)});

@@ -8,6 +8,7 @@
 
 #include "kernel/failure.hpp"
 #include "model/cell_store.hpp"
+#include "model/range_formats.hpp"
 #include "property/applier_support.hpp"
 
 namespace tova::property {
@@ -40,31 +41,11 @@ int apply_validation(StatementContext& ctx);    // 541-545
 int format_limit(StatementContext& ctx, int rc, std::string_view table, int32_t limit);
 
 // Runs `change` (Cell& -> 0 or a setter failure) on every cell of the
-// rectangle, row by row, stopping at the first failure. Each change depends
-// only on the cell's format before it, so a cell that starts where the
-// previous change started takes that change's result without a look-up.
-template <class Change>
-int for_each_cell(StatementContext& ctx, Change&& change) {
-    model::Sheet& sheet = *statement_sheet(ctx);  // a statement with a target always has its sheet
-    const XLS_RECT& r = ctx.rect;
-    bool remembered = false;
-    int32_t from = 0, to = 0;
-    for (int32_t row = r.first_row; row <= r.last_row; ++row) {
-        for (int32_t column = r.first_column; column <= r.last_column; ++column) {
-            model::Cell* cell = model::find_cell(sheet, row, column);
-            if (cell == nullptr) return internal_error(ctx.book, "for_each_cell() streamed row");
-            if (remembered && cell->style == from) {
-                cell->style = to;
-                continue;
-            }
-            const int32_t before = cell->style;
-            if (int rc = change(*cell)) return rc;
-            remembered = true;
-            from = before;
-            to = cell->style;
-        }
-    }
-    return 0;
-}
+// statement's rectangle, row by row, stopping at the first failure; a
+// rectangle across whole rows or columns changes their formats and the cells
+// that exist (model::change_cells). Each change depends only on the cell's
+// format before it, so a cell that starts where an earlier change started
+// takes that change's result without a look-up.
+int for_each_cell(StatementContext& ctx, const model::CellChange& change);
 
 }  // namespace tova::property

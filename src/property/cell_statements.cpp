@@ -74,7 +74,7 @@ int put_cell_at(XLS_BOOK& book, int32_t row, int32_t column, std::string_view re
     book.cur_column = column;
     model::Cell* cell = model::ensure_cell(area.book.sheets[book.cur_sheet], row, column);
     if (cell == nullptr) return bad_cell();  // the row went to the rows file already
-    if (flag_on(book, XLS_FLAG_TEMPLATE_MODE) && cell->has_formula()) {
+    if (flag_on(book, XLS_FLAG_TEMPLATE_MODE) && model::holds_formula(cell->kind)) {
         std::string name;
         model::format_cell_name(row, column, name);
         return fail(book, kBadArgument, Msg::TemplateFormulaCell, {std::string_view(name)});

@@ -204,12 +204,13 @@ void make_literal_text(const XLS_BOOK& book, Cell& cell) {
     switch (cell.kind) {
         case model::kEmpty:
         case model::kLiteralText:
-            shown = cell.text.view();
+            shown = cell.text();
             break;
         case model::kSharedString: {
             const model::SharedStrings& strings = work_area(book)->book.strings;
-            if (cell.number >= strings.in_memory()) return;  // streamed out: the text is no longer at hand
-            shown = strings.at(cell.number);
+            // Streamed out: the text is no longer at hand.
+            if (cell.value.string_index >= strings.in_memory()) return;
+            shown = strings.at(cell.value.string_index);
             break;
         }
         case model::kInteger:
@@ -232,7 +233,8 @@ int column_style_of(StatementContext& ctx, int32_t numfmt_index, int32_t& style)
         return 0;
     }
     Cell scratch;
-    if (int rc = model::set_xf_numfmt(styles_of(ctx.book), scratch, numfmt_index, ctx.book.log)) return format_limit(ctx, rc, "STYLE", model::MAX_XF);
+    if (int rc = model::set_xf_numfmt(styles_of(ctx.book), scratch, numfmt_index, ctx.book.log))
+        return format_limit(ctx, rc, "STYLE", model::MAX_XF);
     style = scratch.style;
     return 0;
 }
@@ -253,8 +255,9 @@ int apply_font(StatementContext& ctx) {
     model::XLS_FONT font;
     uint32_t mask = 0;
     if (int rc = apply_font_field(ctx, font, mask)) return rc;
-    int rc = for_each_cell(ctx, [&](Cell& cell) { return model::set_xf_font(styles_of(ctx.book), cell, font, mask, ctx.book.log); });
-    const bool fonts_full = styles_of(ctx.book).fonts.size() >= model::MAX_FONT;
+    model::StyleRegistry& styles = styles_of(ctx.book);
+    int rc = for_each_cell(ctx, [&](Cell& cell) { return model::set_xf_font(styles, cell, font, mask, ctx.book.log); });
+    const bool fonts_full = styles.fonts.size() >= model::MAX_FONT;
     return format_limit(ctx, rc, "Font Style", fonts_full ? model::MAX_FONT : model::MAX_XF);
 }
 
@@ -262,7 +265,9 @@ int apply_fill(StatementContext& ctx) {
     model::XLS_FILL fill;
     uint32_t mask = 0;
     if (int rc = apply_fill_field(ctx, fill, mask)) return rc;
-    return format_cells(ctx, "Fill Style", [&](Cell& cell) { return model::set_xf_fill(styles_of(ctx.book), cell, fill, mask, ctx.book.log); });
+    model::StyleRegistry& styles = styles_of(ctx.book);
+    return format_cells(ctx, "Fill Style",
+                        [&](Cell& cell) { return model::set_xf_fill(styles, cell, fill, mask, ctx.book.log); });
 }
 
 int apply_gradient(StatementContext& ctx) {
@@ -273,8 +278,9 @@ int apply_gradient(StatementContext& ctx) {
     uint32_t mask = 0;
     if (int rc = apply_gradient_field(ctx, fill, mask)) return rc;
     // A cell that has no gradient yet takes the whole record, so its other stops are the defaults.
+    model::StyleRegistry& styles = styles_of(ctx.book);
     return format_cells(ctx, "Fill Style", [&](Cell& cell) {
-        return model::set_xf_fill(styles_of(ctx.book), cell, fill, has_gradient(styles_of(ctx.book), cell) ? mask : kWholeGradient, ctx.book.log);
+        return model::set_xf_fill(styles, cell, fill, has_gradient(styles, cell) ? mask : kWholeGradient, ctx.book.log);
     });
 }
 
@@ -282,11 +288,9 @@ int apply_border(StatementContext& ctx) {
     model::XLS_BORDER border;
     uint32_t mask = 0;
     if (int rc = border_record(ctx, border, mask)) return rc;
-    const XLS_RECT& r = ctx.rect;
-    int rc = model::set_border_range(styles_of(ctx.book), *statement_sheet(ctx), r.first_row, r.last_row, r.first_column, r.last_column, mask, border,
-                                      ctx.book.log);
-    if (rc == kFailed) return internal_error(ctx.book, "set_border_range()");
-    return format_limit(ctx, rc, "Border Style", model::MAX_XF);
+    model::StyleRegistry& styles = styles_of(ctx.book);
+    return format_cells(ctx, "Border Style",
+                        [&](Cell& cell) { return model::set_xf_border(styles, cell, border, mask, ctx.book.log); });
 }
 
 int apply_alignment(StatementContext& ctx) {
@@ -305,12 +309,14 @@ int apply_text_control(StatementContext& ctx) {
     auto entry = std::find_if(std::begin(kTextControlBits), std::end(kTextControlBits),
                               [&](const auto& e) { return e.first == ctx.code; });
     const uint8_t bits = entry->second;
-    return format_cells(ctx, "STYLE", [&](Cell& cell) { return model::set_xf_text_control(styles_of(ctx.book), cell, bits, ctx.book.log); });
+    return format_cells(ctx, "STYLE",
+                        [&](Cell& cell) { return model::set_xf_text_control(styles_of(ctx.book), cell, bits, ctx.book.log); });
 }
 
 int apply_unprotect(StatementContext& ctx) {
     const uint8_t unlocked = vocab::yes_no(ctx.value.sjis()).value_or(false) ? 1 : 0;
-    return format_cells(ctx, "STYLE", [&](Cell& cell) { return model::set_xf_unlocked(styles_of(ctx.book), cell, unlocked, ctx.book.log); });
+    return format_cells(ctx, "STYLE",
+                        [&](Cell& cell) { return model::set_xf_unlocked(styles_of(ctx.book), cell, unlocked, ctx.book.log); });
 }
 
 int apply_direction(StatementContext& ctx) {
@@ -318,13 +324,15 @@ int apply_direction(StatementContext& ctx) {
     if (!degrees || *degrees < -90 || *degrees > 90) return refuse(ctx, kBadArgument, Msg::BadDirection);
     // Downward angles are kept as 91-180, the way the file writes them.
     const int32_t rotation = *degrees >= 0 ? *degrees : 90 - *degrees;
-    return format_cells(ctx, "STYLE", [&](Cell& cell) { return model::set_xf_rotation(styles_of(ctx.book), cell, rotation, ctx.book.log); });
+    return format_cells(ctx, "STYLE",
+                        [&](Cell& cell) { return model::set_xf_rotation(styles_of(ctx.book), cell, rotation, ctx.book.log); });
 }
 
 int apply_indent(StatementContext& ctx) {
     auto indent = integer_of(ctx.value.sjis());
     if (!indent || *indent < 0 || *indent > 250) return refuse(ctx, kBadArgument, Msg::BadIndent);
-    return format_cells(ctx, "STYLE", [&](Cell& cell) { return model::set_xf_indent(styles_of(ctx.book), cell, *indent, ctx.book.log); });
+    return format_cells(ctx, "STYLE",
+                        [&](Cell& cell) { return model::set_xf_indent(styles_of(ctx.book), cell, *indent, ctx.book.log); });
 }
 
 int apply_format(StatementContext& ctx) {
@@ -339,13 +347,14 @@ int apply_format(StatementContext& ctx) {
     if (ctx.column_target)
         if (int rc = set_column_styles(ctx, index)) return rc;
     if (index < 0) {
-        model::Sheet& sheet = *statement_sheet(ctx);
-        for (int32_t row = ctx.rect.first_row; row <= ctx.rect.last_row; ++row)
-            for (int32_t column = ctx.rect.first_column; column <= ctx.rect.last_column; ++column)
-                if (Cell* cell = model::find_cell(sheet, row, column)) make_literal_text(ctx.book, *cell);
-        return 0;
+        int rc = model::change_cells(*statement_sheet(ctx), ctx.rect, [&](Cell& cell) {
+            make_literal_text(ctx.book, cell);
+            return 0;
+        });
+        return rc == kFailed ? internal_error(ctx.book, "make_literal_text() streamed row") : rc;
     }
-    return format_cells(ctx, "STYLE", [&](Cell& cell) { return model::set_xf_numfmt(styles_of(ctx.book), cell, index, ctx.book.log); });
+    return format_cells(ctx, "STYLE",
+                        [&](Cell& cell) { return model::set_xf_numfmt(styles_of(ctx.book), cell, index, ctx.book.log); });
 }
 
 }  // namespace tova::property

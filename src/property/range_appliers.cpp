@@ -71,14 +71,16 @@ int apply_filter(StatementContext& ctx) {
     return 0;
 }
 
-// The frame made the cells of the rectangle, so its rows and columns exist and every row has a slot to be written with.
+// The frame made the cells of a rectangle that does not span whole lines, so
+// such a rectangle's rows and columns exist already; whole lines get them here.
 
 int apply_height(StatementContext& ctx) {
     auto points = size_value(ctx, kMaxRowHeight);
     if (!points) return refuse(ctx, kBadArgument, Msg::BadNumber);
     model::Sheet& sheet = *statement_sheet(ctx);
     const auto hundredths = static_cast<uint16_t>(*points * 100);
-    for (int32_t row = ctx.rect.first_row; row <= ctx.rect.last_row; ++row) sheet.rows[row].height = hundredths;
+    for (int32_t row = ctx.rect.first_row; row <= ctx.rect.last_row; ++row)
+        model::ensure_row(sheet, row)->height = hundredths;
     return 0;
 }
 
@@ -86,6 +88,7 @@ int apply_width(StatementContext& ctx) {
     auto characters = size_value(ctx, kMaxColumnWidth);
     if (!characters) return refuse(ctx, kBadArgument, Msg::BadNumber);
     model::Sheet& sheet = *statement_sheet(ctx);
+    model::ensure_columns(sheet, ctx.rect.last_column);
     std::fill(sheet.column_widths.begin() + ctx.rect.first_column, sheet.column_widths.begin() + ctx.rect.last_column + 1,
               *characters + kColumnPadding);
     sheet.properties.options[0] = 0;

@@ -27,10 +27,10 @@ std::optional<double> bound_of(int32_t kind, std::string_view sjis) {
         model::Classified value = model::classify_value(sjis, false, false);
         double serial = 0;
         if (kind == model::kValidDate) {
-            if (value.kind != model::ValueKind::Date || model::tob_date_to_serial(value.date, serial) != 0) return std::nullopt;
+            if (value.kind != model::InputKind::Date || model::tob_date_to_serial(value.date, serial) != 0) return std::nullopt;
             return serial;
         }
-        if (value.kind != model::ValueKind::Time && value.kind != model::ValueKind::TimeSeconds) return std::nullopt;
+        if (value.kind != model::InputKind::Time && value.kind != model::InputKind::TimeSeconds) return std::nullopt;
         model::DateTime days = value.date;
         if (value.duration) {
             days.hour = days.minute = days.second = 0;

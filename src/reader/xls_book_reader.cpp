@@ -1,7 +1,6 @@
 #include "reader/xls_book_reader.hpp"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <optional>
 #include <vector>
@@ -304,7 +303,7 @@ private:
     }
 
     // Whole numbers that a 64-bit integer holds exactly are integers; every
-    // other finite number keeps the shortest text that reads back to it.
+    // other finite number is a decimal.
     static void plain_number(double number, model::Value& value) {
         if (!std::isfinite(number)) {
             value.kind = model::kLiteralText;
@@ -316,12 +315,7 @@ private:
             value.integer = static_cast<int64_t>(number);
             return;
         }
-        char digits[400];
-        auto [end, ec] = std::to_chars(digits, digits + sizeof digits, number, std::chars_format::fixed);
-        std::string_view text(digits, ec == std::errc() ? static_cast<size_t>(end - digits) : 0);
-        size_t point = text.find('.');
         value.kind = model::kDecimal;
-        value.decimals = point == std::string_view::npos ? 0 : static_cast<int>(text.size() - point - 1);
     }
 
     int on_label_sst(RecordData data) {

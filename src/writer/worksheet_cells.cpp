@@ -1,8 +1,6 @@
 // <sheetData>: one <row> per row that carries cells, height or visibility;
 // cells from memory or read back from the sheet's rows file.
 #include <algorithm>
-#include <charconv>
-#include <cmath>
 
 #include "kernel/failure.hpp"
 #include "model/cell_store.hpp"
@@ -17,23 +15,16 @@ using model::StreamedCell;
 
 // What a cell element needs, whether the cell is in memory or streamed.
 struct CellView {
-    uint8_t kind;
-    int32_t style;
-    int32_t number;
-    std::string_view text;        // value text, or the formula for formula kinds
+    uint8_t kind = model::kEmpty;
+    int32_t style = 0;
+    int64_t integer = 0;          // kInteger
+    double number = 0.0;          // decimals, percentages, dates and times
+    int32_t string_index = 0;     // kSharedString
+    std::string_view text;        // literal text; a number's text to write as it is (empty: write the value)
+    std::string_view formula;     // formula kinds
     std::string_view result;      // stored result (kind 51)
     std::string_view attributes;  // extra attributes of a formula cell
 };
-
-// The serial of a date-time cell: its day plus its time fraction. The fraction
-// is kept with six decimals; times are whole seconds, so it snaps back to the
-// second it stood for (24:30 is 1.0208333..., not 1.020833). A fraction of a
-// day or more keeps its whole part.
-double serial_of(int32_t day, std::string_view fraction_text) {
-    double fraction = 0.0;
-    std::from_chars(fraction_text.data(), fraction_text.data() + fraction_text.size(), fraction);
-    return day + std::round(fraction * 86400.0) / 86400.0;
-}
 
 class CellWriter {
 public:
@@ -49,20 +40,24 @@ public:
                 out_.raw("/>");
                 return true;
             case model::kInteger:
+                out_.raw("><v>");
+                if (cell.text.empty()) out_.number(cell.integer);
+                else out_.raw(cell.text);
+                out_.raw("</v></c>");
+                return true;
             case model::kDecimal:
             case model::kPercent:
-                out_.raw("><v>").raw(cell.text).raw("</v></c>");
-                return true;
             case model::kDate:
-                out_.raw("><v>").number(cell.number).raw("</v></c>");
-                return true;
             case model::kDateTime:
             case model::kTime:
             case model::kTimeSeconds:
-                out_.raw("><v>").real(serial_of(cell.number, cell.text)).raw("</v></c>");
+                out_.raw("><v>");
+                if (cell.text.empty()) out_.real(cell.number);
+                else out_.raw(cell.text);
+                out_.raw("</v></c>");
                 return true;
             case model::kSharedString:
-                out_.raw(" t=\"s\"><v>").number(strings_.written(cell.number)).raw("</v></c>");
+                out_.raw(" t=\"s\"><v>").number(strings_.written(cell.string_index)).raw("</v></c>");
                 return true;
             case model::kLiteralText:
                 write_inline_string(cell.text);
@@ -104,11 +99,7 @@ private:
 
     void write_formula(const CellView& cell) {
         if (!cell.attributes.empty()) out_.raw(' ').raw(cell.attributes);
-        if (!cell.text.empty() && cell.text.front() == '<') {
-            out_.raw('>').raw(cell.text).raw("<v></v></c>");  // a whole formula element kept by a reader
-            return;
-        }
-        out_.raw("><f>").raw(cell.text).raw("</f>");
+        out_.raw("><f>").escaped(cell.formula, enc::XML_ESCAPE).raw("</f>");
         if (cell.kind == model::kFormulaResult) out_.raw("<v>").raw(cell.result).raw("</v>");
         out_.raw("</c>");
     }
@@ -119,8 +110,10 @@ private:
     const StringPlaces& strings_;
 };
 
-void write_row_open(XmlOut& out, int32_t row, const model::Row& r, size_t slots, bool closed) {
-    out.raw("<row r=\"").number(static_cast<int64_t>(row) + 1).raw("\" spans=\"1:").number(static_cast<int64_t>(std::max<size_t>(slots, 1))).raw('"');
+// A row's opening tag: its format when it has one of its own, its height and visibility.
+void write_row_open(XmlOut& out, int32_t row, const model::Row& r, int32_t style, int32_t columns, bool closed) {
+    out.raw("<row r=\"").number(static_cast<int64_t>(row) + 1).raw("\" spans=\"1:").number(std::max(columns, 1)).raw('"');
+    if (style > 0) out.raw(" s=\"").number(style).raw("\" customFormat=\"1\"");
     if (r.has_height()) {
         out.raw(' ').raw(r.hidden() ? "hidden=\"1\"" : "").raw(" ht=\"").fixed(r.height / 100.0, 6).raw("\" customHeight=\"1\"");
     } else if (r.hidden()) {
@@ -129,20 +122,62 @@ void write_row_open(XmlOut& out, int32_t row, const model::Row& r, size_t slots,
     out.raw(closed ? "/>" : ">");
 }
 
-CellView view_of(const Cell& cell, std::string& scratch) {
-    CellView view{cell.kind, cell.style, cell.number, {}, {}, {}};
-    if (cell.kind == model::kInteger) {
-        scratch = model::cell_value_text(cell);
-        view.text = scratch;
-    } else if (cell.formula) {
-        view.text = cell.formula->formula;
-        view.result = cell.formula->result;
-        view.attributes = cell.formula->attributes;
+CellView view_of(const Cell& cell) {
+    CellView view;
+    view.kind = cell.kind;
+    view.style = cell.style;
+    if (cell.kind == model::kInteger) view.integer = cell.value.integer;
+    else if (model::holds_number(cell.kind)) view.number = cell.value.number;
+    else if (cell.kind == model::kSharedString) view.string_index = cell.value.string_index;
+    if (model::holds_formula(cell.kind)) {
+        view.formula = cell.formula();
+        view.result = cell.formula_result();
+        view.attributes = cell.formula_attributes();
     } else {
-        view.text = cell.text.view();
+        view.text = cell.text();
     }
     return view;
 }
+
+// A cell read back from the rows file, where numbers stand as the text they are written with.
+CellView view_of(const StreamedCell& cell) {
+    CellView view;
+    view.kind = cell.kind;
+    view.style = cell.style;
+    switch (cell.kind) {
+        case model::kDate: view.number = cell.number; break;
+        case model::kDateTime: case model::kTime: case model::kTimeSeconds:
+            view.number = model::streamed_serial(cell);
+            break;
+        case model::kSharedString: view.string_index = cell.number; break;
+        case model::kFormula: case model::kFormulaResult: view.formula = cell.text; break;
+        default: view.text = cell.text; break;
+    }
+    return view;
+}
+
+// The rows that carry a format of their own, walked in order alongside the rows in use.
+class RowFormats {
+public:
+    explicit RowFormats(const model::FormatRuns& formats) : runs_(formats.runs()) {}
+
+    int32_t style_of(int32_t row) {
+        while (next_ < runs_.size() && runs_[next_].last < row) ++next_;
+        return next_ < runs_.size() && runs_[next_].first <= row ? runs_[next_].format.style : 0;
+    }
+
+    // Rows from `from` on with a format of their own (and no cells), in order.
+    template <class Visit>
+    void for_each_from(int32_t from, Visit&& visit) {
+        for (; next_ < runs_.size(); ++next_)
+            for (int32_t row = std::max(from, runs_[next_].first); row <= runs_[next_].last; ++row)
+                if (runs_[next_].format.style > 0) visit(row, runs_[next_].format.style);
+    }
+
+private:
+    const std::vector<model::FormatRuns::Run>& runs_;
+    size_t next_ = 0;
+};
 
 }  // namespace
 
@@ -155,11 +190,12 @@ int write_sheet_data(XmlOut& out, const model::Workbook& book, const model::Shee
         std::rewind(rows_file);
     }
     std::vector<StreamedCell> streamed;
-    std::string scratch;
+    RowFormats row_formats(sheet.row_formats);
 
     out.raw("<sheetData>");
     for (int32_t r = 0; r < sheet.rows_in_use(); ++r) {
         const model::Row& row = sheet.rows[r];
+        const int32_t row_style = row_formats.style_of(r);
         if (row.streamed) {
             if (rows_file == nullptr)
                 return fail(log, kReadFailed, Msg::InternalError, {std::string_view("tob_xml_worksheet() tempfile pointer is NULL")});
@@ -167,14 +203,13 @@ int write_sheet_data(XmlOut& out, const model::Workbook& book, const model::Shee
                 return fail(log, kReadFailed, Msg::InternalError, {std::string_view("tob_xml_worksheet() read sheet tempfile")});
             bool any = false;
             for (const StreamedCell& c : streamed) any = any || c.kind != model::kEmpty || c.style > 0;
-            if (!any && !row.has_height() && !row.hidden()) continue;
-            write_row_open(out, r, row, streamed.size(), !any);
+            if (!any && !row.has_height() && !row.hidden() && row_style <= 0) continue;
+            write_row_open(out, r, row, row_style, static_cast<int32_t>(streamed.size()), !any);
             if (!any) continue;
             for (int32_t c = 0; c < static_cast<int32_t>(streamed.size()); ++c) {
                 const StreamedCell& cell = streamed[c];
                 if (cell.kind == model::kEmpty && cell.style <= 0) continue;
-                std::string_view no_result;
-                if (!cells.write(r, c, {cell.kind, cell.style, cell.number, cell.text, no_result, {}}))
+                if (!cells.write(r, c, view_of(cell)))
                     return fail(log, kFailed, Msg::InternalError, {std::string_view("tob_xml_tempfile_cell() cell type error")});
             }
             out.raw("</row>");
@@ -183,17 +218,19 @@ int write_sheet_data(XmlOut& out, const model::Workbook& book, const model::Shee
 
         bool any = false;
         for (const Cell& c : row.cells) any = any || c.is_written();
-        if (!any && !row.has_height() && !row.hidden()) continue;
-        write_row_open(out, r, row, row.cells.size(), !any);
+        if (!any && !row.has_height() && !row.hidden() && row_style <= 0) continue;
+        write_row_open(out, r, row, row_style, row.columns_in_use(), !any);
         if (!any) continue;
-        for (int32_t c = 0; c < static_cast<int32_t>(row.cells.size()); ++c) {
-            const Cell& cell = row.cells[c];
+        for (const Cell& cell : row.cells) {
             if (!cell.is_written()) continue;
-            if (!cells.write(r, c, view_of(cell, scratch)))
+            if (!cells.write(r, cell.column, view_of(cell)))
                 return fail(log, kFailed, Msg::InternalError, {std::string_view("tob_xml_memcell() cell type error")});
         }
         out.raw("</row>");
     }
+    const model::Row no_cells;
+    row_formats.for_each_from(sheet.rows_in_use(),
+                              [&](int32_t r, int32_t style) { write_row_open(out, r, no_cells, style, 0, true); });
     out.raw("</sheetData>");
     return out.status();
 }

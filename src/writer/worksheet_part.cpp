@@ -15,9 +15,9 @@ using model::Sheet;
 XLS_RECT sheet_extent(const Sheet& sheet) {
     XLS_RECT e = sheet.streamed_extent;
     for (int32_t r = 0; r < sheet.rows_in_use(); ++r) {
-        const model::Row& row = sheet.rows[r];
-        for (int32_t c = 0; c < static_cast<int32_t>(row.cells.size()); ++c) {
-            if (!row.cells[c].is_written()) continue;
+        for (const model::Cell& cell : sheet.rows[r].cells) {
+            if (!cell.is_written()) continue;
+            const int32_t c = cell.column;
             if (e.first_row < 0) {
                 e = {r, c, r, c};
                 continue;
@@ -100,14 +100,28 @@ void write_sheet_views(XmlOut& out, const Sheet& sheet, bool selected) {
     out.raw("</sheetView></sheetViews>");
 }
 
+// One <col> per sized column, then one per run of formatted columns beyond them.
 void write_cols(XmlOut& out, const Sheet& sheet) {
-    if (!sheet.properties.columns_sized() || sheet.column_widths.empty()) return;
+    const int32_t sized = sheet.properties.columns_sized() ? static_cast<int32_t>(sheet.column_widths.size()) : 0;
+    const auto& formats = sheet.column_formats.runs();
+    auto formatted = [](const model::FormatRuns::Run& run) { return run.format.style > 0; };
+    const bool any_format = std::any_of(formats.begin(), formats.end(), [&](const auto& run) {
+        return formatted(run) && run.last >= sized;
+    });
+    if (sized == 0 && !any_format) return;
     out.raw("<cols>");
-    for (size_t i = 0; i < sheet.column_widths.size(); ++i) {
-        double width = sheet.column_widths[i];
+    for (int32_t c = 0; c < sized; ++c) {
+        double width = sheet.column_widths[c];
         width = width == 0 ? 8.38 : width < 0 ? 0 : width;
-        out.raw("<col min=\"").number(static_cast<int64_t>(i) + 1).raw("\" max=\"").number(static_cast<int64_t>(i) + 1);
-        out.raw("\" width=\"").fixed(width, 3).raw("\" bestFit=\"1\" customWidth=\"1\"/>");
+        out.raw("<col min=\"").number(int64_t{c} + 1).raw("\" max=\"").number(int64_t{c} + 1);
+        out.raw("\" width=\"").fixed(width, 3);
+        if (int32_t style = sheet.column_formats.at(c).style; style > 0) out.raw("\" style=\"").number(style);
+        out.raw("\" bestFit=\"1\" customWidth=\"1\"/>");
+    }
+    for (const model::FormatRuns::Run& run : formats) {
+        if (!formatted(run) || run.last < sized) continue;
+        out.raw("<col min=\"").number(int64_t{std::max(run.first, sized)} + 1).raw("\" max=\"").number(int64_t{run.last} + 1);
+        out.raw("\" width=\"8.38\" style=\"").number(run.format.style).raw("\"/>");
     }
     out.raw("</cols>");
 }

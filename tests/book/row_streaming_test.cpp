@@ -44,7 +44,7 @@ TEST(RowStreaming, WritesBlocksInOrderAndReleasesTheRows) {
     Sheet& sheet = first_sheet(*book);
     add_string(*book, "before");
     store_value(*ensure_cell(sheet, 4, 0), {.kind = kInteger, .integer = 5});
-    store_value(*ensure_cell(sheet, 4, 2), {.kind = kDecimal, .real = 2.25, .decimals = 2});
+    store_value(*ensure_cell(sheet, 4, 2), {.kind = kDecimal, .real = 2.25});
     ensure_cell(sheet, 4, 2)->style = 3;
 
     EXPECT_EQ(stream_row(*book, 1), 0);  // at the threshold: stays in memory

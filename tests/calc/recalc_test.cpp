@@ -39,24 +39,24 @@ protected:
 
     model::Sheet& sheet(int index) { return work_area(*book_)->book.sheets[index]; }
 
-    // Stores a formula as the cell statements do: XML-escaped, without "=".
+    // Stores a formula as the cell statements do: as written, without "=".
     void put_formula(int sheet_index, int row, int column, std::string_view formula) {
-        std::string escaped;
-        enc::xml_escape_append(escaped, formula, enc::XML_ESCAPE);
         model::Value value;
         value.kind = model::kFormula;
-        value.text = escaped;
+        value.text = formula;
         ASSERT_EQ(model::store_value(*model::ensure_cell(sheet(sheet_index), row, column), value), 0);
     }
 
-    const model::Cell& cell(int sheet_index, int row, int column) {
-        return sheet(sheet_index).rows.at(row).cells.at(column);
+    model::Cell& cell(int sheet_index, int row, int column) {
+        model::Cell* found = model::find_cell(sheet(sheet_index), row, column);
+        EXPECT_NE(found, nullptr) << row << "," << column;
+        return *found;
     }
 
     // The cached result, or null when the formula kept none.
     const char* result(int sheet_index, int row, int column) {
         const model::Cell& c = cell(sheet_index, row, column);
-        return c.kind == model::kFormulaResult ? c.formula->result.c_str() : nullptr;
+        return c.kind == model::kFormulaResult ? c.formula_result().data() : nullptr;
     }
 
     bool recalc_on() const { return flag_on(*book_, XLS_FLAG_RECALC); }
@@ -274,13 +274,10 @@ TEST_F(Recalc, StatementsStoreFormulasTheEvaluatorReads) {
 }
 
 TEST_F(Recalc, FormulasAReaderKeptAsTheyWereAreLeftAlone) {
-    put_formula(0, 0, 6, "A1+1");
-    work_area(*book_)->book.sheets[0].rows[0].cells[6].formula->formula = "<f t=\"shared\" ref=\"G1:G2\" si=\"0\">A1+1</f>";
     put_formula(0, 1, 6, "A2+1");
-    work_area(*book_)->book.sheets[0].rows[1].cells[6].formula->attributes = "t=\"str\"";
-    put_formula(0, 2, 6, "G1+1");  // reads the kept one
+    cell(0, 1, 6).texts.assign({"A2+1", "", "t=\"str\""});
+    put_formula(0, 2, 6, "G2+1");  // reads the kept one
     ASSERT_EQ(calc::tob_recalculate(*book_), 0);
-    EXPECT_EQ(result(0, 0, 6), nullptr);
     EXPECT_EQ(result(0, 1, 6), nullptr);
     EXPECT_EQ(result(0, 2, 6), nullptr);
     EXPECT_FALSE(recalc_on());
@@ -295,7 +292,7 @@ TEST_F(Recalc, ResultsKeptFromAPackageAreRead) {
         ASSERT_EQ(model::store_value(*model::ensure_cell(sheet(0), row, 6), v), 0);
     };
     keep(0, "X1*2", "42.5");
-    keep(1, "X2&amp;\"\"", "text");
+    keep(1, "X2&\"\"", "text");
     put_formula(0, 2, 6, "G1*2");
     put_formula(0, 3, 6, "G2*2");
     ASSERT_EQ(calc::tob_recalculate(*book_), 0);

@@ -300,8 +300,7 @@ protected:
         ASSERT_EQ(put("A1=head A4=foot"), 0);
         model::Row& styled = *model::ensure_row(sheet(), 2);
         styled.height = 500;
-        styled.cells.resize(2);
-        for (model::Cell& cell : styled.cells) cell.style = kTemplateStyle;
+        for (int32_t column : {0, 1}) model::ensure_cell(sheet(), 2, column)->style = kTemplateStyle;
         set_flag(*book_, XLS_FLAG_TEMPLATE_MODE, true);
         sheet().scroll_row = 2;
         errors_ = std::tmpfile();

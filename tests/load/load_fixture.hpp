@@ -42,7 +42,7 @@ inline model::Sheet& sheet_of(XLS_BOOK& book, int sheet = 0) { return work_area(
 inline std::string cell_text(XLS_BOOK& book, int row, int column, int sheet = 0) {
     const model::Cell* cell = model::find_cell(sheet_of(book, sheet), row, column);
     if (cell == nullptr) return {};
-    if (cell->kind == model::kSharedString) return std::string(work_area(book)->book.strings.at(cell->number));
+    if (cell->kind == model::kSharedString) return std::string(work_area(book)->book.strings.at(cell->value.string_index));
     return model::cell_value_text(*cell);
 }
 

@@ -8,6 +8,7 @@
 #include "kernel/failure.hpp"
 #include "book/work_area.hpp"
 #include "model/cell_ref.hpp"
+#include "model/cell_store.hpp"
 #include "platform/encoding.hpp"
 #include "support/test_support.hpp"
 
@@ -159,9 +160,10 @@ protected:
     // Gives a sheet rows in use, each with the given count of cell slots.
     void fill(size_t index, std::vector<size_t> widths) {
         for (size_t width : widths) {
-            Row& row = sheet(index).rows.emplace_back();
-            row.cells.resize(width);
-            for (Cell& cell : row.cells) cell.kind = kInteger;
+            const int32_t row = sheet(index).rows_in_use();
+            ensure_row(sheet(index), row);
+            for (int32_t column = 0; column < static_cast<int32_t>(width); ++column)
+                ensure_cell(sheet(index), row, column)->kind = kInteger;
         }
     }
 

@@ -10,19 +10,16 @@
 namespace tova::model {
 namespace {
 
-using test::make_open_book;
-
-Sheet& first_sheet(XLS_BOOK& book) { return work_area(book)->book.sheets[0]; }
-
 TEST(CellStore, RowsAndCellsAreMadeOnlyWhenTouched) {
-    auto book = make_open_book();
-    Sheet& sheet = first_sheet(*book);
+    Workbook book;
+    Sheet& sheet = ensure_sheet(book, 0);
     EXPECT_EQ(sheet.rows_in_use(), 0);
     ASSERT_NE(ensure_cell(sheet, 4, 2), nullptr);
     EXPECT_EQ(sheet.rows_in_use(), 5);
     EXPECT_TRUE(sheet.rows[3].cells.empty());
-    EXPECT_EQ(sheet.rows[4].cells.size(), 3u);
-    EXPECT_EQ(sheet.rows[4].cells[2].kind, kEmpty);
+    ASSERT_EQ(sheet.rows[4].cells.size(), 1u);
+    EXPECT_EQ(sheet.rows[4].cells[0].kind, kEmpty);
+    EXPECT_EQ(sheet.rows[4].columns_in_use(), 3);
     EXPECT_GE(sheet.column_widths.size(), 3u);
 
     EXPECT_EQ(ensure_cell(sheet, kMaxRowRecords, 0), nullptr);
@@ -31,29 +28,67 @@ TEST(CellStore, RowsAndCellsAreMadeOnlyWhenTouched) {
     EXPECT_NE(ensure_cell(sheet, 1048575, 16383), nullptr);
 }
 
+TEST(CellStore, ARowHoldsOnlyItsCellsInColumnOrder) {
+    Workbook book;
+    Sheet& sheet = ensure_sheet(book, 0);
+    for (int32_t column : {16383, 2, 700, 0, 2}) ensure_cell(sheet, 0, column)->style = column + 1;
+    const Row& row = sheet.rows[0];
+    ASSERT_EQ(row.cells.size(), 4u);
+    const int32_t expected[] = {0, 2, 700, 16383};
+    for (size_t i = 0; i < row.cells.size(); ++i) {
+        EXPECT_EQ(row.cells[i].column, expected[i]);
+        EXPECT_EQ(row.cells[i].style, expected[i] + 1);
+        EXPECT_EQ(find_cell(sheet, 0, expected[i]), &row.cells[i]);
+    }
+    EXPECT_EQ(find_cell(sheet, 0, 1), nullptr);
+    EXPECT_EQ(row.columns_in_use(), 16384);
+    EXPECT_EQ(value_columns(row), 0);
+    store_value(*ensure_cell(sheet, 0, 700), {.kind = kInteger, .integer = 1});
+    EXPECT_EQ(value_columns(row), 701);
+}
+
+TEST(CellStore, NewCellsStartFromTheirRowsOrColumnsFormat) {
+    Workbook book;
+    Sheet& sheet = ensure_sheet(book, 0);
+    sheet.column_formats.change(0, 2, [](BlankFormat& f) { f = {5, false}; return 0; });
+    sheet.column_formats.change(3, 3, [](BlankFormat& f) { f = {0, true}; return 0; });
+    sheet.row_formats.change(10, 10, [](BlankFormat& f) { f = {7, false}; return 0; });
+    EXPECT_EQ(ensure_cell(sheet, 0, 1)->style, 5);
+    EXPECT_EQ(ensure_cell(sheet, 0, 3)->kind, kLiteralText);
+    EXPECT_EQ(ensure_cell(sheet, 0, 4)->style, 0);
+    EXPECT_EQ(ensure_cell(sheet, 10, 1)->style, 7);  // the row's format comes first
+    EXPECT_EQ(ensure_cell(sheet, 10, 3)->kind, kEmpty);
+}
+
 struct StoreCase {
     const char* name;
     Value value;
     uint8_t kind;
-    int32_t number;
+    double number;  // the integer, the double, the serial day or the string index
     const char* text;
 };
 
 const StoreCase kStoreCases[] = {
     {"integer", {.kind = kInteger, .integer = 123}, kInteger, 123, "123"},
-    {"wide integer", {.kind = kInteger, .integer = 9000000000LL}, kInteger, static_cast<int32_t>(9000000000LL & 0xFFFFFFFF), "9000000000"},
+    {"wide integer", {.kind = kInteger, .integer = 9000000000LL}, kInteger, 9000000000.0, "9000000000"},
     {"negative integer", {.kind = kInteger, .integer = -42}, kInteger, -42, "-42"},
-    {"decimal keeps its decimals", {.kind = kDecimal, .real = 3.5, .decimals = 2}, kDecimal, 3, "3.50"},
-    {"decimal truncates towards zero", {.kind = kDecimal, .real = -0.5, .decimals = 1}, kDecimal, 0, "-0.5"},
-    {"percentage", {.kind = kPercent, .real = 0.125}, kPercent, 0, "0.125000"},
-    {"date", {.kind = kDate, .date = {2000, 1, 1, 0, 0, 0}}, kDate, 36526, ""},
-    {"date and time", {.kind = kDateTime, .date = {2024, 2, 29, 12, 0, 0}}, kDateTime, 45351, "0.500000"},
-    {"time", {.kind = kTime, .date = {0, 0, 0, 10, 30, 0}}, kTime, 0, "0.437500"},
-    {"duration", {.kind = kTimeSeconds, .date = {1900, 1, 1, 6, 0, 0}}, kTimeSeconds, 1, "0.250000"},
+    {"decimal", {.kind = kDecimal, .real = 3.5}, kDecimal, 3.5, "3.5"},
+    {"decimal of many digits", {.kind = kDecimal, .real = 0.1 + 0.2}, kDecimal, 0.1 + 0.2, "0.30000000000000004"},
+    {"percentage", {.kind = kPercent, .real = 0.0123456789}, kPercent, 0.0123456789, "0.0123456789"},
+    {"date", {.kind = kDate, .date = {2000, 1, 1, 0, 0, 0}}, kDate, 36526, "36526"},
+    {"date and time", {.kind = kDateTime, .date = {2024, 2, 29, 12, 0, 0}}, kDateTime, 45351.5, "45351.5"},
+    {"time", {.kind = kTime, .date = {0, 0, 0, 10, 30, 0}}, kTime, 0.4375, "0.4375"},
+    {"duration", {.kind = kTimeSeconds, .date = {1900, 1, 1, 6, 0, 0}}, kTimeSeconds, 1.25, "1.25"},
     {"literal text", {.kind = kLiteralText, .text = "abc"}, kLiteralText, 0, "abc"},
     {"shared string", {.kind = kSharedString, .string_index = 7}, kSharedString, 7, ""},
-    {"formula", {.kind = kFormula, .text = "A1*2"}, kFormula, 0, "A1*2"},
+    {"formula", {.kind = kFormula, .text = "A1&\"<b>\""}, kFormula, 0, "A1&\"<b>\""},
 };
+
+double number_of(const Cell& cell) {
+    if (cell.kind == kInteger) return static_cast<double>(cell.value.integer);
+    if (cell.kind == kSharedString) return cell.value.string_index;
+    return holds_number(cell.kind) ? cell.value.number : 0;
+}
 
 TEST(CellStore, StoresEveryKind) {
     for (const auto& c : kStoreCases) {
@@ -61,10 +96,32 @@ TEST(CellStore, StoresEveryKind) {
         cell.style = 9;
         ASSERT_EQ(store_value(cell, c.value), 0) << c.name;
         EXPECT_EQ(cell.kind, c.kind) << c.name;
-        EXPECT_EQ(cell.number, c.number) << c.name;
+        EXPECT_EQ(number_of(cell), c.number) << c.name;
         EXPECT_EQ(cell_value_text(cell), c.text) << c.name;
         EXPECT_EQ(cell.style, 9) << c.name;
     }
+}
+
+TEST(CellStore, ANumberReadFromAFileKeepsItsText) {
+    Cell cell;
+    store_value(cell, {.kind = kDecimal, .real = 1.5});
+    cell.texts.assign({"1.50"});
+    EXPECT_EQ(cell_value_text(cell), "1.50");
+    store_value(cell, {.kind = kDecimal, .real = 2.5});
+    EXPECT_EQ(cell_value_text(cell), "2.5");
+}
+
+TEST(CellStore, FormulasKeepTheirResultAndAttributes) {
+    Cell cell;
+    store_value(cell, {.kind = kFormulaResult, .text = "A1+1", .result = "2"});
+    EXPECT_EQ(cell.formula(), "A1+1");
+    EXPECT_EQ(cell.formula_result(), "2");
+    EXPECT_EQ(cell.formula_attributes(), "");
+    cell.texts.assign({"A1+1", "2", "t=\"str\""});
+    cell.keep_formula_result("3");
+    EXPECT_EQ(cell.formula(), "A1+1");
+    EXPECT_EQ(cell.formula_result(), "3");
+    EXPECT_EQ(cell.formula_attributes(), "t=\"str\"");
 }
 
 TEST(CellStore, RefusesDatesThatDoNotExistAndUnknownKinds) {

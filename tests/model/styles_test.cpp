@@ -7,6 +7,7 @@
 
 #include "kernel/messages.hpp"
 #include "model/cell_store.hpp"
+#include "model/range_formats.hpp"
 #include "model/workbook.hpp"
 #include "support/test_support.hpp"
 
@@ -25,6 +26,11 @@ protected:
     const XLS_XF& xf_of(const Cell& c) const { return styles().xfs[c.style - 1]; }
     const StyleRegistry& styles() const { return book.styles; }
     std::string message() const { return test::utf8_of_sjis(log.error_info); }
+    // A border over rows r1..r2 and columns c1..c2, as the border statements give it.
+    int set_border_range(int32_t r1, int32_t r2, int32_t c1, int32_t c2, uint32_t mask, const XLS_BORDER& border) {
+        return change_cells(book.sheets[0], {r1, c1, r2, c2},
+                            [&](Cell& c) { return set_xf_border(book.styles, c, border, mask, log); });
+    }
     static std::string overflow_message(long long count, std::string_view what) {
         return test::utf8_of_sjis(format_message(Msg::BufferOverflow, {count, what}));
     }
@@ -223,7 +229,7 @@ TEST_F(Styles, CellFormatLimitLeavesCellAndTablesUnchanged) {
     // A new font, fill or border whose cell format cannot be added is not kept either.
     EXPECT_EQ(set_xf_font(book.styles, target, font_of_size(30), kFontSize, log), -9);
     EXPECT_EQ(set_xf_fill(book.styles, target, {.color = {11}}, kFillColor, log), -9);
-    EXPECT_EQ(set_border_range(book.styles, book.sheets[0], 0, 0, 0, 0, kBorderLeft, {.left = 1}, log), -9);
+    EXPECT_EQ(set_border_range(0, 0, 0, 0, kBorderLeft, {.left = 1}), -9);
     EXPECT_EQ(styles().fonts.size(), 3);
     EXPECT_EQ(styles().fills.size(), 2);
     EXPECT_EQ(styles().borders.size(), 0);
@@ -235,7 +241,7 @@ TEST_F(Styles, CellFormatLimitLeavesCellAndTablesUnchanged) {
 
 TEST_F(Styles, BorderAloneKeepsTheDefaultFormat) {
     Cell& target = cell(2, 2);
-    ASSERT_EQ(set_border_range(book.styles, book.sheets[0], 2, 2, 2, 2, kBorderTop, {.top = 5}, log), 0);
+    ASSERT_EQ(set_border_range(2, 2, 2, 2, kBorderTop, {.top = 5}), 0);
     const XLS_XF& xf = xf_of(target);
     EXPECT_EQ(xf.alignment, 31);
     EXPECT_EQ(xf.font, 0);
@@ -248,10 +254,10 @@ TEST_F(Styles, BorderAloneKeepsTheDefaultFormat) {
 TEST_F(Styles, BorderMasksOverARange) {
     constexpr uint32_t kBox = kBorderLeft | kBorderRight | kBorderTop | kBorderBottom;
     // A cell without a border takes the record whole, whatever the mask says.
-    ASSERT_EQ(set_border_range(book.styles, book.sheets[0], 0, 2, 0, 2, kBox, {.left = 1, .right = 1, .top = 1, .bottom = 1, .diagonal_up = 6}, log), 0);
-    ASSERT_EQ(set_border_range(book.styles, book.sheets[0], 0, 2, 0, 0, kBorderLeft, {.left = 3, .right = 9}, log), 0);
-    ASSERT_EQ(set_border_range(book.styles, book.sheets[0], 0, 0, 0, 2, kBorderColor, {.top = 9, .color = {11}}, log), 0);
-    ASSERT_EQ(set_border_range(book.styles, book.sheets[0], 2, 2, 2, 2, kBorderDiagonalUp | kBorderDiagonalDown, {.diagonal_down = 2}, log), 0);
+    ASSERT_EQ(set_border_range(0, 2, 0, 2, kBox, {.left = 1, .right = 1, .top = 1, .bottom = 1, .diagonal_up = 6}), 0);
+    ASSERT_EQ(set_border_range(0, 2, 0, 0, kBorderLeft, {.left = 3, .right = 9}), 0);
+    ASSERT_EQ(set_border_range(0, 0, 0, 2, kBorderColor, {.top = 9, .color = {11}}), 0);
+    ASSERT_EQ(set_border_range(2, 2, 2, 2, kBorderDiagonalUp | kBorderDiagonalDown, {.diagonal_down = 2}), 0);
 
     constexpr XLS_BORDER kGrid{.left = 1, .right = 1, .top = 1, .bottom = 1, .diagonal_up = 6};
     auto with = [](XLS_BORDER b, const std::function<void(XLS_BORDER&)>& change) { change(b); return b; };
@@ -276,13 +282,13 @@ TEST_F(Styles, BorderMasksOverARange) {
 }
 
 TEST_F(Styles, BorderRangeFailures) {
-    EXPECT_EQ(set_border_range(book.styles, book.sheets[0], 0, 0, kMaxCellRecords - 1, kMaxCellRecords, kBorderLeft, {.left = 1}, log), -1);
-    EXPECT_EQ(set_border_range(book.styles, book.sheets[0], kMaxRowRecords, kMaxRowRecords, 0, 0, kBorderLeft, {.left = 1}, log), -1);
+    EXPECT_EQ(set_border_range(0, 0, kMaxCellRecords - 1, kMaxCellRecords, kBorderLeft, {.left = 1}), -1);
+    EXPECT_EQ(set_border_range(kMaxRowRecords, kMaxRowRecords, 0, 0, kBorderLeft, {.left = 1}), -1);
     cell(3, 0);
     book.sheets[0].rows[3].streamed = true;
-    EXPECT_EQ(set_border_range(book.styles, book.sheets[0], 2, 4, 0, 0, kBorderLeft, {.left = 1}, log), -1);
+    EXPECT_EQ(set_border_range(2, 4, 0, 0, kBorderLeft, {.left = 1}), -1);
     EXPECT_NE(cell(2, 0).style, 0);  // rows before the failure keep their border
-    EXPECT_EQ(set_border_range(book.styles, book.sheets[0], 5, 4, 0, 0, kBorderLeft, {.left = 1}, log), 0);
+    EXPECT_EQ(set_border_range(5, 4, 0, 0, kBorderLeft, {.left = 1}), 0);
 }
 
 TEST_F(Styles, ManyCellsInternIntoFewEntries) {
@@ -294,7 +300,7 @@ TEST_F(Styles, ManyCellsInternIntoFewEntries) {
             ASSERT_EQ(set_xf_alignment(book.styles, target, kAlignments[(r + c) % 4], log), 0);
             ASSERT_EQ(set_xf_font(book.styles, target, font_of_size(static_cast<uint16_t>(10 + c)), kFontSize, log), 0);
         }
-    ASSERT_EQ(set_border_range(book.styles, book.sheets[0], 0, kRows - 1, 0, kColumns - 1, kBorderBottom, {.bottom = 1}, log), 0);
+    ASSERT_EQ(set_border_range(0, kRows - 1, 0, kColumns - 1, kBorderBottom, {.bottom = 1}), 0);
     EXPECT_EQ(styles().fonts.size(), 3 + 3);         // sizes 10, 12, 13 (11 is font 0)
     // Alignment × font (size 11 is font 0, so an alignment alone is one of them), then each with the border.
     EXPECT_EQ(styles().xfs.size(), 7 + 16 + 16);

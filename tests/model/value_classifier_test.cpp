@@ -5,11 +5,11 @@
 namespace tova::model {
 namespace {
 
-using K = ValueKind;
+using K = InputKind;
 
 struct Case {
     const char* value;
-    ValueKind kind;
+    InputKind kind;
     const char* text = "";  // stored text for texts and formulas
 };
 
@@ -70,11 +70,13 @@ TEST(ValueClassifier, KindsOfValueTexts) {
 TEST(ValueClassifier, ValuesCarried) {
     EXPECT_EQ(classify_value("1,234", false, false).integer, 1234);
     EXPECT_EQ(classify_value("-42", false, false).integer, -42);
-    Classified decimal = classify_value("3.50", false, false);
-    EXPECT_DOUBLE_EQ(decimal.real, 3.5);
-    EXPECT_EQ(decimal.decimals, 2);
-    EXPECT_DOUBLE_EQ(classify_value("12.5%", false, false).real, 0.125);
-    EXPECT_DOUBLE_EQ(classify_value("1,234%", false, false).real, 12.34);
+    EXPECT_EQ(classify_value("3.50", false, false).real, 3.5);
+    EXPECT_EQ(classify_value("12.5%", false, false).real, 0.125);
+    EXPECT_EQ(classify_value("1,234%", false, false).real, 12.34);
+    // A percentage is divided on its decimal text: the nearest double to what was written.
+    EXPECT_EQ(classify_value("1.23456789%", false, false).real, 0.0123456789);
+    EXPECT_EQ(classify_value("-0.7%", false, false).real, -0.007);
+    EXPECT_EQ(classify_value("+57%", false, false).real, 0.57);
 
     Classified duration = classify_value("30:00:00", false, false);
     EXPECT_TRUE(duration.duration);

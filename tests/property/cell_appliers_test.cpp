@@ -258,16 +258,16 @@ TEST_F(CellAppliers, TextColumnMakesLaterValuesTextAndKeepsTheHeader) {
     ASSERT_EQ(put("C1=コード C.FORMAT=文字列 C5=00123 C6=2024/02/29 D5=00123"), 0) << message();
     EXPECT_EQ(sheet().column_styles.at(2), -1);
     EXPECT_EQ(cell(0, 2)->kind, model::kLiteralText);
-    EXPECT_EQ(cell(0, 2)->text.view(), "コード");
+    EXPECT_EQ(cell(0, 2)->text(), "コード");
     EXPECT_EQ(cell(4, 2)->kind, model::kSharedString);
-    EXPECT_EQ(workbook().strings.at(cell(4, 2)->number), "00123");
+    EXPECT_EQ(workbook().strings.at(cell(4, 2)->value.string_index), "00123");
     EXPECT_EQ(cell(5, 2)->kind, model::kSharedString);
     EXPECT_EQ(cell(4, 3)->kind, model::kInteger);
 }
 
 TEST_F(CellAppliers, TextCellAndColumnRangeChangeOnlyTheirCells) {
     ASSERT_EQ(put("A1=7 A1.FORMAT=文字列 A1=\"=1+1\" E:E.FORMAT=文字列 E2=5"), 0) << message();
-    EXPECT_EQ(workbook().strings.at(cell(0, 0)->number), "=1+1");
+    EXPECT_EQ(workbook().strings.at(cell(0, 0)->value.string_index), "=1+1");
     EXPECT_TRUE(sheet().column_styles.size() <= 4 || sheet().column_styles[4] == 0);
     EXPECT_EQ(cell(0, 4)->kind, model::kLiteralText);
     EXPECT_EQ(cell(1, 4)->kind, model::kInteger);

@@ -25,10 +25,14 @@ protected:
     }
 
     model::Sheet& sheet() { return work_area(*book_)->book.sheets[book_->cur_sheet]; }
-    const Cell& cell(int row, int column) { return sheet().rows.at(row).cells.at(column); }
+    const Cell& cell(int row, int column) {
+        const Cell* found = model::find_cell(sheet(), row, column);
+        EXPECT_NE(found, nullptr) << row << "," << column;
+        return *found;
+    }
     std::string text_of(int row, int column) {
         const Cell& c = cell(row, column);
-        if (c.kind == model::kSharedString) return std::string(work_area(*book_)->book.strings.at(c.number));
+        if (c.kind == model::kSharedString) return std::string(work_area(*book_)->book.strings.at(c.value.string_index));
         return model::cell_value_text(c);
     }
     std::string message() { return test::utf8_of_sjis(book_->log.error_info); }
@@ -47,18 +51,19 @@ const StoredCase kStored[] = {
     {"A1=0123", model::kInteger, "123"},
     {"A1=1,234", model::kInteger, "1234"},
     {"A1=12,34", model::kSharedString, "12,34"},
-    {"A1=3.50", model::kDecimal, "3.50"},
-    {"A1=12.5%", model::kPercent, "0.125000"},
-    {"A1=50%", model::kPercent, "0.500000"},
+    {"A1=3.50", model::kDecimal, "3.5"},
+    {"A1=12.5%", model::kPercent, "0.125"},
+    {"A1=50%", model::kPercent, "0.5"},
+    {"A1=1.23456789%", model::kPercent, "0.0123456789"},
     {"A1=abc%", model::kSharedString, "abc%"},
     {"A1='123", model::kSharedString, "123"},
     {"A1=2024/02/29", model::kDate, ""},
     {"A1=2023/02/29", model::kSharedString, "2023/02/29"},
-    {"A1=\"2024/02/29 12:30\"", model::kDateTime, "0.520833"},
-    {"A1=10:30:15", model::kTimeSeconds, "0.437674"},
-    {"A1=30:00:00", model::kTimeSeconds, "0.250000"},
+    {"A1=\"2024/02/29 12:30\"", model::kDateTime, "45351.520833333336"},
+    {"A1=10:30:15", model::kTimeSeconds, "0.43767361111111114"},
+    {"A1=30:00:00", model::kTimeSeconds, "1.25"},
     {"A1=\"=SUM(A1:A3)\"", model::kFormula, "SUM(A1:A3)"},
-    {"A1=\"=A1<B1\"", model::kFormula, "A1&lt;B1"},
+    {"A1=\"=A1<B1\"", model::kFormula, "A1<B1"},
     {"A1=\\$HOME", model::kSharedString, "$HOME"},
     {"A1=\"say \"\"hi\"\"\"", model::kSharedString, "say \"hi\""},
     {"A1=日本語", model::kSharedString, "日本語"},
@@ -129,8 +134,8 @@ TEST(CellLength, ManyCharactersAreCutOnCharacterBoundaries) {
     ASSERT_EQ(TOVA_open_sheet(book.get(), "SHEET_NAME=S"), 0);
     std::string kana(40000, '\xB1');
     ASSERT_EQ(TOVA_put_cell(book.get(), "A1", kana.c_str(), 0), 0);
-    const Cell& cell = work_area(*book)->book.sheets[0].rows[0].cells[0];
-    std::string_view stored = work_area(*book)->book.strings.at(cell.number);
+    const Cell& cell = *model::find_cell(work_area(*book)->book.sheets[0], 0, 0);
+    std::string_view stored = work_area(*book)->book.strings.at(cell.value.string_index);
     EXPECT_EQ(stored.size(), 32766u * 3);
     EXPECT_EQ(stored.substr(0, 3), "ｱ");
 }
@@ -155,8 +160,8 @@ TEST_F(CellStatements, OtherSheetsByPrefix) {
     EXPECT_EQ(book_->cur_sheet, 0);
     const auto& other = work_area(*book_)->book.sheets[1];
     ASSERT_EQ(other.rows_in_use(), 2);
-    EXPECT_EQ(model::cell_value_text(other.rows[1].cells[1]), "7");
-    EXPECT_EQ(cell(2, 2).integer(), 8);
+    EXPECT_EQ(model::cell_value_text(*model::find_cell(other, 1, 1)), "7");
+    EXPECT_EQ(cell(2, 2).value.integer, 8);
 }
 
 TEST_F(CellStatements, TemplateModeProtectsFormulas) {

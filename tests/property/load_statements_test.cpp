@@ -34,7 +34,7 @@ protected:
         const auto& s = work_area(*book_)->book.sheets[sheet];
         const model::Cell* cell = model::find_cell(s, row, column);
         if (cell == nullptr) return "<none>";
-        if (cell->kind == model::kSharedString) return std::string(work_area(*book_)->book.strings.at(cell->number));
+        if (cell->kind == model::kSharedString) return std::string(work_area(*book_)->book.strings.at(cell->value.string_index));
         return model::cell_value_text(*cell);
     }
 

@@ -75,19 +75,19 @@ TEST(XlsOpen, NumbersKeepTheirValueAndKind) {
         {3, model::kDecimal, "0.1234567"},
         {4, model::kInteger, "-5"},
         {5, model::kDecimal, "1.23"},
-        {6, model::kDate, ""},
+        {6, model::kDate, "45000"},
         {7, model::kInteger, "45000"},  // "@" is text: the number stays a number
-        {8, model::kPercent, "0.125000"},
+        {8, model::kPercent, "0.125"},
         {9, model::kDecimal, "7.5"},
-        {10, model::kDecimal, "100000000000000000000"},
+        {10, model::kDecimal, "1e+20"},
         {11, model::kLiteralText, "#NUM!"},
         {12, model::kLiteralText, "#NUM!"},
         {13, model::kDecimal, "1152921504606846976"},  // 2^60, beyond the exact integers
-        {14, model::kDate, ""},
-        {15, model::kTimeSeconds, "0.500000"},
+        {14, model::kDate, "45000"},
+        {15, model::kTimeSeconds, "0.5"},
         {16, model::kDecimal, "12.25"},      // a number format whose [Red] is no date
-        {17, model::kDateTime, "0.250000"},  // before the first day: the time alone
-        {18, model::kDateTime, "0.750000"},
+        {17, model::kDateTime, "0.25"},  // before the first day: the time alone
+        {18, model::kDateTime, "45000.75"},
     };
     for (const ValueCase& c : kCases) {
         const model::Cell* cell = f.cell(0, c.row, 0);
@@ -95,7 +95,7 @@ TEST(XlsOpen, NumbersKeepTheirValueAndKind) {
         EXPECT_EQ(cell->kind, c.kind) << c.row;
         EXPECT_EQ(f.text(0, c.row, 0), c.text) << c.row;
     }
-    EXPECT_EQ(f.cell(0, 6, 0)->number, 45000);
+    EXPECT_EQ(f.cell(0, 6, 0)->value.number, 45000);
     EXPECT_EQ(f.cell(0, 6, 0)->style, 2) << "cells keep their cell format, one-based";
     EXPECT_EQ(f.cell(0, 9, 0)->style, 0);
     EXPECT_EQ(f.sheet_name(0), "Data");
@@ -109,9 +109,9 @@ TEST(XlsOpen, DatesOfThe1904SystemMoveToThe1900System) {
     ASSERT_EQ(f.open(test::xls_file(stream_of(formatted_globals({"Data"}, true), s))), 0) << f.message();
     double serial = 0;
     model::tob_date_to_serial({1904, 1, 1, 0, 0, 0}, serial);
-    EXPECT_EQ(f.cell(0, 0, 0)->number, serial);
+    EXPECT_EQ(f.cell(0, 0, 0)->value.number, serial);
     model::tob_date_to_serial({2023, 5, 2, 0, 0, 0}, serial);
-    EXPECT_EQ(f.cell(0, 1, 0)->number, serial);
+    EXPECT_EQ(f.cell(0, 1, 0)->value.number, serial);
 }
 
 TEST(XlsOpen, MulRkFillsItsColumns) {

@@ -98,7 +98,7 @@ void expect_agrees_with_xlrd(test::XlsBookFixture& f, const std::string& path, D
             case model::kDate:
             case model::kDateTime:
                 if (type != kDate && dates == DateReading::kSame) ADD_FAILURE() << where << " is a number for xlrd";
-                EXPECT_EQ(cell->number, std::floor(expected)) << where;
+                EXPECT_EQ(std::floor(cell->value.number), std::floor(expected)) << where;
                 break;
             case model::kTime:
             case model::kTimeSeconds: EXPECT_TRUE(type == kDate || dates == DateReading::kMayDiffer) << where; break;

@@ -54,6 +54,20 @@ CommandResult openpyxl_formats(const std::string& book) {
     return run_command("/usr/bin/python3 " + checker() + " formats " + shell_quote(book));
 }
 
+CommandResult openpyxl_shown_formats(const std::string& book, const std::vector<std::string>& cells) {
+    CommandResult probe = run_command("/usr/bin/python3 -c 'import openpyxl' 2>/dev/null");
+    if (probe.status != 0) return {77, {}};
+    return run_command("/usr/bin/python3 " + checker() + " probe " + shell_quote(book) + joined(cells));
+}
+
+CommandResult office_shown_formats(const std::string& outdir, const std::string& book,
+                                   const std::vector<std::string>& cells) {
+    CommandResult probe = run_command("/usr/bin/python3 -c 'import openpyxl' 2>/dev/null");
+    if (probe.status != 0) return {77, {}};
+    return run_command("/usr/bin/python3 " + checker() + " office-probe " + shell_quote(outdir) + " " +
+                       shell_quote(book) + joined(cells));
+}
+
 CommandResult office_to_csv(const std::string& outdir, const std::vector<std::string>& books) {
     return run_command("/usr/bin/python3 " + checker() + " office " + shell_quote(outdir) + joined(books));
 }

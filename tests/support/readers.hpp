@@ -19,6 +19,11 @@ CommandResult run_command(const std::string& command);
 CommandResult check_schemas(const std::vector<std::string>& books);
 CommandResult openpyxl_cells(const std::string& book);  // JSON of every sheet's cells
 CommandResult openpyxl_formats(const std::string& book);  // formats of every cell and sheet settings
+// The format each cell ("SHEET!A1") shows, its own or its row's or column's, as openpyxl reads
+// the book, and as it reads the book LibreOffice saved again: "SHEET!CELL.KEY<tab>VALUE" lines.
+CommandResult openpyxl_shown_formats(const std::string& book, const std::vector<std::string>& cells);
+CommandResult office_shown_formats(const std::string& outdir, const std::string& book,
+                                   const std::vector<std::string>& cells);
 CommandResult office_to_csv(const std::string& outdir, const std::vector<std::string>& books);
 // Every formula cell of the book beside what LibreOffice computes for it (see the script).
 CommandResult office_recalc(const std::string& outdir, const std::string& book);

@@ -41,7 +41,7 @@ const model::Cell* XlsBookFixture::cell(int sheet, int row, int column) const {
 std::string XlsBookFixture::text(int sheet, int row, int column) const {
     const model::Cell* found = cell(sheet, row, column);
     if (found == nullptr) return "";
-    if (found->kind == model::kSharedString) return std::string(work_area(*book)->book.strings.at(found->number));
+    if (found->kind == model::kSharedString) return std::string(work_area(*book)->book.strings.at(found->value.string_index));
     return model::cell_value_text(*found);
 }
 

@@ -16,6 +16,12 @@
                                             border, alignment, number format, protection, hyperlink) and
                                             "SHEET ATTRIBUTE VALUE" per sheet setting (merges, autofilter,
                                             validations, row heights, column widths, breaks), tab-separated
+  check_xlsx.py probe BOOK SHEET!CELL...     print the format each cell shows as openpyxl reads it, "SHEET!CELL.KEY
+                                            VALUE" per line (keys source, font.size, font.bold, fill.type,
+                                            fill.fg, border.bottom, number_format): a cell the sheet holds has its
+                                            own format, any other the format of its row, else of its column
+  check_xlsx.py office-probe OUTDIR BOOK SHEET!CELL...
+                                            the same for the book as LibreOffice headless saves it again
   check_xlsx.py office OUTDIR BOOK...       convert with LibreOffice headless to CSV (one per first sheet)
   check_xlsx.py pdf OUTDIR BOOK             print with LibreOffice headless to PDF and report "pages N",
                                             then "pageN.size WxH" (points) and "pageN.text TEXT" per page
@@ -377,6 +383,62 @@ def dump_formats(book):
     return 0
 
 
+def shown_format(sheet, row, column):
+    """The styled object whose format a cell shows, and where it comes from."""
+    cell = sheet._cells.get((row, column))
+    if cell is not None:
+        return "cell", cell
+    if row in sheet.row_dimensions and sheet.row_dimensions[row].customFormat:
+        return "row", sheet.row_dimensions[row]
+    for dimension in sheet.column_dimensions.values():
+        if dimension.min and dimension.max and dimension.min <= column <= dimension.max and dimension.has_style:
+            return "column", dimension
+    return "none", None
+
+
+def probe_formats(book, cells, strict=True):
+    import warnings
+    import openpyxl
+    from openpyxl.utils.cell import coordinate_from_string, column_index_from_string
+
+    with warnings.catch_warnings():
+        if strict:
+            warnings.simplefilter("error")  # a reader warning is a fault of the writer
+        else:
+            warnings.simplefilter("ignore")
+        workbook = openpyxl.load_workbook(book)
+    for name in cells:
+        title, coordinate = name.rsplit("!", 1)
+        letters, row = coordinate_from_string(coordinate)
+        source, styled = shown_format(workbook[title], row, column_index_from_string(letters))
+        values = {"source": source}
+        if styled is not None:
+            values.update({
+                "font.size": styled.font.sz, "font.bold": styled.font.b, "fill.type": styled.fill.fill_type,
+                "fill.fg": color_text(styled.fill.fgColor),
+                "border.bottom": styled.border.bottom.style if styled.border.bottom is not None else "",
+                "number_format": styled.number_format,
+            })
+        for key, value in values.items():
+            print(f"{name}.{key}\t{field(value)}")
+    return 0
+
+
+def office_probe(outdir, book, cells):
+    office = shutil.which("soffice") or shutil.which("libreoffice")
+    if office is None:
+        return SKIP
+    with tempfile.TemporaryDirectory() as profile:
+        result = subprocess.run([office, f"-env:UserInstallation=file://{profile}", "--headless", "--norestore",
+                                 "--convert-to", "xlsx:Calc MS Excel 2007 XML", "--outdir", outdir, book],
+                                capture_output=True, text=True, timeout=300)
+    saved = os.path.join(outdir, os.path.basename(book))
+    if not os.path.exists(saved):
+        print(result.stdout, result.stderr, "not saved:", book, file=sys.stderr)
+        return 1
+    return probe_formats(saved, cells, strict=False)
+
+
 def office_convert(outdir, books):
     office = shutil.which("soffice") or shutil.which("libreoffice")
     if office is None:
@@ -528,6 +590,10 @@ def main(argv):
         return office_pdf(argv[2], argv[3])
     if command == "formats":
         return dump_formats(argv[2])
+    if command == "probe":
+        return probe_formats(argv[2], argv[3:])
+    if command == "office-probe" and len(argv) >= 4:
+        return office_probe(argv[2], argv[3], argv[4:])
     if command == "office":
         return office_convert(argv[2], argv[3:])
     if command == "shown" and len(argv) == 4:

@@ -89,6 +89,39 @@ TEST_F(SavedBook, EveryKindOfValueReadsBack) {
     EXPECT_EQ(s.by_ref.at("D2").value, "2024-03-01T00:30:00");
 }
 
+// Numbers are saved as the shortest text that reads back to the value the
+// caller wrote, from memory and from streamed rows alike; formulas are escaped
+// only when written.
+TEST_F(SavedBook, NumbersAreSavedAsTheCallerWroteThem) {
+    constexpr const char* kValues[] = {
+        "1.23456789%", "0.1", "0.30000000000000004", "1234567890123456789", "\"=A1&\"\"<b>\"\"\"",
+        "\"2024/02/29 10:30:15\"",
+    };
+    struct Expect { const char* type; const char* value; };
+    constexpr Expect kExpected[] = {
+        {"n", "0.0123456789"}, {"n", "0.1"}, {"n", "0.30000000000000004"}, {"n", "1234567890123456789"},
+        {"f", "=A1&\"<b>\""}, {"d", "2024-02-29T10:30:15"},
+    };
+    for (bool streamed : {false, true}) {
+        auto book = new_book(streamed ? "streamed_numbers.xlsx" : "numbers.xlsx");
+        ASSERT_EQ(TOVA_open_sheet(book.get(), "SHEET_NAME=Numbers"), 0);
+        if (streamed) book->streamed_row = 1;
+        for (int r = 1; r <= static_cast<int>(std::size(kValues)); ++r) {
+            ASSERT_EQ(TOVA_put_values(book.get(), ("A" + std::to_string(r) + "=" + kValues[r - 1]).c_str()), 0);
+            ASSERT_EQ(TOVA_write_row(book.get(), r), 0);
+        }
+        std::string path = save(book.get());
+        expect_valid(path);
+        auto sheets = read_back(path);
+        if (sheets.empty()) GTEST_SKIP() << "openpyxl is not available";
+        for (size_t i = 0; i < std::size(kExpected); ++i) {
+            const ReadCell& cell = sheets.at(0).by_ref.at("A" + std::to_string(i + 1));
+            EXPECT_EQ(cell.type, kExpected[i].type) << kValues[i] << (streamed ? " streamed" : "");
+            EXPECT_EQ(cell.value, kExpected[i].value) << kValues[i] << (streamed ? " streamed" : "");
+        }
+    }
+}
+
 TEST_F(SavedBook, NewBookWithoutSheetsGetsThree) {
     auto book = new_book("empty.xlsx");
     std::string path = save(book.get());
