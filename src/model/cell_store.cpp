@@ -66,15 +66,18 @@ Cell* ensure_cell(Sheet& sheet, int32_t row, int32_t column) {
     Row* r = ensure_row(sheet, row);
     if (r == nullptr || r->streamed) return nullptr;
     std::vector<Cell>& cells = r->cells;
-    // Rows are mostly filled from left to right.
-    auto at = cells.empty() || cells.back().column < column ? cells.end() : cell_at_or_after(cells, column);
-    if (at != cells.end() && at->column == column) return &*at;
-    Cell fresh;
-    fresh.column = static_cast<uint16_t>(column);
-    start_blank(sheet, row, fresh);
-    at = cells.insert(at, std::move(fresh));
+    Cell* cell;
+    if (cells.empty() || cells.back().column < column) {
+        cell = &cells.emplace_back();  // rows are mostly filled from left to right
+    } else {
+        auto at = cell_at_or_after(cells, column);
+        if (at->column == column) return &*at;
+        cell = &*cells.emplace(at);
+    }
+    cell->column = static_cast<uint16_t>(column);
+    start_blank(sheet, row, *cell);
     ensure_columns(sheet, column);
-    return &*at;
+    return cell;
 }
 
 const Cell* find_cell(const Sheet& sheet, int32_t row, int32_t column) {
@@ -145,7 +148,7 @@ int store_value(Cell& cell, const Value& value) {
     }
 }
 
-std::string number_text(double number) {
+std::string shortest_text(double number) {
     char digits[32];
     auto [end, ec] = std::to_chars(digits, digits + sizeof digits, number);
     return std::string(digits, end);
@@ -154,7 +157,7 @@ std::string number_text(double number) {
 std::string cell_value_text(const Cell& cell) {
     if (cell.kind == kInteger || holds_number(cell.kind)) {
         if (!cell.text().empty()) return std::string(cell.text());
-        if (holds_number(cell.kind)) return number_text(cell.value.number);
+        if (holds_number(cell.kind)) return shortest_text(cell.value.number);
         char digits[24];
         auto [end, ec] = std::to_chars(digits, digits + sizeof digits, cell.value.integer);
         return std::string(digits, end);

@@ -52,7 +52,7 @@ constexpr int kNoSuchDate = -4;
 int store_value(Cell& cell, const Value& value);
 
 // The shortest text that reads back to the same double.
-std::string number_text(double number);
+std::string shortest_text(double number);
 
 // The text a cell's value is written with: the integer, the number (dates and
 // times as serial days; the text a file gave it when it was kept), the

@@ -3,13 +3,13 @@
 #include <charconv>
 #include <cmath>
 
-#include "model/cell_store.hpp"
+#include "model/sheet.hpp"
 
 namespace tova::model {
 namespace {
 
-void put_le(std::string& out, uint32_t value, int bytes) {
-    for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+void put_le(char* out, uint32_t value) {
+    for (int i = 0; i < 4; ++i) out[i] = static_cast<char>((value >> (8 * i)) & 0xFF);
 }
 
 uint32_t get_le(const unsigned char* p, int bytes) {
@@ -32,37 +32,44 @@ int32_t number_field(const Cell& cell) {
     return whole >= INT32_MIN && whole <= INT32_MAX ? static_cast<int32_t>(whole) : 0;
 }
 
-// The text of an entry: the value text, the time of day of a date and time, the formula.
-std::string streamed_text(const Cell& cell) {
+// The shortest text of a number that reads back to it, printed into `digits`.
+template <class Number>
+std::string_view printed(Number value, char (&digits)[32]) {
+    return {digits, static_cast<size_t>(std::to_chars(digits, digits + sizeof digits, value).ptr - digits)};
+}
+
+// The text of an entry: the value text (as a file gave it, when it was kept),
+// the time of day of a date and time, the formula.
+std::string_view streamed_text(const Cell& cell, int32_t number, char (&digits)[32]) {
     switch (cell.kind) {
-        case kDate:
-            return {};
-        case kDateTime: case kTime: case kTimeSeconds:
-            return number_text(cell.value.number - number_field(cell));
-        default:
-            return cell_value_text(cell);
+        case kInteger: return cell.text().empty() ? printed(cell.value.integer, digits) : cell.text();
+        case kDecimal: case kPercent: return cell.text().empty() ? printed(cell.value.number, digits) : cell.text();
+        case kDateTime: case kTime: case kTimeSeconds: return printed(cell.value.number - number, digits);
+        case kLiteralText: case kFormula: case kFormulaResult: return cell.text();
+        default: return {};
     }
 }
 
 void put_entry(std::string& out, uint8_t kind, int32_t style, int32_t number, std::string_view text) {
-    out.push_back(static_cast<char>(kind));
-    out.push_back('\0');
-    put_le(out, 0, 2);  // flags
-    put_le(out, static_cast<uint32_t>(style), 4);
-    put_le(out, static_cast<uint32_t>(number), 4);
-    put_le(out, static_cast<uint32_t>(text.size()), 4);
-    out += text;
+    char header[16] = {static_cast<char>(kind)};  // reserved byte and flags stay 0
+    put_le(header + 4, static_cast<uint32_t>(style));
+    put_le(header + 8, static_cast<uint32_t>(number));
+    put_le(header + 12, static_cast<uint32_t>(text.size()));
+    out.append(header, sizeof header).append(text);
 }
 
 }  // namespace
 
 void encode_row_block(const std::vector<Cell>& cells, std::string& out) {
-    const int32_t count = cells.empty() ? 0 : cells.back().column + 1;
-    put_le(out, static_cast<uint32_t>(count), 4);
+    char count[4];
+    put_le(count, static_cast<uint32_t>(cells.empty() ? 0 : cells.back().column + 1));
+    out.append(count, sizeof count);
     int32_t column = 0;
+    char digits[32];
     for (const Cell& cell : cells) {
         for (; column < cell.column; ++column) put_entry(out, kEmpty, 0, 0, {});
-        put_entry(out, cell.kind, cell.style, number_field(cell), streamed_text(cell));
+        const int32_t number = number_field(cell);
+        put_entry(out, cell.kind, cell.style, number, streamed_text(cell, number, digits));
         ++column;
     }
 }

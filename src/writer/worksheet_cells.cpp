@@ -17,11 +17,9 @@ using model::StreamedCell;
 struct CellView {
     uint8_t kind = model::kEmpty;
     int32_t style = 0;
-    int64_t integer = 0;          // kInteger
+    int64_t integer = 0;          // kInteger; the index of kSharedString
     double number = 0.0;          // decimals, percentages, dates and times
-    int32_t string_index = 0;     // kSharedString
-    std::string_view text;        // literal text; a number's text to write as it is (empty: write the value)
-    std::string_view formula;     // formula kinds
+    std::string_view text;        // literal text, formula, or a number's text as it is (empty: write the value)
     std::string_view result;      // stored result (kind 51)
     std::string_view attributes;  // extra attributes of a formula cell
 };
@@ -57,7 +55,7 @@ public:
                 out_.raw("</v></c>");
                 return true;
             case model::kSharedString:
-                out_.raw(" t=\"s\"><v>").number(strings_.written(cell.string_index)).raw("</v></c>");
+                out_.raw(" t=\"s\"><v>").number(strings_.written(static_cast<int32_t>(cell.integer))).raw("</v></c>");
                 return true;
             case model::kLiteralText:
                 write_inline_string(cell.text);
@@ -99,7 +97,7 @@ private:
 
     void write_formula(const CellView& cell) {
         if (!cell.attributes.empty()) out_.raw(' ').raw(cell.attributes);
-        out_.raw("><f>").escaped(cell.formula, enc::XML_ESCAPE).raw("</f>");
+        out_.raw("><f>").escaped(cell.text, enc::XML_ESCAPE).raw("</f>");
         if (cell.kind == model::kFormulaResult) out_.raw("<v>").raw(cell.result).raw("</v>");
         out_.raw("</c>");
     }
@@ -126,15 +124,13 @@ CellView view_of(const Cell& cell) {
     CellView view;
     view.kind = cell.kind;
     view.style = cell.style;
+    view.text = cell.text();
     if (cell.kind == model::kInteger) view.integer = cell.value.integer;
+    else if (cell.kind == model::kSharedString) view.integer = cell.value.string_index;
     else if (model::holds_number(cell.kind)) view.number = cell.value.number;
-    else if (cell.kind == model::kSharedString) view.string_index = cell.value.string_index;
     if (model::holds_formula(cell.kind)) {
-        view.formula = cell.formula();
         view.result = cell.formula_result();
         view.attributes = cell.formula_attributes();
-    } else {
-        view.text = cell.text();
     }
     return view;
 }
@@ -149,8 +145,7 @@ CellView view_of(const StreamedCell& cell) {
         case model::kDateTime: case model::kTime: case model::kTimeSeconds:
             view.number = model::streamed_serial(cell);
             break;
-        case model::kSharedString: view.string_index = cell.number; break;
-        case model::kFormula: case model::kFormulaResult: view.formula = cell.text; break;
+        case model::kSharedString: view.integer = cell.number; break;
         default: view.text = cell.text; break;
     }
     return view;
