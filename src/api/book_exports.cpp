@@ -38,10 +38,12 @@ TOVA_API char* TOVA_error_mesg(XLS_BOOK* book) {
 }
 
 TOVA_API int TOVA_version(XLS_BOOK* book, char* version) {
-    if (book != nullptr) book->log.error_code = 0;
-    if (version == nullptr) return book ? fail_silently(*book, kBadArgument) : kBadArgument;
-    std::memcpy(version, TOVA_VERSION_TEXT, sizeof TOVA_VERSION_TEXT);
-    return 0;
+    auto write = [&] {
+        if (version == nullptr) return book ? missing_argument(*book, "version") : kBadArgument;
+        std::memcpy(version, TOVA_VERSION_TEXT, sizeof TOVA_VERSION_TEXT);
+        return 0;
+    };
+    return book ? guarded(book, write) : write();
 }
 
 TOVA_API int TOVA_help(void) {

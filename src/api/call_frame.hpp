@@ -11,17 +11,27 @@
 
 namespace tova {
 
-// Runs an export's body: a null book gives -3; log.error_code is reset first and
-// receives every negative result; std::bad_alloc becomes -2 with its message and
-// any other escaping exception an internal error. Nothing is thrown past here.
+// Leaves the code and message a call ends with: a failure that named no cause
+// of its own still says which code it is, and a success leaves no message, so
+// the record never shows the text of an earlier call.
+inline int settle(XLS_BOOK& book, int rc) noexcept {
+    book.log.error_code = rc < 0 ? rc : 0;
+    if (rc >= 0) book.log.error_info[0] = '\0';
+    else if (book.log.error_info[0] == '\0') unexplained_failure(book.log, rc);
+    return rc;
+}
+
+// Runs an export's body: a null book gives -3; the code and the message are
+// cleared first and a negative result always leaves both; std::bad_alloc
+// becomes -2 with its message and any other escaping exception an internal
+// error. Nothing is thrown past here.
 template <class Body>
 int guarded(XLS_BOOK* book, Body&& body) noexcept {
     if (book == nullptr) return kBadArgument;
     book->log.error_code = 0;
+    book->log.error_info[0] = '\0';
     try {
-        int rc = body();
-        if (rc < 0) book->log.error_code = rc;
-        return rc;
+        return settle(*book, body());
     } catch (const std::bad_alloc&) {
         return out_of_memory(*book);
     } catch (...) {
@@ -37,6 +47,17 @@ int on_open_book(XLS_BOOK* book, Body&& body) noexcept {
         if (work_area(*book) == nullptr) return fail(*book, kBadArgument, Msg::BookNotOpen);
         return body(*book);
     });
+}
+
+// The frame of the exports that count what an open book holds: a record
+// without one counts 0, and its code and message say why.
+template <class Body>
+int count_on_open_book(XLS_BOOK* book, Body&& body) noexcept {
+    if (book != nullptr && work_area(*book) == nullptr) {
+        guarded(book, [&] { return fail(*book, kBadArgument, Msg::BookNotOpen); });
+        return 0;
+    }
+    return guarded(book, [&] { return body(*book); });
 }
 
 // Output numbers hold 0 until an export fills them, also when it refuses the call.

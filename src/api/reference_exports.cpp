@@ -29,11 +29,11 @@ TOVA_API int TOVA_is_range(XLS_BOOK* book, const char* reference, int* first_row
 }
 
 TOVA_API int TOVA_row_num(XLS_BOOK* book) {
-    return guarded(book, [&] { return rows_in_use(*book); });
+    return count_on_open_book(book, [&](XLS_BOOK& b) { return rows_in_use(b); });
 }
 
 TOVA_API int TOVA_column_num(XLS_BOOK* book, int row) {
-    return guarded(book, [&] { return columns_in_use(*book, row); });
+    return count_on_open_book(book, [&](XLS_BOOK& b) { return columns_in_use(b, row); });
 }
 
 }  // extern "C"

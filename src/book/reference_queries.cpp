@@ -25,12 +25,20 @@ int copy_name(int printed, const std::string& name, char* out) {
     return 0;
 }
 
-// The caller's reference text, refused (-3) beyond kReferenceTextMax bytes.
-int reference_text(const char* reference, std::string& text) {
+// The caller's reference text, refused (-3) when missing or beyond
+// kReferenceTextMax bytes, with `refusal` quoting its opening.
+int reference_text(XLS_BOOK& book, const char* reference, Msg refusal, std::string& text) {
+    if (reference == nullptr) return missing_argument(book, "reference");
     size_t length = strnlen(reference, model::kReferenceTextMax + 1);
-    if (length > model::kReferenceTextMax) return kBadArgument;
     text.assign(reference, length);
-    return 0;
+    if (length <= model::kReferenceTextMax) return 0;
+    constexpr size_t kShown = 64;
+    text.resize(enc::char_boundary(charset_of(book), text, kShown));
+    return fail(book, kBadArgument, refusal, {std::string_view(quoted(charset_of(book), text))});
+}
+
+int missing_output(XLS_BOOK& book) {
+    return missing_argument(book, "output");
 }
 
 const model::Sheet* current_sheet(XLS_BOOK& book) { return model::referenced_sheet(ref_context(book), -1); }
@@ -55,12 +63,13 @@ int print_range_name(int first_row, int first_column, int last_row, int last_col
 
 int cell_position(XLS_BOOK& book, const char* reference, int* row, int* column) {
     std::string text;
-    if (reference == nullptr || row == nullptr || column == nullptr || reference_text(reference, text) != 0)
-        return kBadArgument;
+    if (int rc = reference_text(book, reference, Msg::BadCell, text)) return rc;
+    if (row == nullptr || column == nullptr) return missing_output(book);
     model::substitute_rownum(current_sheet(book), text);
     model::substitute_clmnum(ref_context(book), text);
     int32_t parsed_row = 0, parsed_column = 0;
-    if (model::parse_cell_ref(ref_context(book), -1, text, parsed_row, parsed_column) != 0) return kNoSuchSheet;
+    if (model::parse_cell_ref(ref_context(book), -1, text, parsed_row, parsed_column) != 0)
+        return fail(book, kNoSuchSheet, Msg::BadCell, {std::string_view(quoted(charset_of(book), reference))});
     *row = parsed_row + 1;
     *column = parsed_column + 1;
     return 0;
@@ -69,14 +78,14 @@ int cell_position(XLS_BOOK& book, const char* reference, int* row, int* column) 
 int range_position(XLS_BOOK& book, const char* reference, int* first_row, int* first_column, int* last_row,
                    int* last_column) {
     std::string text;
-    if (reference == nullptr || !first_row || !first_column || !last_row || !last_column ||
-        reference_text(reference, text) != 0)
-        return kBadArgument;
+    if (int rc = reference_text(book, reference, Msg::BadRange, text)) return rc;
+    if (!first_row || !first_column || !last_row || !last_column) return missing_output(book);
     // Sheet names are kept in UTF-8.
     text = enc::conv_charset(charset_of(book), enc::kUtf8, text);
     model::substitute_rownum(current_sheet(book), text);
     XLS_RANGE_LIST list{};
-    if (model::parse_range_ref(ref_context(book), text, list) != 0) return kNoSuchSheet;
+    if (model::parse_range_ref(ref_context(book), text, list) != 0)
+        return fail(book, kNoSuchSheet, Msg::BadRange, {std::string_view(quoted(charset_of(book), reference))});
     const XLS_RECT& rect = list.ranges[0];
     *first_row = rect.first_row + 1;
     *first_column = rect.first_column + 1;

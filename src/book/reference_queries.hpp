@@ -13,7 +13,8 @@ int print_cell_name(int row, int column, char* out);
 int print_range_name(int first_row, int first_column, int last_row, int last_column, char* out);
 
 // The one-based position that a reference names on the current sheet
-// ($ROWNUM/$CLMNUM substituted): 0; -3 bad arguments; -801 not a reference.
+// ($ROWNUM/$CLMNUM substituted): 0; -3 bad arguments; -801 not a reference
+// (TOVA-02300 / TOVA-02301 quoting it).
 int cell_position(XLS_BOOK& book, const char* reference, int* row, int* column);
 int range_position(XLS_BOOK& book, const char* reference, int* first_row, int* first_column, int* last_row,
                    int* last_column);

@@ -6,6 +6,7 @@
 #include "book/work_area.hpp"
 #include "kernel/failure.hpp"
 #include "kernel/flags.hpp"
+#include "model/cell_ref.hpp"
 #include "model/cell_store.hpp"
 
 namespace tova {
@@ -22,18 +23,20 @@ int open_stream_file(XLS_BOOK& book, model::TempFile& file, int kind, std::strin
 }  // namespace
 
 int stream_row(XLS_BOOK& book, int32_t row_one_based) {
+    constexpr int32_t kRows = model::kLastRow + 1;
+    if (row_one_based < 1 || row_one_based > kRows)
+        return fail(book, kBadArgument, Msg::RowOutOfSheet,
+                    {static_cast<long long>(row_one_based), static_cast<long long>(kRows)});
     if (book.streamed_row == 0 || row_one_based <= book.streamed_row) return 0;
-    if (row_one_based < 1 || row_one_based > 1048576) return fail_silently(book, kBadArgument);
 
     model::Workbook& workbook = work_area(book)->book;
     if (book.cur_sheet < 0 || book.cur_sheet >= static_cast<int32_t>(workbook.sheets.size()))
-        return fail_silently(book, kBadArgument);
+        return fail(book, kNoCurrentSheet, Msg::NoSheet);
     model::Sheet& sheet = workbook.sheets[book.cur_sheet];
     const int32_t row = row_one_based - 1;
-    if (row <= sheet.last_streamed_row) {
-        // The rows file holds rows in ascending order only; an earlier row cannot be added.
-        return fail(book, kBadArgument, Msg::BadNumber, {std::string_view(std::to_string(row_one_based))});
-    }
+    // The rows file holds rows in ascending order only; an earlier row cannot be added.
+    if (row <= sheet.last_streamed_row)
+        return fail(book, kBadArgument, Msg::RowAlreadyWritten, {static_cast<long long>(row_one_based)});
 
     model::SharedStrings& strings = workbook.strings;
     if (!strings.file().is_open()) {

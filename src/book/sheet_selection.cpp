@@ -70,14 +70,20 @@ int parse_request(XLS_BOOK& book, const char* list, SheetRequest& request) {
                 if (int rc = prepare_name(book, reader.value(), request.template_name)) return rc;
                 break;
             case kMode: {
-                int mode = args::find_keyword(enc::conv_charset(area.book.charset, enc::kShiftJis, reader.value()), kModes);
-                if (mode < 0) return fail_silently(book, kBadArgument);
+                const std::string word = enc::conv_charset(area.book.charset, enc::kShiftJis, reader.value());
+                const int mode = args::find_keyword(word, kModes);
+                if (mode < 0) return fail(book, kBadArgument, Msg::UnsupportedKeyword, {std::string_view(word)});
                 request.mode = mode;
                 break;
             }
         }
     }
     return 0;
+}
+
+int fail_no_such_sheet(XLS_BOOK& book, int index) {
+    return fail(book, kNoSuchSheet, Msg::BadSheetIndex,
+                {static_cast<long long>(index), static_cast<long long>(sheet_count(book))});
 }
 
 int add_sheet(XLS_BOOK& book, const std::string& name, int32_t template_sheet) {
@@ -92,7 +98,7 @@ int add_sheet(XLS_BOOK& book, const std::string& name, int32_t template_sheet) {
 }  // namespace
 
 int open_sheet(XLS_BOOK& book, const char* list) {
-    if (list == nullptr || work_area(book) == nullptr) return fail_silently(book, kBadArgument);
+    if (list == nullptr) return missing_argument(book, "list");
     SheetRequest request;
     if (int rc = parse_request(book, list, request)) return rc;
     const model::Workbook& wb = work_area(book)->book;
@@ -130,9 +136,9 @@ int32_t sheet_count(const XLS_BOOK& book) {
 }
 
 int sheet_name(XLS_BOOK& book, int index, char* out) {
-    if (out == nullptr) return fail_silently(book, kBadArgument);
+    if (out == nullptr) return missing_argument(book, "name");
     out[0] = '\0';
-    if (index < 0 || index >= sheet_count(book)) return fail_silently(book, kNoSuchSheet);
+    if (index < 0 || index >= sheet_count(book)) return fail_no_such_sheet(book, index);
     std::string name = enc::conv_charset(enc::kUtf8, charset_of(book), work_area(book)->book.sheets[index].name);
     size_t keep = enc::char_boundary(charset_of(book), name, model::kSheetNameMax);
     std::memcpy(out, name.data(), keep);
@@ -141,7 +147,7 @@ int sheet_name(XLS_BOOK& book, int index, char* out) {
 }
 
 int select_sheet(XLS_BOOK& book, int index) {
-    if (index < 0 || index >= sheet_count(book)) return fail_silently(book, kNoSuchSheet);
+    if (index < 0 || index >= sheet_count(book)) return fail_no_such_sheet(book, index);
     book.cur_sheet = index;
     return 0;
 }

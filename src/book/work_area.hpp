@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "book/progress.hpp"
 #include "kernel/diagnostic_log.hpp"
 #include "model/cell_ref.hpp"
 #include "model/workbook.hpp"
@@ -14,9 +15,13 @@
 namespace tova {
 
 struct WorkArea {
+    // Off for books built from untrusted statements, whose $NAME values must
+    // not read the process environment (ENVIRONMENT=OFF).
+    bool environment_lookup = true;
     std::FILE* out = stdout;
     std::FILE* err = stderr;
     DiagnosticLog log;
+    Progress progress;
     uint64_t serial = 0;  // unique per work area in this process; names its temporary directory
     std::string temp_directory;  // the temporary directory made for this book, removed on release
     std::string name_list_path;  // where an unload-names opening lists the names of an .xls book

@@ -23,7 +23,8 @@ constexpr size_t kListItemMax = 4000;
 
 // Next token of `source` from `position`: 0 with the token (the position then
 // points just past it), kNothing with an empty token when only separators are
-// left, kTooLong with an empty token and the position unchanged.
+// left, kTooLong with an empty token and the position unchanged; in statement
+// mode kOpenQuote with the rest of the text when a quoted value never closes.
 int next_token(int charset, std::string_view source, size_t& position, std::string& token, Mode mode);
 
 inline int next_argument(int charset, std::string_view source, size_t& position, std::string& token) {
@@ -86,7 +87,8 @@ public:
     // TOVA-02210 for a token longer than the tokenizer reads. For a keyword
     // that takes a value, the "=" and the value are read too: the value is then
     // in value(), and -3 is returned when the "=" is missing (TOVA-02303 quoting
-    // the token found instead) or the value is (no message).
+    // the token found instead, or the keyword), the value is (TOVA-02307) or the
+    // value is too long (TOVA-03009).
     int next_keyword(std::span<const Keyword> table);
 
     // The last keyword read, converted to Shift-JIS.

@@ -27,6 +27,7 @@ enum Code : int {
     kEntryWriteFailed = -105,  // a package entry could not be written
     // Internal results.
     kNothing = 1403,           // no more tokens, an empty value
+    kOpenQuote = 1404,         // a quoted statement value the text ends inside
     kGrowFailed = 1234,        // a memory file could not grow
     kProtectedXls = 1002,      // an .xls file carries a password
 };

@@ -1,5 +1,6 @@
 #include "kernel/failure.hpp"
 
+#include <cstdio>
 #include <cstring>
 
 #include "platform/encoding.hpp"
@@ -35,6 +36,13 @@ int internal_error(XLS_LOG& log, std::string_view what) noexcept {
     } catch (...) {
         return out_of_memory(log);
     }
+}
+
+void unexplained_failure(XLS_LOG& log, int code) noexcept {
+    char what[32];
+    std::snprintf(what, sizeof what, "rc=%d", code);
+    internal_error(log, what);
+    log.error_code = code;
 }
 
 void fill_error_mesg(XLS_LOG& log, int charset) noexcept {

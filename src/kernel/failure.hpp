@@ -21,6 +21,11 @@ inline int fail(XLS_BOOK& book, int code, Msg id, std::initializer_list<MsgArg> 
     return fail(book.log, code, id, args);
 }
 
+// A required argument of a call was not given (a null pointer): -3 naming it.
+inline int missing_argument(XLS_BOOK& book, std::string_view name) {
+    return fail(book.log, kBadArgument, Msg::MissingArgument, {name});
+}
+
 // Stores a code without touching the message.
 inline int fail_silently(XLS_LOG& log, int code) { return log.error_code = code; }
 inline int fail_silently(XLS_BOOK& book, int code) { return fail_silently(book.log, code); }
@@ -36,6 +41,10 @@ inline int out_of_memory(XLS_BOOK& book) noexcept { return out_of_memory(book.lo
 // Leaves an internal-error message naming what went wrong; never throws.
 int internal_error(XLS_LOG& log, std::string_view what) noexcept;
 inline int internal_error(XLS_BOOK& book, std::string_view what) noexcept { return internal_error(book.log, what); }
+
+// Leaves an internal-error message naming only the code, for a failure whose
+// routine named no cause; never throws.
+void unexplained_failure(XLS_LOG& log, int code) noexcept;
 
 // Fills log.error_mesg with log.error_info converted to `charset`, cut on a
 // character boundary when the conversion grew past the buffer; never throws.

@@ -80,8 +80,15 @@ int ArgumentReader::next_keyword(std::span<const Keyword> table) {
 int ArgumentReader::read_value() {
     std::string equals;
     next_argument(charset_, list_, position_, equals);  // a missing token leaves it empty
-    if (equals != "=") return fail(book_, kBadArgument, Msg::BadEquals, {quoted(charset_, equals)});
-    if (next_argument(charset_, list_, position_, value_) != 0) return fail_silently(book_, kBadArgument);
+    if (equals != "=") {
+        const std::string shown = equals.empty() ? token_ : quoted(charset_, equals);
+        return fail(book_, kBadArgument, Msg::BadEquals, {std::string_view(shown)});
+    }
+    const int rc = next_argument(charset_, list_, position_, value_);
+    if (rc == kTooLong)
+        return fail(book_, kBadArgument, Msg::BufferOverflow,
+                    {static_cast<long long>(kArgumentMax), std::string_view(token_)});
+    if (rc != 0) return fail(book_, kBadArgument, Msg::MissingValue, {std::string_view(token_)});
     return 0;
 }
 

@@ -23,7 +23,7 @@ size_t max_length(Mode mode) {
     return kArgumentMax;
 }
 
-enum class Scan { Closed, SourceEnded, TooLong };
+enum class Scan { Closed, SourceEnded, TooLong, QuoteOpen };
 
 // Reads one token: every byte goes through take() or put(), which keep the
 // token within its maximum.
@@ -118,14 +118,15 @@ private:
                     if (!put('"', 2)) return Scan::TooLong;
                     continue;
                 }
-                if (ends_after(1) || is_blank(peek(1))) {
+                // A ";" that ends the whole text is dropped after the value, as after any token.
+                if (ends_after(1) || is_blank(peek(1)) || (peek(1) == ';' && ends_after(2))) {
                     if (token_.size() > 1 && is_blank(token_.back())) token_.pop_back();
                     return take(1) ? Scan::Closed : Scan::TooLong;
                 }
             }
             if (!take_char()) return Scan::TooLong;
         }
-        return Scan::SourceEnded;
+        return Scan::QuoteOpen;
     }
 
     // A quote right after the opening one is copied with the character after
@@ -160,9 +161,11 @@ int next_token(int charset, std::string_view source, size_t& position, std::stri
         token.clear();
         return kTooLong;
     }
+    position = scanner.position();
+    // A value whose quote never closes swallowed the rest of the text: it is kept for the message.
+    if (result == Scan::QuoteOpen) return kOpenQuote;
     // One ";" ending the whole text is ignored; a lone one leaves no token.
     if (result == Scan::SourceEnded && !token.empty() && token.back() == ';') token.pop_back();
-    position = scanner.position();
     return token.empty() ? kNothing : 0;
 }
 

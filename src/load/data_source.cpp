@@ -26,7 +26,7 @@ struct SplitFailure {
 };
 
 constexpr SplitFailure kSplitFailures[] = {
-    {SplitResult::UnclosedQuote, Msg::BadCell, 0, "unclosed quote"},
+    {SplitResult::UnclosedQuote, Msg::UnclosedQuote, 0, "unclosed quote"},
     {SplitResult::FieldTooLong, Msg::CountLimit, static_cast<long long>(kMaxFieldBytes), "bytes of a field"},
     {SplitResult::TooManyFields, Msg::CountLimit, static_cast<long long>(kMaxFields), "fields"},
 };
@@ -53,10 +53,11 @@ private:
     int store_row(int32_t row, const std::vector<std::string_view>& fields);
     int store_field(int32_t row, int32_t column, std::string_view field);
 
-    // "file:line: what", quoted for a message.
+    // "file:line: what", quoted for a message; a quote the file ends inside is
+    // placed on the line it opened on.
     std::string where(std::string_view what) const {
-        return quoted(enc::kUtf8, request_.path) + ":" + std::to_string(position_.line_number) + ": " +
-               std::string(what);
+        const int64_t line = position_.open_quote_line ? position_.open_quote_line : position_.line_number;
+        return quoted(enc::kUtf8, request_.path) + ":" + std::to_string(line) + ": " + std::string(what);
     }
     int fail_limit(std::string_view what, int32_t limit) {
         return fail(book_, kFailed, Msg::CountLimit, {std::string_view(where(what)), static_cast<long long>(limit)});
@@ -122,6 +123,7 @@ int DataLoad::load_line(const std::string& line) {
     if (int rc = store_row(row, fields_)) return rc;
     ++loaded_;
     sheet().last_loaded_row = target_.first_row + loaded_;
+    work_area(book_)->progress.row_loaded();
     return 0;
 }
 
@@ -137,11 +139,8 @@ int DataLoad::store_row(int32_t row, const std::vector<std::string_view>& fields
         return fail_limit("columns", column_limit);
     {
         model::Sheet& s = sheet();
-        if (row <= s.last_streamed_row || (row < s.rows_in_use() && s.rows[row].streamed)) {
-            std::string name;
-            model::format_cell_name(row, target_.first_column, name);
-            return fail(book_, kFailed, Msg::BadCell, {std::string_view(name)});
-        }
+        if (row <= s.last_streamed_row || (row < s.rows_in_use() && s.rows[row].streamed))
+            return fail(book_, kFailed, Msg::RowAlreadyWritten, {static_cast<long long>(row) + 1});
         if (flag_on(book_, XLS_FLAG_TEMPLATE_MODE) && s.scroll_row >= 1 && row >= s.scroll_row)
             if (int rc = tob_scroll_rows(book_, sheet_, row)) return rc;
     }
@@ -188,9 +187,9 @@ DataTarget datasource_target(const XLS_RECT& range) {
 }
 
 int tob_load_datasource(XLS_BOOK& book, int32_t sheet, const DataSourceRequest& request, const DataTarget& target) {
-    if (!valid_sheet(book, sheet) || (request.separator != kComma && request.separator != kTab) ||
-        target.first_row < 0 || target.first_column < 0)
-        return fail_silently(book, kBadArgument);
+    if (!valid_sheet(book, sheet)) return fail(book, kNoCurrentSheet, Msg::NoSheet);
+    if ((request.separator != kComma && request.separator != kTab) || target.first_row < 0 || target.first_column < 0)
+        return internal_error(book, "tob_load_datasource() request");
     LoadNesting nesting;
     if (nesting.too_deep()) return fail_too_deep(book, request.path);
     return DataLoad(book, sheet, request, target).run();

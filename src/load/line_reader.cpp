@@ -77,6 +77,8 @@ bool TextFile::skip_byte_order_mark() {
 int tob_read_line(TextFile& file, std::string& line, LinePosition& position) {
     line.clear();
     position.line_number = position.line_breaks + 1;
+    position.open_quote_line = 0;
+    int64_t quote_line = 0;
     bool quoted = false;
     bool any = false;
     for (int byte; (byte = file.next_byte()) >= 0;) {
@@ -90,9 +92,13 @@ int tob_read_line(TextFile& file, std::string& line, LinePosition& position) {
             if (pair) line += '\n';
             continue;
         }
-        if (byte == '"') quoted = !quoted;
+        if (byte == '"') {
+            quoted = !quoted;
+            quote_line = position.line_breaks + 1;
+        }
         line += static_cast<char>(byte);
     }
+    if (quoted) position.open_quote_line = quote_line;
     return any ? 1 : 0;
 }
 

@@ -53,6 +53,7 @@ private:
 struct LinePosition {
     int64_t line_breaks = 0;  // line breaks taken so far, quoted ones too
     int64_t line_number = 0;
+    int64_t open_quote_line = 0;  // where a quote the file ended inside opened, else 0
 };
 
 // Reads the next line into `line` (without its line break): 1, or 0 at the end

@@ -51,11 +51,8 @@ int tob_scroll_rows(XLS_BOOK& book, int32_t sheet_index, int32_t row) {
         return 0;
     }
     // Everything is checked before the first row moves, so a refusal leaves the sheet as it was.
-    if (row <= sheet.last_streamed_row) {
-        std::string name;
-        model::format_cell_name(row, 0, name);
-        return fail(book, kFailed, Msg::BadCell, {std::string_view(name)});
-    }
+    if (row <= sheet.last_streamed_row)
+        return fail(book, kFailed, Msg::RowAlreadyWritten, {static_cast<long long>(row) + 1});
     const int32_t limit = sheet_row_limit(book);
     if (sheet.rows_in_use() >= limit) {
         std::string what = quoted(enc::kUtf8, sheet.name) + ": rows";

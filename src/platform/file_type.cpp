@@ -1,6 +1,8 @@
 // pel_file_type: the first matching row of an ordered signature table decides.
 #include "platform/file_type.hpp"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -210,6 +212,9 @@ int file_type(int mode, const char* name, int& type) {
         qfs::QfsFile* file = qfs::qfs_open(name, qfs::kRead);
         if (file == nullptr) return -101;
         source = std::make_unique<DiskSource>(file);
+        // A directory opens for reading here but is no file to probe.
+        struct stat status {};
+        if (::fstat(file->fd, &status) != 0 || S_ISDIR(status.st_mode)) return -101;
     }
     if (!source->read(header, kHeaderBytes)) return 0;  // too short to classify
     return detect(mode, name, header, source.get(), type);

@@ -32,7 +32,8 @@ constexpr size_t kMaxCellCharacters = 32767;  // what a spreadsheet cell holds
 constexpr size_t kCutCellCharacters = 32766;
 
 // "\$name" is the literal text; $SYSDATETIME and $SYSDATE the local time; any
-// other "$name" an environment variable, else a book variable, else as written.
+// other "$name" an environment variable (unless the book turned that lookup
+// off), else a book variable, else as written.
 std::string substitute_dollar_name(const XLS_BOOK& book, std::string_view value) {
     if (value.size() >= 2 && value[0] == '\\' && value[1] == '$') return std::string(value.substr(1));
     if (value.empty() || value[0] != '$') return std::string(value);
@@ -40,8 +41,10 @@ std::string substitute_dollar_name(const XLS_BOOK& book, std::string_view value)
     if (equals_ignoring_case(value, "$SYSDATE")) return local_timestamp().substr(0, 10);
     if (value.size() >= 82) return std::string(value);
     std::string name(value.substr(1));
-    if (const char* env = std::getenv(name.c_str())) return env;
-    if (const WorkArea* area = work_area(book))
+    const WorkArea* area = work_area(book);
+    if (area == nullptr || area->environment_lookup)
+        if (const char* env = std::getenv(name.c_str())) return env;
+    if (area != nullptr)
         if (auto variable = area->book.variables.get(name)) return std::string(*variable);
     return std::string(value);
 }
@@ -68,12 +71,13 @@ int put_cell(XLS_BOOK& book, std::string_view reference, std::string_view value)
 
 int put_cell_at(XLS_BOOK& book, int32_t row, int32_t column, std::string_view reference, std::string_view value) {
     WorkArea& area = *work_area(book);
-    auto bad_cell = [&] { return fail(book, kBadArgument, Msg::BadCell, {std::string_view(quoted(area.book.charset, reference))}); };
-    if (book.cur_sheet < 0 || book.cur_sheet >= static_cast<int32_t>(area.book.sheets.size())) return bad_cell();
+    if (book.cur_sheet < 0 || book.cur_sheet >= static_cast<int32_t>(area.book.sheets.size()))
+        return fail(book, kNoCurrentSheet, Msg::NoSheet);
     book.cur_row = row;
     book.cur_column = column;
     model::Cell* cell = model::ensure_cell(area.book.sheets[book.cur_sheet], row, column);
-    if (cell == nullptr) return bad_cell();  // the row went to the rows file already
+    if (cell == nullptr)  // the row went to the rows file already
+        return fail(book, kBadArgument, Msg::RowAlreadyWritten, {static_cast<long long>(row) + 1});
     if (flag_on(book, XLS_FLAG_TEMPLATE_MODE) && model::holds_formula(cell->kind)) {
         std::string name;
         model::format_cell_name(row, column, name);

@@ -16,14 +16,29 @@
 namespace tova::property {
 namespace {
 
-// The current sheet and the cell named by `reference`, which must already hold a value.
+// The cell named by `reference` on the current sheet, which must already hold
+// a value; null with the reason left in the record.
 model::Cell* existing_cell(XLS_BOOK& book, const char* reference, int32_t& row, int32_t& column) {
-    WorkArea* area = work_area(book);
-    if (area == nullptr || reference == nullptr) return nullptr;
-    if (book.cur_sheet < 0 || book.cur_sheet >= static_cast<int32_t>(area->book.sheets.size())) return nullptr;
-    if (model::parse_cell_simple(reference, row, column) != 0) return nullptr;
-    model::Cell* cell = model::find_cell(area->book.sheets[book.cur_sheet], row, column);
-    return cell != nullptr && cell->kind != model::kEmpty ? cell : nullptr;
+    WorkArea& area = *work_area(book);
+    if (reference == nullptr) {
+        missing_argument(book, "cell");
+        return nullptr;
+    }
+    if (book.cur_sheet < 0 || book.cur_sheet >= static_cast<int32_t>(area.book.sheets.size())) {
+        fail(book, kBadArgument, Msg::NoSheet);
+        return nullptr;
+    }
+    const std::string shown = quoted(area.charset, reference);
+    if (model::parse_cell_simple(reference, row, column) != 0) {
+        fail(book, kBadArgument, Msg::BadCell, {std::string_view(shown)});
+        return nullptr;
+    }
+    model::Cell* cell = model::find_cell(area.book.sheets[book.cur_sheet], row, column);
+    if (cell == nullptr || cell->kind == model::kEmpty) {
+        fail(book, kBadArgument, Msg::CellHasNoValue, {std::string_view(shown)});
+        return nullptr;
+    }
+    return cell;
 }
 
 model::Sheet& current_sheet(XLS_BOOK& book) { return work_area(book)->book.sheets[book.cur_sheet]; }
@@ -33,8 +48,11 @@ model::Sheet& current_sheet(XLS_BOOK& book) { return work_area(book)->book.sheet
 int sheet_hyperlink(XLS_BOOK& book, const char* cell_ref, const char* sheet_name, const char* target) {
     int32_t row, column, target_row, target_column;
     model::Cell* cell = existing_cell(book, cell_ref, row, column);
-    if (cell == nullptr || sheet_name == nullptr || target == nullptr) return fail_silently(book, kBadArgument);
-    if (model::parse_cell_simple(target, target_row, target_column) != 0) return fail_silently(book, kBadArgument);
+    if (cell == nullptr) return kBadArgument;
+    if (sheet_name == nullptr) return missing_argument(book, "sheet_name");
+    if (target == nullptr) return missing_argument(book, "target_cell");
+    if (model::parse_cell_simple(target, target_row, target_column) != 0)
+        return fail(book, kBadArgument, Msg::BadCell, {std::string_view(quoted(charset_of(book), target))});
     std::string name = enc::conv_charset(charset_of(book), enc::kUtf8, sheet_name);
     if (name.size() > model::kSheetNameMax) {
         fail(book, kBadArgument, Msg::BufferOverflow,
@@ -56,7 +74,8 @@ int sheet_hyperlink(XLS_BOOK& book, const char* cell_ref, const char* sheet_name
 int external_hyperlink(XLS_BOOK& book, const char* cell_ref, const char* address) {
     int32_t row, column;
     model::Cell* cell = existing_cell(book, cell_ref, row, column);
-    if (cell == nullptr || address == nullptr) return fail_silently(book, kBadArgument);
+    if (cell == nullptr) return kBadArgument;
+    if (address == nullptr) return missing_argument(book, "address");
     return add_external_hyperlink(book, book.cur_sheet, row, column,
                                   enc::conv_charset(charset_of(book), enc::kUtf8, address));
 }
@@ -65,10 +84,12 @@ int put_image_memory(XLS_BOOK& book, const char* cell_ref, int type, const void*
                      int height, double scale, double offset_x, double offset_y, const char* address) {
     WorkArea* area = work_area(book);
     int32_t row, column;
-    if (area == nullptr || cell_ref == nullptr || model::parse_cell_simple(cell_ref, row, column) != 0 ||
-        book.cur_sheet < 0 || book.cur_sheet >= static_cast<int32_t>(area->book.sheets.size()) ||
-        (bytes == nullptr && count != 0) || count < 0)
-        return fail_silently(book, kBadArgument);
+    if (cell_ref == nullptr) return missing_argument(book, "cell");
+    if (model::parse_cell_simple(cell_ref, row, column) != 0)
+        return fail(book, kBadArgument, Msg::BadCell, {std::string_view(quoted(area->book.charset, cell_ref))});
+    if (book.cur_sheet < 0 || book.cur_sheet >= static_cast<int32_t>(area->book.sheets.size()))
+        return fail(book, kBadArgument, Msg::NoSheet);
+    if ((bytes == nullptr && count != 0) || count < 0) return fail(book, kBadArgument, Msg::BadImage);
     // Until pictures reach the file, a picture taken here would be lost on saving.
     if (is_pending(Feature::Pictures)) return fail(book, kBadArgument, Msg::BadImage);
     model::DrawingObject picture;

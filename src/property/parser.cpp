@@ -87,7 +87,8 @@ int tob_parse_property(XLS_BOOK& book, std::string_view key, PropertyKey& parsed
 }
 
 int property_code(XLS_BOOK& book, const char* key, int* code) {
-    if (key == nullptr || code == nullptr) return kBadArgument;
+    if (key == nullptr) return missing_argument(book, "key");
+    if (code == nullptr) return missing_argument(book, "code");
     PropertyKey parsed;
     if (int rc = tob_parse_property(book, key, parsed); rc != 0) return rc;
     *code = parsed.code;

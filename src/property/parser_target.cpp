@@ -40,6 +40,33 @@ bool unwrap_parentheses(std::string& text) {
     return true;
 }
 
+// What one side of a reference is written as: column letters (one to three),
+// row digits, or both, each optionally after a "$".
+enum class Shape { None, Column, Row, Cell };
+
+Shape shape_of(std::string_view text) {
+    size_t i = 0;
+    auto run = [&](bool (*member)(char)) {
+        if (i < text.size() && text[i] == '$') ++i;
+        const size_t start = i;
+        while (i < text.size() && member(text[i])) ++i;
+        return i - start;
+    };
+    const size_t letters = run(is_letter);
+    const size_t digits = run(is_digit);
+    if (i != text.size() || letters > kMaxColumnLetters) return Shape::None;
+    if (letters > 0) return digits > 0 ? Shape::Cell : Shape::Column;
+    return digits > 0 ? Shape::Row : Shape::None;
+}
+
+// Two cells, rows or columns joined by ":", the way a range is written.
+bool range_shaped(std::string_view text) {
+    const size_t colon = text.find(':');
+    if (colon == std::string_view::npos) return false;
+    const Shape first = shape_of(text.substr(0, colon));
+    return first != Shape::None && first == shape_of(text.substr(colon + 1));
+}
+
 int take_rectangles(const XLS_RANGE_LIST& list, TargetKind kind, PropertyKey& parsed) {
     std::copy(list.ranges, list.ranges + list.count, parsed.target.ranges);
     parsed.target.count = list.count;
@@ -111,6 +138,13 @@ int parse_target(XLS_BOOK& book, std::string_view written, bool whole_key, Prope
 
     int rc = read_reference(book, sheet, text, written, parsed);
     if (rc != kNothing) return rc;
+    // Written like a reference but naming none: it lies outside the sheet, or its sheet does not exist.
+    const size_t bang = text.find('!');
+    if (sheet < 0 && bang != std::string::npos && bang > 0)
+        return fail(book, kBadArgument, Msg::BadSheetName, {std::string_view(quoted(enc::kUtf8, text.substr(0, bang)))});
+    if (range_shaped(text))
+        return fail(book, kBadArgument, Msg::BadRange, {std::string_view(quoted(charset_of(book), written))});
+    if (shape_of(text) == Shape::Cell) return bad_cell(book, written);
     // Only a key that is nothing but a name defines a variable; before other words it is a bad target.
     if (!whole_key || utf8.empty()) return bad_cell(book, written);
     if (utf8.find_first_of("!$:") != std::string::npos)

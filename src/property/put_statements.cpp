@@ -1,6 +1,7 @@
 // Filling a book: values, statement lists, variables, streamed rows.
 #include "property/put_statements.hpp"
 
+#include <algorithm>
 #include <string>
 
 #include "kernel/arglist.hpp"
@@ -84,6 +85,12 @@ int join_quoted_sheet_prefix(int charset, std::string_view source, size_t& posit
     return 0;
 }
 
+// The start of a text that is too long to quote whole, cut on a character boundary.
+std::string_view opening_of(int charset, std::string_view text) {
+    constexpr size_t kShown = 64;
+    return text.substr(0, enc::char_boundary(charset, text, std::min(kShown, text.size())));
+}
+
 // The next key: 0, kNothing at the end of the list, or -3 with a message for
 // a key longer than the tokenizer reads.
 int next_key(XLS_BOOK& book, int charset, std::string_view source, size_t& position, std::string& key) {
@@ -96,7 +103,7 @@ int next_key(XLS_BOOK& book, int charset, std::string_view source, size_t& posit
 }  // namespace
 
 int put_values(XLS_BOOK& book, const char* list) {
-    if (work_area(book) == nullptr) return fail_silently(book, kBadArgument);
+    if (work_area(book) == nullptr) return fail(book, kBadArgument, Msg::BookNotOpen);
     if (list == nullptr) return 0;
     const int charset = charset_of(book);
     const std::string_view source(list);
@@ -104,14 +111,20 @@ int put_values(XLS_BOOK& book, const char* list) {
     std::string key, equals, value;
     for (;;) {
         if (int rc = next_key(book, charset, source, position, key)) return rc == kNothing ? 0 : rc;
-        auto bad_key = [&] { return fail(book, kBadArgument, Msg::BadCell, {std::string_view(quoted(charset, key))}); };
-        if (args::next_argument(charset, source, position, equals) != 0)
-            return bad_key();
-        if (equals != "=") return fail(book, kBadArgument, Msg::BadEquals, {std::string_view(quoted(charset, equals))});
+        const std::string shown_key = quoted(charset, key);
+        if (args::next_argument(charset, source, position, equals) != 0 || equals != "=") {
+            const std::string shown = equals.empty() ? shown_key : quoted(charset, equals);
+            return fail(book, kBadArgument, Msg::BadEquals, {std::string_view(shown)});
+        }
         // A list that ends right after "=" gives the last key an empty value.
-        int value_rc = args::next_statement(charset, source, position, value);
+        const int value_rc = args::next_statement(charset, source, position, value);
         if (value_rc == kNothing) value.clear();
-        else if (value_rc != 0) return bad_key();
+        if (value_rc == kOpenQuote) {
+            const std::string shown = shown_key + "=" + quoted(charset, opening_of(charset, value));
+            return fail(book, kBadArgument, Msg::UnclosedQuote, {std::string_view(shown)});
+        }
+        if (value_rc == kTooLong)
+            return fail(book, kDoesNotFit, Msg::BufferOverflow, {65534LL, std::string_view("XLS_CELL_LEN")});
 
         SheetScope scope(book);
         std::string target = key;
@@ -122,7 +135,8 @@ int put_values(XLS_BOOK& book, const char* list) {
         }
         int32_t row = 0, column = 0;
         int rc;
-        if (has_open_sheet(book) && model::parse_cell_ref(ref_context(book), -1, target, row, column) == 0) {
+        if (model::parse_cell_ref(ref_context(book), -1, target, row, column) == 0) {
+            if (!has_open_sheet(book)) return fail(book, kNoCurrentSheet, Msg::NoSheet);
             rc = put_cell_at(book, row, column, target, value);
         } else {
             scope.restore();
@@ -130,16 +144,19 @@ int put_values(XLS_BOOK& book, const char* list) {
         }
         if (rc == -9) return fail_silently(book, kDoesNotFit);
         if (rc != 0) return rc;
+        work_area(book)->progress.statement_run();
     }
 }
 
 int put_cell_call(XLS_BOOK& book, const char* reference, const char* value) {
-    if (reference == nullptr || value == nullptr) return fail_silently(book, kBadArgument);
+    if (reference == nullptr) return missing_argument(book, "reference");
+    if (value == nullptr) return missing_argument(book, "value");
     return put_cell(book, reference, value);
 }
 
 int put_variable(XLS_BOOK& book, const char* name, const char* value) {
-    if (name == nullptr || value == nullptr) return fail_silently(book, kBadArgument);
+    if (name == nullptr) return missing_argument(book, "name");
+    if (value == nullptr) return missing_argument(book, "value");
     return model::tob_put_resource(work_area(book)->book.variables, name, value, book.log) == 0
                ? 0
                : fail_silently(book, kFailed);

@@ -51,34 +51,59 @@ int read_arguments(XLS_BOOK& book, const char* list, StatementFile& out) {
         out.path = std::move(value);
         named = true;
     }
-    return named ? 0 : fail_silently(book, kBadArgument);
+    return named ? 0 : missing_argument(book, "FILE");
+}
+
+int fail_open_quote(XLS_BOOK& book, const std::string& path, int64_t line) {
+    const std::string where = quoted(enc::kUtf8, path) + ":" + std::to_string(line);
+    return fail(book, kBadArgument, Msg::UnclosedQuote, {std::string_view(where)});
+}
+
+void note_failure(XLS_BOOK& book, int64_t line, int code, StatementRun& run) {
+    fill_error_mesg(book.log, charset_of(book));
+    run.failures.push_back({line, code, book.log.error_mesg});
 }
 
 }  // namespace
 
-int read_statement_file(XLS_BOOK& book, const char* list) {
-    if (list == nullptr || work_area(book) == nullptr) return fail_silently(book, kBadArgument);
-    StatementFile request;
-    if (int rc = read_arguments(book, list, request)) return rc;
-    const std::string path = enc::conv_charset(charset_of(book), enc::kUtf8, request.path);
-
+int run_statement_lines(XLS_BOOK& book, const StatementSource& source, StatementRun& run) {
     load::LoadNesting nesting;
-    if (nesting.too_deep()) return load::fail_too_deep(book, path);
+    if (nesting.too_deep()) return load::fail_too_deep(book, source.path);
     load::TextFile file;
-    if (!file.open(path))
-        return fail(book, kCannotOpen, Msg::FileOpen, {std::string_view(quoted(charset_of(book), request.path))});
-    const int file_charset = file.skip_byte_order_mark() ? enc::kUtf8 : request.charset;
+    if (!file.open(source.path))
+        return fail(book, kCannotOpen, Msg::FileOpen, {std::string_view(quoted(enc::kUtf8, source.path))});
+    const int file_charset = file.skip_byte_order_mark() ? enc::kUtf8 : source.charset;
 
     std::string line;
     load::LinePosition position;
+    int last_failure = 0;
     while (load::tob_read_line(file, line, position)) {
+        if (position.open_quote_line != 0) {
+            last_failure = fail_open_quote(book, source.path, position.open_quote_line);
+            note_failure(book, position.open_quote_line, last_failure, run);
+            break;
+        }
         if (!line.empty() && line[0] == '!') continue;  // a comment
-        if (int rc = load::refuse_nul_byte(book.log, path, position, line)) return rc;
+        if (int rc = load::refuse_nul_byte(book.log, source.path, position, line)) return rc;
         const std::string statements = enc::conv_charset(file_charset, charset_of(book), line);
         const int rc = put_values(book, statements.c_str());
-        if (rc != 0) return fail_silently(book, rc == kNoMemory ? kNoMemory : kFailed);  // its message stays
+        if (rc == 0) continue;
+        last_failure = rc;
+        note_failure(book, position.line_number, rc, run);
+        if (!run.keep_going || rc == kNoMemory) break;
     }
-    return 0;
+    return last_failure;
+}
+
+int read_statement_file(XLS_BOOK& book, const char* list) {
+    if (list == nullptr) return missing_argument(book, "FILE");
+    StatementFile request;
+    if (int rc = read_arguments(book, list, request)) return rc;
+    StatementRun run;
+    const StatementSource source{enc::conv_charset(charset_of(book), enc::kUtf8, request.path), request.charset};
+    const int rc = run_statement_lines(book, source, run);
+    if (rc == 0 || run.failures.empty()) return rc;
+    return fail_silently(book, rc == kNoMemory ? kNoMemory : kFailed);  // the line's message stays
 }
 
 }  // namespace tova::property

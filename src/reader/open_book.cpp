@@ -27,7 +27,9 @@
 namespace tova::reader {
 namespace {
 
-enum KeywordId { kBook, kMode, kList, kTemplate, kCharset, kVersion, kBookSize, kReadMemory, kWriteMemory, kRawStream };
+enum KeywordId {
+    kBook, kMode, kList, kTemplate, kCharset, kVersion, kBookSize, kReadMemory, kWriteMemory, kRawStream, kEnvironment
+};
 
 constexpr args::Keyword kKeywords[] = {
     {kBook, "EXCEL"},
@@ -41,6 +43,7 @@ constexpr args::Keyword kKeywords[] = {
     {kReadMemory, "READ_MEMORY"},
     {kWriteMemory, "WRITE_MEMORY"},
     {kRawStream, "TEMP_WORKBOOK_PATH"},
+    {kEnvironment, "ENVIRONMENT", {"環境変数"}},
 };
 
 enum Mode { kModeRead, kModeCreate, kModeUpdate, kModeLoad, kModeUnload, kModeList, kModeUnloadName };
@@ -53,6 +56,14 @@ constexpr args::Keyword kModes[] = {
     {kModeUnload, "UNLOAD", {"アンロード"}, false},
     {kModeList, "LIST", {"一覧"}, false},
     {kModeUnloadName, "UNLOAD_NAME", {"名前アンロード"}, false},
+};
+
+// Whether $NAME values may read the process environment.
+constexpr args::Keyword kSwitches[] = {
+    {1, "ON", {"する"}, false},
+    {1, "TRUE", {}, false},
+    {0, "OFF", {"しない"}, false},
+    {0, "FALSE", {}, false},
 };
 
 constexpr size_t kMaxNameBytes = 256;
@@ -146,6 +157,14 @@ int parse_options(XLS_BOOK& book, const char* list, int& charset, OpenOptions& o
                 args::remove_quotes(value);
                 if (args::is_word(value, "TRUE")) (id == kReadMemory ? options.read_memory : options.write_memory) = true;
                 break;
+            case kEnvironment: {
+                args::remove_quotes(value);
+                const std::string word = sjis_value(charset, value);
+                const int lookup = args::find_keyword(word, kSwitches);
+                if (lookup < 0) return fail(book, kBadArgument, Msg::UnsupportedKeyword, {std::string_view(word)});
+                work_area(book)->environment_lookup = lookup == 1;
+                break;
+            }
             case kRawStream:
                 args::remove_quotes(value);
                 if (value.size() >= sizeof book.temp_workbook_path) return fail(book, kBadArgument, Msg::FileNameTooLong);

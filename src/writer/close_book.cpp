@@ -75,15 +75,15 @@ bool may_save_as(const XLS_BOOK& book, const std::string& output) {
 }  // namespace
 
 int close_book(XLS_BOOK& book, const char* list) {
-    const Decision decision = list == nullptr || work_area(book) == nullptr ? Decision::Release : decide(book, list);
+    const Decision decision = list == nullptr ? Decision::Release : decide(book, list);
     if (decision == Decision::Refused) return book.log.error_code;
+    // Nothing can be saved from a record that was never opened or is closed already.
+    if (decision == Decision::Save && work_area(book) == nullptr) return fail(book, kBadArgument, Msg::BookNotOpen);
     if (decision == Decision::Release) {
         release_book_and_memory_files(book, {});
         return 0;
     }
     const std::string output = book.file_name;
-    // The message of a failed save must be this save's, not one an earlier call left.
-    book.log.error_info[0] = '\0';
     if (!may_save_as(book, output))
         return fail(book, kBadArgument, Msg::UnsupportedFile, {std::string_view(quoted(enc::kUtf8, output))});
     int rc;

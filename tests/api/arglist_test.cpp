@@ -59,6 +59,9 @@ constexpr TokenCase kTokenCases[] = {
     {Mode::Statement, "A1=\"a\"b c\"", "A1|=|\"a\"b c\""},
     {Mode::Statement, "A1=\"x\" B1=\"y\"", "A1|=|\"x\"|B1|=|\"y\""},
     {Mode::Statement, "A1=\"x\";", "A1|=|\"x\""},
+    {Mode::Statement, "A1=\"abc\"def", "A1|=!1404"},
+    {Mode::Statement, "A1=\"abc B1=2", "A1|=!1404"},
+    {Mode::Statement, "A1=\"abc\"\"", "A1|=!1404"},
     {Mode::Statement, "A1=\"abc \"", "A1|=|\"abc\""},
     {Mode::Statement, "\"\"\"\"", "\"\"\""},
     {Mode::Statement, "SUM(A1,B2)*2", "SUM(A1,B2)*2"},
@@ -140,7 +143,9 @@ TEST(Tokenizer, LeadByteAtTheEndStopsThere) {
         std::string_view source(exact.data(), exact.size());
         std::string token, all;
         size_t position = 0;
-        while (args::next_token(c.charset, source, position, token, c.mode) == 0) {
+        // A quoted value the text ends inside comes back whole with its own result.
+        for (int rc = 0; rc == 0 && (rc = args::next_token(c.charset, source, position, token, c.mode)) != kNothing;) {
+            ASSERT_TRUE(rc == 0 || rc == kOpenQuote) << rc;
             all += token;
             ASSERT_LE(position, source.size());
         }
@@ -332,10 +337,11 @@ TEST(ArgumentReader, FailuresFollowTheConvention) {
     };
     const Case cases[] = {
         {"MODE READ", -3, "TOVA-02303 引数列のイコール(=)部分が不正です(\"READ\")。"},
-        {"MODE", -3, "TOVA-02303 引数列のイコール(=)部分が不正です(\"\")。"},
-        {"MODE=", -3, ""},
-        {"MODE= ;", -3, ""},
-        {"MODE=" + std::string(args::kArgumentMax + 1, 'x'), -3, ""},
+        {"MODE", -3, "TOVA-02303 引数列のイコール(=)部分が不正です(\"MODE\")。"},
+        {"MODE=", -3, "TOVA-02307 キーワード(\"MODE\")の値が指定されていません。"},
+        {"MODE= ;", -3, "TOVA-02307 キーワード(\"MODE\")の値が指定されていません。"},
+        {"MODE=" + std::string(args::kArgumentMax + 1, 'x'), -3,
+         "TOVA-03009 バッファサイズ(\"4000\")オーバー(\"MODE\")。"},
         {"FOO=1", args::ArgumentReader::kUnknown, ""},
     };
     for (const Case& c : cases) {

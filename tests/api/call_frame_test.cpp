@@ -90,12 +90,21 @@ TEST(Guarded, TurnsExhaustionIntoMinusTwo) {
     EXPECT_EQ(guarded(nullptr, [] { return 0; }), -3);
 }
 
-TEST(Guarded, ResetsTheCodeButKeepsTheMessage) {
+TEST(Guarded, EveryCallLeavesItsOwnCodeAndMessage) {
     auto book = make_zeroed_book();
     fail(*book, kBadArgument, Msg::BadCell, {std::string_view("Z")});
     EXPECT_EQ(guarded(book.get(), [] { return 0; }), 0);
     EXPECT_EQ(TOVA_error_code(book.get()), 0);
-    EXPECT_NE(book->log.error_info[0], '\0');
+    EXPECT_STREQ(TOVA_error_mesg(book.get()), "");
+
+    // A failure whose routine named no cause still says which code it is.
+    EXPECT_EQ(guarded(book.get(), [] { return -909; }), -909);
+    EXPECT_EQ(utf8_of_sjis(book->log.error_info), "TOVA-03600 内部処理エラー(\"rc=-909\")。");
+
+    // A message left on the way to a success is not the call's result.
+    EXPECT_EQ(guarded(book.get(), [&] { return fail(*book, kBadArgument, Msg::BadCell) + 3; }), 0);
+    EXPECT_EQ(book->log.error_code, 0);
+    EXPECT_EQ(book->log.error_info[0], '\0');
 }
 
 TEST(SmallExports, VersionDebugAndNoOps) {

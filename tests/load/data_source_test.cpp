@@ -201,8 +201,9 @@ struct SplitFailureCase {
 };
 
 const SplitFailureCase kSplitFailures[] = {
-    {"unclosed", "a\n\"b,c\nd\n", Msg::BadCell, ":2: unclosed quote", 0},
-    {"unclosed_after_quoted_break", "a\n\"x\ny\"\nx,\"y\n", Msg::BadCell, ":4: unclosed quote", 0},
+    {"unclosed", "a\n\"b,c\nd\n", Msg::UnclosedQuote, ":2: unclosed quote", 0},
+    {"unclosed_after_quoted_break", "a\n\"x\ny\"\nx,\"y\n", Msg::UnclosedQuote, ":4: unclosed quote", 0},
+    {"unclosed_on_a_later_line", "a\n\"x\ny\"z,\"w\nv\n", Msg::UnclosedQuote, ":3: unclosed quote", 0},
     {"long_field", "a\nb\n" + std::string(4001, 'x') + "\n", Msg::CountLimit, ":3: bytes of a field", 4000},
     {"many_fields", "a\n" + std::string(1000, ',') + "\n", Msg::CountLimit, ":2: fields", 1000},
 };
@@ -261,7 +262,7 @@ TEST_F(DataSource, StreamedRowsTakeNoValues) {
     sheet().rows[4].streamed = true;
     sheet().last_streamed_row = 4;
     EXPECT_EQ(load("a\n", {2, 1, -1, -1}), kFailed);
-    EXPECT_EQ(message(), expected(Msg::BadCell, "B3"));
+    EXPECT_EQ(message(), test::utf8_of_sjis(format_message(Msg::RowAlreadyWritten, {3LL})));
     EXPECT_TRUE(sheet().rows[2].cells.empty());
     ASSERT_EQ(load("a\n", {5, 0, -1, -1}), 0) << message();
     EXPECT_EQ(text(5, 0), "a");
@@ -280,9 +281,10 @@ TEST_F(DataSource, NestedLoadsStopAtTheLimit) {
 }
 
 TEST_F(DataSource, BadRequests) {
-    EXPECT_EQ(load("a\n", {}, 2), kBadArgument);
-    EXPECT_EQ(load("a\n", {-1, 0, -1, -1}), kBadArgument);
-    EXPECT_EQ(load("a\n", {}, load::kComma, 2), kBadArgument);
+    EXPECT_EQ(load("a\n", {}, 2), kFailed);
+    EXPECT_EQ(load("a\n", {-1, 0, -1, -1}), kFailed);
+    EXPECT_EQ(load("a\n", {}, load::kComma, 2), kNoCurrentSheet);
+    EXPECT_EQ(message(), expected(Msg::NoSheet, ""));
     EXPECT_EQ(sheet().rows_in_use(), 0);
     request_.path = dir_ + "/missing.csv";
     EXPECT_EQ(load::tob_load_datasource(*book_, 0, request_, {}), kCannotOpen);
@@ -375,7 +377,7 @@ TEST_F(TemplateLoad, ScrollingDirectly) {
     book_->max_rows = 0;
     sheet().last_streamed_row = 1;
     EXPECT_EQ(load::tob_scroll_rows(*book_, 0, 1), kFailed);
-    EXPECT_EQ(message(), expected(Msg::BadCell, "A2"));
+    EXPECT_EQ(message(), test::utf8_of_sjis(format_message(Msg::RowAlreadyWritten, {2LL})));
     EXPECT_EQ(load::tob_scroll_rows(*book_, 0, 2), 0);
     EXPECT_EQ(text(4, 0), "foot");
     EXPECT_EQ(load::tob_scroll_rows(*book_, 3, 0), kBadArgument);

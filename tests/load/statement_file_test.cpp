@@ -46,9 +46,9 @@ struct ArgumentCase {
 const ArgumentCase kArgumentCases[] = {
     {"NOSUCH=1", kBadArgument, Msg::UnsupportedKeyword, "NOSUCH"},
     {"FILE x", kBadArgument, Msg::BadEquals, "x"},
-    {"FILE=", kBadArgument, std::nullopt, ""},
-    {"CHARSET=UTF8", kBadArgument, std::nullopt, ""},
-    {"", kBadArgument, std::nullopt, ""},
+    {"FILE=", kBadArgument, Msg::MissingValue, "FILE"},
+    {"CHARSET=UTF8", kBadArgument, Msg::MissingArgument, "FILE"},
+    {"", kBadArgument, Msg::MissingArgument, "FILE"},
     {"CHARSET=ASCII FILE=a", kBadArgument, Msg::UnsupportedKeyword, "ASCII"},
     {"FILE=a CHARSET=\"Shift_JIS\"", kBadArgument, Msg::UnsupportedKeyword, "Shift_JIS"},
     {"FILE=no_such_file.txt", kCannotOpen, Msg::FileOpen, "no_such_file.txt"},

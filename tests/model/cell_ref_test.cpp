@@ -570,10 +570,12 @@ TEST(ReferenceExports, NeedAnOpenBook) {
     EXPECT_EQ(test::utf8_of_sjis(book->log.error_info), message_text_utf8(Msg::BookNotOpen));
     EXPECT_EQ(TOVA_is_range(book.get(), "A1:B2", &a, &b, &c, &d), -3);
     EXPECT_EQ(book->log.error_code, -3);
-    // Counting what a book without sheets holds needs no book.
+    // A record without a book has nothing to count: the count is 0 and the code says why.
     EXPECT_EQ(TOVA_row_num(book.get()), 0);
+    EXPECT_EQ(book->log.error_code, -3);
     EXPECT_EQ(TOVA_column_num(book.get(), 0), 0);
-    EXPECT_EQ(book->log.error_code, 0);
+    EXPECT_EQ(book->log.error_code, -3);
+    EXPECT_EQ(test::utf8_of_sjis(book->log.error_info), message_text_utf8(Msg::BookNotOpen));
     EXPECT_EQ(TOVA_row_num(nullptr), -3);
 }
 

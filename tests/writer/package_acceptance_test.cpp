@@ -176,7 +176,7 @@ TEST_F(SavedBook, SaveIntoAMissingDirectoryKeepsTheBookOpen) {
     auto book = test::make_zeroed_book();
     std::string list = "BOOK=\"" + dir_ + "/no/such/dir/x.xlsx\"";
     ASSERT_EQ(TOVA_open_book(book.get(), list.c_str()), 0);
-    ASSERT_EQ(TOVA_put_values(book.get(), "A1=1"), -3);  // no sheet yet
+    ASSERT_EQ(TOVA_put_values(book.get(), "A1=1"), -901);  // no sheet yet
     EXPECT_EQ(TOVA_close_book(book.get(), "SAVE"), -103);
     EXPECT_EQ(test::utf8_of_sjis(book->log.error_info),
               "TOVA-03121 Excelファイル書込みエラー(\"" + dir_ + "/no/such/dir/x.xlsx\")。");

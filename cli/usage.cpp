@@ -1,0 +1,33 @@
+#include "usage.hpp"
+
+namespace tova::cli {
+
+int usage(std::FILE* out) {
+    std::fputs(
+        "usage: tova <command> [arguments]\n"
+        "\n"
+        "  tova run FILE [-o OUT] [--charset SJIS|EUC|UTF8] [--quiet]\n"
+        "      run a statement file into a new workbook and save it as OUT (default:\n"
+        "      FILE's name with .xlsx, in the current directory)\n"
+        "  tova check FILE [--charset SJIS|EUC|UTF8] [--quiet]\n"
+        "      run a statement file against a scratch workbook without saving and\n"
+        "      print every failing line\n"
+        "  tova new -o OUT [--sheet NAME] [STATEMENTS...] [--quiet]\n"
+        "      a workbook from statement lists given as arguments (--sheet NAME opens\n"
+        "      or adds a sheet before the lists after it); without them, standard\n"
+        "      input is read as a statement file\n"
+        "  tova help      the keywords of the property language\n"
+        "  tova version   the library version\n"
+        "\n"
+        "A statement file holds one statement list a line (A1=123 A1.FONT.SIZE=12);\n"
+        "lines starting with ! are comments and a quoted value may span lines. The\n"
+        "character set is UTF-8 unless --charset says otherwise; a UTF-8 byte order\n"
+        "mark always wins. Statements run on Sheet1 until a SHEET= statement names\n"
+        "another. A failing statement is reported as FILE:LINE: TOVA-nnnnn message,\n"
+        "and the exit status is then 1. On a terminal, work that takes over a second\n"
+        "shows its progress on standard error; --quiet turns that off.\n",
+        out);
+    return out == stderr ? 2 : 0;
+}
+
+}  // namespace tova::cli
