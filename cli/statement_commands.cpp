@@ -13,6 +13,7 @@
 
 #include "book_session.hpp"
 #include "calc/recalc.hpp"
+#include "kernel/arglist.hpp"
 #include "platform/encoding.hpp"
 #include "progress_meter.hpp"
 #include "property/statement_file.hpp"
@@ -35,7 +36,7 @@ bool parse_file_options(int argc, char** argv, bool takes_output, FileOptions& o
         if (takes_output && (arg == "-o" || arg == "--output") && i + 1 < argc) {
             options.output = argv[++i];
         } else if (arg == "--charset" && i + 1 < argc) {
-            options.charset = property::statement_file_charset(argv[++i]);
+            options.charset = args::charset_named(argv[++i]);
             if (options.charset < 0) {
                 std::fprintf(stderr, "tova: unknown character set '%s' (SJIS, EUC or UTF8)\n", argv[i]);
                 return false;

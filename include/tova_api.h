@@ -3,9 +3,11 @@
  *
  * A caller zero-fills an XLS_BOOK, opens it with TOVA_open_book, fills sheets
  * through property statements and saves it with TOVA_close_book. Every export
- * returns 0 on success and a negative code on failure; the code stays in
- * log.error_code and TOVA_error_mesg hands back the message in the book's
- * character set.
+ * returns 0 on success and a negative code on failure; each call that takes a
+ * book clears the code and message first (TOVA_error_code and TOVA_error_mesg
+ * only report them), a failure leaves its code in log.error_code with a
+ * message naming the cause, and TOVA_error_mesg hands that message back in the
+ * book's character set.
  *
  * This header compiles as C99 and as C++.
  */
@@ -180,9 +182,11 @@ typedef struct XLS_BOOK {
 /*
  * Opening and closing. TOVA_open_book takes an argument list such as
  *   MODE=CREATE BOOK="report.xlsx" CHARSET=UTF8
- * (keywords BOOK/EXCEL, MODE, LIST, TEMPLATE, CHARSET, VERSION, XLS_BOOK,
- * READ_MEMORY, WRITE_MEMORY, TEMP_WORKBOOK_PATH; each also in Japanese where
- * it has a Japanese form). TOVA_close_book takes SAVE (保存) or DESTROY (破棄);
+ * (keywords BOOK/EXCEL, MODE, LIST, TEMPLATE, CHARSET, ENVIRONMENT, VERSION,
+ * XLS_BOOK, READ_MEMORY, WRITE_MEMORY, TEMP_WORKBOOK_PATH; each also in
+ * Japanese where it has a Japanese form). CHARSET takes effect from the next
+ * keyword on, so it goes first. ENVIRONMENT=OFF stops $NAME values from
+ * reading the process environment, for books built from untrusted statements. TOVA_close_book takes SAVE (保存) or DESTROY (破棄);
  * a null list releases the book. After a SAVE into a memory archive
  * (pel_zip_on_memory(0)) the package stays as the memory file named by the
  * book's file name; every other memory file is discarded.
@@ -190,7 +194,8 @@ typedef struct XLS_BOOK {
 TOVA_API int TOVA_open_book(XLS_BOOK* book, const char* list);
 TOVA_API int TOVA_close_book(XLS_BOOK* book, const char* list);
 
-/* Sheets: SHEET_NAME=, MODE=CREATE|READ|UPDATE|TEMPLATE, TEMPLATE= (the template sheet). */
+/* Sheets: SHEET_NAME=, MODE=CREATE|READ|UPDATE|TEMPLATE, TEMPLATE= (the template sheet).
+ * TOVA_open_sheet2 and TOVA_sheet_name take a zero-based sheet index (0 is the first sheet). */
 TOVA_API int TOVA_open_sheet(XLS_BOOK* book, const char* list);
 TOVA_API int TOVA_open_sheet2(XLS_BOOK* book, int index);
 TOVA_API int TOVA_sheet_num(XLS_BOOK* book);
@@ -200,7 +205,8 @@ TOVA_API int TOVA_sheet_name(XLS_BOOK* book, int index, char* name); /* name hol
 TOVA_API int TOVA_put_cell(XLS_BOOK* book, const char* reference, const char* value, int unused);
 TOVA_API int TOVA_put_values(XLS_BOOK* book, const char* list);
 TOVA_API int TOVA_put_variable(XLS_BOOK* book, const char* name, const char* value);
-/* Moves row `row` (one-based) of the current sheet to its rows file when it is above book->streamed_row. */
+/* Moves row `row` (one-based, 1 to 1048576) of the current sheet to its rows file when it is above
+ * book->streamed_row; rows go out in ascending order and take no values afterwards. */
 TOVA_API int TOVA_write_row(XLS_BOOK* book, int row);
 
 /*
@@ -247,12 +253,18 @@ TOVA_API int pel_file_type(int mode, const char* name, int* type);
  * any other value (initially -1) on disk. Returns 0. */
 TOVA_API int pel_zip_on_memory(int flag);
 
-/* Cell references; rows and columns are one-based here. */
+/* Cell references; rows and columns are one-based here (row 1, column 1 is A1). */
 TOVA_API int TOVA_cell_name(int row, int column, char* name);
 TOVA_API int TOVA_cell_range(int first_row, int first_column, int last_row, int last_column, char* range);
 TOVA_API int TOVA_is_cell(XLS_BOOK* book, const char* reference, int* row, int* column);
 TOVA_API int TOVA_is_range(XLS_BOOK* book, const char* reference, int* first_row, int* first_column,
                            int* last_row, int* last_column);
+/*
+ * Counts of the current sheet: the rows in use, and the one-based number of
+ * the last used column of `row`, which is ZERO-based (0 is the first row).
+ * Both are 0 on a record without an open book, which then holds -3 and
+ * TOVA-00010 as its code and message.
+ */
 TOVA_API int TOVA_row_num(XLS_BOOK* book);
 TOVA_API int TOVA_column_num(XLS_BOOK* book, int row);
 

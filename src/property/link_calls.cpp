@@ -28,7 +28,7 @@ model::Cell* existing_cell(XLS_BOOK& book, const char* reference, int32_t& row, 
         fail(book, kBadArgument, Msg::NoSheet);
         return nullptr;
     }
-    const std::string shown = quoted(area.charset, reference);
+    const std::string shown = quoted(area.book.charset, reference);
     if (model::parse_cell_simple(reference, row, column) != 0) {
         fail(book, kBadArgument, Msg::BadCell, {std::string_view(shown)});
         return nullptr;

@@ -145,8 +145,11 @@ int parse_target(XLS_BOOK& book, std::string_view written, bool whole_key, Prope
     if (range_shaped(text))
         return fail(book, kBadArgument, Msg::BadRange, {std::string_view(quoted(charset_of(book), written))});
     if (shape_of(text) == Shape::Cell) return bad_cell(book, written);
-    // Only a key that is nothing but a name defines a variable; before other words it is a bad target.
-    if (!whole_key || utf8.empty()) return bad_cell(book, written);
+    if (utf8.empty()) return bad_cell(book, written);
+    // Only a key that is nothing but a name defines a variable; before other
+    // words it is a word the language does not know (a misspelt SHEET, say).
+    if (!whole_key)
+        return fail(book, kBadArgument, Msg::UnsupportedKeyword, {std::string_view(quoted(charset_of(book), written))});
     if (utf8.find_first_of("!$:") != std::string::npos)
         return fail(book, kBadArgument, Msg::BadVariableName, {std::string_view(quoted(charset_of(book), written))});
     parsed.target_kind = TargetKind::Variable;

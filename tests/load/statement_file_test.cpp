@@ -9,6 +9,7 @@
 #include "load/load_nesting.hpp"
 #include "load_fixture.hpp"
 #include "platform/encoding.hpp"
+#include "property/statement_file.hpp"
 
 namespace tova {
 namespace {
@@ -164,6 +165,29 @@ TEST_F(StatementFile, ALineHoldingANulByteFailsNamingIt) {
     EXPECT_TRUE(text(1, 0).empty());
     EXPECT_TRUE(text(1, 1).empty());
     EXPECT_TRUE(text(2, 0).empty());
+}
+
+TEST_F(StatementFile, AQuoteTheFileEndsInsideFailsWhereItOpened) {
+    EXPECT_EQ(run_file("A1=1\r\n\r\nA3=\"abc\r\nA4=4\r\nA5=5\r\n"), kFailed);
+    EXPECT_EQ(message(), test::utf8_of_sjis(format_message(Msg::UnclosedQuote, {std::string_view(path_ + ":3")})));
+    EXPECT_EQ(text(0, 0), "1");
+    EXPECT_TRUE(text(3, 0).empty());  // the lines the quote swallowed do not run
+    // Text glued to a closing quote leaves the value open to the end of its line.
+    EXPECT_EQ(run_file("A1=\"abc\"def\n"), kFailed);
+    EXPECT_EQ(message(), test::utf8_of_sjis(format_message(Msg::UnclosedQuote, {std::string_view("A1=\"abc\"def")})));
+}
+
+TEST_F(StatementFile, ARunThatGoesOnNamesEveryFailingLine) {
+    path_ = write_file("check.txt", "A1=1\nA0=2\n! a comment\nA3=\"two\nlines\"\nA5.FONT.SIZ=3\nA6=6\n");
+    property::StatementRun run;
+    run.keep_going = true;
+    EXPECT_EQ(property::run_statement_lines(*book_, {path_, enc::kUtf8}, run), kBadArgument);
+    ASSERT_EQ(run.failures.size(), 2u);
+    EXPECT_EQ(run.failures[0].line, 2);
+    EXPECT_EQ(run.failures[0].message, "TOVA-02300 セル指定値が不正です(\"A0\")。");
+    EXPECT_EQ(run.failures[1].line, 6);
+    EXPECT_EQ(run.failures[1].message, "TOVA-02200 サポート外のキーワードです(\"SIZ\")。");
+    EXPECT_EQ(text(5, 0), "6");  // the lines after a failure still ran
 }
 
 TEST_F(StatementFile, NestedRunsStopAtTheLimit) {

@@ -101,6 +101,10 @@ TEST_F(FileTypeTest, MemoryFilesAndMissingFiles) {
     EXPECT_EQ(pel_file_type(kProbeDiskFile, missing.c_str(), &type), -101);
     EXPECT_EQ(type, -1);
     EXPECT_EQ(pel_file_type(kProbeMemoryFile, missing.c_str(), &type), -101);
+    // A directory opens for reading here, but it is no file.
+    std::filesystem::create_directory(dir_ + "/folder.xlsx");
+    EXPECT_EQ(pel_file_type(kProbeDiskFile, (dir_ + "/folder.xlsx").c_str(), &type), -101);
+    EXPECT_EQ(type, -1);
 }
 
 TEST(FileTypeHeader, HeaderBytesIgnoreTheName) {

@@ -106,6 +106,27 @@ TEST_F(CellStatements, EnvironmentAndVariables) {
     unsetenv("TOVA_TEST_VALUE");
 }
 
+// A book built from untrusted statements must not read the process environment.
+TEST_F(CellStatements, EnvironmentLookupTurnedOff) {
+    setenv("TOVA_TEST_SECRET", "s3cret", 1);
+    for (const char* keyword : {"ENVIRONMENT=OFF", "環境変数=しない", "environment=\"false\""}) {
+        SCOPED_TRACE(keyword);
+        book_ = test::make_zeroed_book();
+        ASSERT_EQ(TOVA_open_book(book_.get(), (std::string("CHARSET=UTF8 ") + keyword).c_str()), 0);
+        ASSERT_EQ(TOVA_open_sheet(book_.get(), "SHEET_NAME=Data"), 0);
+        ASSERT_EQ(TOVA_put_values(book_.get(), "A1=$TOVA_TEST_SECRET A2=$SYSDATE"), 0);
+        EXPECT_EQ(text_of(0, 0), "$TOVA_TEST_SECRET");  // found nowhere else: as written
+        EXPECT_EQ(cell(1, 0).kind, model::kDate);
+        ASSERT_EQ(TOVA_put_variable(book_.get(), "TOVA_TEST_SECRET", "from the book"), 0);
+        ASSERT_EQ(TOVA_put_values(book_.get(), "A1=$TOVA_TEST_SECRET"), 0);
+        EXPECT_EQ(text_of(0, 0), "from the book");
+    }
+    book_ = test::make_zeroed_book();
+    EXPECT_EQ(TOVA_open_book(book_.get(), "CHARSET=UTF8 ENVIRONMENT=MAYBE"), -3);
+    EXPECT_EQ(message(), "TOVA-02200 サポート外のキーワードです(\"MAYBE\")。");
+    unsetenv("TOVA_TEST_SECRET");
+}
+
 TEST_F(CellStatements, EmptyValueClearsTheCell) {
     ASSERT_EQ(TOVA_put_values(book_.get(), "A1=5"), 0);
     ASSERT_EQ(TOVA_put_values(book_.get(), "A1="), 0);

@@ -361,7 +361,8 @@ constexpr FailureCase kFailures[] = {
     {"TOTAL:1", Msg::BadVariableName, "TOTAL:1"},
     {"$TOTAL", Msg::BadVariableName, "$TOTAL"},
     {"Sheet2!TOTAL", Msg::BadVariableName, "Sheet2!TOTAL"},
-    {"TOTAL.FONT.SIZE", Msg::BadCell, "TOTAL"},
+    {"TOTAL.FONT.SIZE", Msg::UnsupportedKeyword, "TOTAL"},
+    {"SHEAT.ZOOM", Msg::UnsupportedKeyword, "SHEAT"},
     {"Sheet9!A1.FONT.SIZE", Msg::BadSheetName, "Sheet9"},
     {"Sheet9!A1", Msg::BadSheetName, "Sheet9"},
     // Written like a reference but outside the sheet, with or without words after it.
@@ -377,7 +378,7 @@ constexpr FailureCase kFailures[] = {
     {"XFE.WIDTH", Msg::BadCell, "XFE"},
     {"", Msg::BadCell, ""},
     {".FONT.SIZE", Msg::BadCell, ""},
-    {"\"A.1\".FONT.SIZE", Msg::BadCell, "\"A.1\""},
+    {"\"A.1\".FONT.SIZE", Msg::UnsupportedKeyword, "\"A.1\""},
     // Dots between double quotes do not split: the quoted section is one unknown word.
     {"A1.FONT.\"a.b.c.d.e.f.g\"", Msg::UnsupportedKeyword, "\"a.b.c.d.e.f.g\""},
 };
@@ -398,7 +399,7 @@ TEST_F(ParserTest, SectionsAreAtMost256Bytes) {
     PropertyKey parsed;
     std::string section(256, 'A');
     EXPECT_EQ(parse(section + ".FONT.SIZE", parsed), kBadArgument);
-    EXPECT_EQ(message(), expected_message(Msg::BadCell, {section}));  // long but well within the limit
+    EXPECT_EQ(message(), expected_message(Msg::UnsupportedKeyword, {section}));  // long but well within the limit
     section += 'A';
     EXPECT_EQ(parse("A1.FONT." + section, parsed), kBadArgument);
     EXPECT_EQ(message(), format_message(Msg::BufferOverflow, {257LL, std::string_view("tob_parse_property() section")}));
