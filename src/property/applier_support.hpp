@@ -25,11 +25,11 @@ int apply_template(StatementContext& c);
 // The statement's sheet, or null when the book has no sheet.
 model::Sheet* statement_sheet(StatementContext& c);
 
-// Runs a statement on its sheet; -901 when the book has none.
+// Runs a statement on its sheet; -901 (TOVA-02324) when the book has none.
 template <int (*Apply)(StatementContext&, model::Sheet&)>
 int on_sheet(StatementContext& c) {
     model::Sheet* sheet = statement_sheet(c);
-    return sheet ? Apply(c, *sheet) : fail_silently(c.book, kNoCurrentSheet);
+    return sheet ? Apply(c, *sheet) : fail(c.book, kNoCurrentSheet, Msg::NoSheet);
 }
 
 // Fails with a message that quotes the statement's value.

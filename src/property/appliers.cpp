@@ -86,7 +86,7 @@ int apply_property(XLS_BOOK& book, const PropertyKey& key, std::string_view show
     const WorkingTarget target = working_target(key);
     if (has_target) {
         if (sheet < 0 || sheet >= sheets)
-            return fail(book, kNoCurrentSheet, Msg::BadCell, {std::string_view(quoted(charset_of(book), key.target_text))});
+            return fail(book, kNoCurrentSheet, Msg::NoSheet);
         if (key.code != stmt::kCsv && key.code != stmt::kTsv)
             if (int rc = prepare_cells(book, sheet, target.rect)) return rc;
     }

@@ -118,6 +118,16 @@ const std::vector<Mistake>& mistakes() {
              TOVA_open_book(b, "CHARSET=UTF8");
              return put(b, "A1=1"); },
          -901, Msg::NoSheet, {}},
+        {"statements before any sheet", [](XLS_BOOK* b, auto&) {
+             TOVA_close_book(b, "DESTROY");
+             TOVA_open_book(b, "CHARSET=UTF8");
+             return put(b, "A1.FONT.SIZE=12"); },
+         -901, Msg::NoSheet, {}},
+        {"sheet settings before any sheet", [](XLS_BOOK* b, auto&) {
+             TOVA_close_book(b, "DESTROY");
+             TOVA_open_book(b, "CHARSET=UTF8");
+             return put(b, "SHEET.ZOOM=80"); },
+         -901, Msg::NoSheet, {}},
         {"link on an empty cell", [](XLS_BOOK* b, auto&) { return TOVA_external_hyperlink(b, "C9", "https://x"); },
          -3, Msg::CellHasNoValue, {"C9"}},
         {"values after closing", [](XLS_BOOK* b, auto&) {
