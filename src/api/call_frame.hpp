@@ -7,6 +7,7 @@
 
 #include "book/work_area.hpp"
 #include "kernel/failure.hpp"
+#include "platform/mfile.hpp"
 #include "tova_api.h"
 
 namespace tova {
@@ -24,12 +25,15 @@ inline int settle(XLS_BOOK& book, int rc) noexcept {
 // Runs an export's body: a null book gives -3; the code and the message are
 // cleared first and a negative result always leaves both; std::bad_alloc
 // becomes -2 with its message and any other escaping exception an internal
-// error. Nothing is thrown past here.
+// error. Nothing is thrown past here. Memory files made meanwhile are the
+// open book's own.
 template <class Body>
 int guarded(XLS_BOOK* book, Body&& body) noexcept {
     if (book == nullptr) return kBadArgument;
     book->log.error_code = 0;
     book->log.error_info[0] = '\0';
+    WorkArea* area = work_area(*book);
+    mem::SpaceScope files(area ? &area->memory : nullptr);
     try {
         return settle(*book, body());
     } catch (const std::bad_alloc&) {

@@ -73,42 +73,31 @@ void reset_book(XLS_BOOK& book, int file_type) {
 }
 
 void release_book(XLS_BOOK& book) {
-    std::string owned_dir;
-    if (WorkArea* area = work_area(book)) owned_dir = area->temp_directory;
+    // A copy of a record whose book was released names files that are no longer its own.
+    WorkArea* area = work_area(book);
+    const bool owns_files = area != nullptr;
+    // Moved, not copied: releasing needs no memory.
+    std::string owned_dir = owns_files ? std::move(area->temp_directory) : std::string();
     destroy_work_area(book);  // closes and deletes the temporary files with the tables
     if (!owned_dir.empty()) qfs::qfs_rmtree(owned_dir);
-    if (book.temp_workbook_path[0] != '\0') {
-        ::unlink(book.temp_workbook_path);
-        book.temp_workbook_path[0] = '\0';
-    }
+    if (owns_files && book.temp_workbook_path[0] != '\0') ::unlink(book.temp_workbook_path);
+    book.temp_workbook_path[0] = '\0';
     std::memset(&book.registries, 0, sizeof book.registries);
     book.name_list = nullptr;
     book.cur_sheet = 0;
 }
 
-namespace {
-
-// After a save into a memory archive, that archive is what the caller asked
-// for: it stays (for a following READ_MEMORY opening); every other memory file goes.
-void discard_memory_files(const std::string& keep) {
-    if (keep.empty() || zip::archive_on_disk()) {
-        mem::mfreeall();
-        return;
-    }
-    for (const std::string& name : mem::mlist())
-        if (name != keep) mem::mremove(name);
-}
-
-}  // namespace
-
 void release_book_and_memory_files(XLS_BOOK& book, const std::string& keep_archive) {
+    // A package saved into memory is what the caller asked for: it stays, for a
+    // following READ_MEMORY opening; the book's other memory files go with it.
+    if (WorkArea* area = work_area(book); area != nullptr && !keep_archive.empty() && !zip::archive_on_disk())
+        mem::publish(area->memory, keep_archive);
     release_book(book);
-    discard_memory_files(keep_archive);
 }
 
 void discard_book(XLS_BOOK& book) {
     book.log.error_code = 0;
-    release_book_and_memory_files(book, {});
+    release_book(book);
 }
 
 }  // namespace tova

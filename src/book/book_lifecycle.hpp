@@ -27,12 +27,12 @@ void reset_book(XLS_BOOK& book, int file_type);
 // the name list. Harmless on a record that holds nothing.
 void release_book(XLS_BOOK& book);
 
-// Releases the book and the process's memory files, except the memory archive
-// named `keep_archive` (a package just saved to memory), when not empty.
+// Releases the book with its memory files; the memory archive named
+// `keep_archive` (a package just saved to memory), when not empty, moves to
+// the caller's table first.
 void release_book_and_memory_files(XLS_BOOK& book, const std::string& keep_archive);
 
-// Releases the book without saving (what a failed opening does) and discards
-// the process's memory files.
+// Releases the book without saving (what a failed opening does).
 void discard_book(XLS_BOOK& book);
 
 }  // namespace tova

@@ -16,7 +16,9 @@ namespace {
 int open_stream_file(XLS_BOOK& book, model::TempFile& file, int kind, std::string_view path_failure) {
     std::string path;
     if (tob_tempfile_path(book, kind, path) != 0) return fail(book, kFailed, Msg::InternalError, {path_failure});
-    if (!file.create(path)) return fail(book, kCannotOpen, Msg::OutputFileOpen, {std::string_view(path)});
+    const int rc = file.create(path);
+    if (rc == kNoMemory) return fail(book, kNoMemory, Msg::OutOfMemory);
+    if (rc != 0) return fail(book, kCannotOpen, Msg::OutputFileOpen, {std::string_view(path)});
     return 0;
 }
 

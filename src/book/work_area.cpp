@@ -1,19 +1,25 @@
 #include "book/work_area.hpp"
 
 #include <atomic>
+#include <cstdint>
+#include <memory>
 #include <mutex>
-#include <unordered_set>
+#include <unordered_map>
 
 namespace tova {
 namespace {
 
-// Work areas alive in this process, so a handle is only followed when it is
-// one. Books may live on different threads, so the set is locked; each thread
-// remembers the last handle it found alive until any work area is destroyed.
+// The handle of a book is not the work area's address but a number never
+// handed out twice in the process, looked up in the table of live work areas:
+// a copy of a record whose book was released never reaches another book's
+// work area, even one the allocator placed at the same address. Books may live
+// on different threads, so the table is locked; each thread remembers the
+// last handle it found alive until any work area is destroyed.
 struct LiveAreas {
     std::mutex lock;
-    std::unordered_set<const void*> areas;
+    std::unordered_map<uintptr_t, WorkArea*> areas;
     std::atomic<uint64_t> destroyed{0};
+    uintptr_t last_handle = 0;  // under the lock
 };
 
 LiveAreas& live_areas() {
@@ -21,33 +27,32 @@ LiveAreas& live_areas() {
     return live;
 }
 
-bool is_live(const void* handle) {
+uintptr_t handle_number(const void* handle) { return reinterpret_cast<uintptr_t>(handle); }
+
+WorkArea* live_area(const void* handle) {
+    if (handle == nullptr) return nullptr;
     thread_local const void* last = nullptr;
+    thread_local WorkArea* last_area = nullptr;
     thread_local uint64_t last_destroyed = 0;
     LiveAreas& live = live_areas();
     const uint64_t destroyed = live.destroyed.load(std::memory_order_acquire);
-    if (handle == last && destroyed == last_destroyed) return true;
+    if (handle == last && destroyed == last_destroyed) return last_area;
     std::lock_guard<std::mutex> guard(live.lock);
-    if (!live.areas.count(handle)) return false;
+    auto found = live.areas.find(handle_number(handle));
+    if (found == live.areas.end()) return nullptr;
     last = handle;
+    last_area = found->second;
     last_destroyed = destroyed;
-    return true;
-}
-
-uint64_t next_serial() {
-    static std::atomic<uint64_t> serial{0};
-    return ++serial;
+    return last_area;
 }
 
 }  // namespace
 
-WorkArea* work_area(XLS_BOOK& book) {
-    return book.handle != nullptr && is_live(book.handle) ? static_cast<WorkArea*>(book.handle) : nullptr;
-}
+WorkArea* work_area(XLS_BOOK& book) { return live_area(book.handle); }
 
-const WorkArea* work_area(const XLS_BOOK& book) {
-    return book.handle != nullptr && is_live(book.handle) ? static_cast<const WorkArea*>(book.handle) : nullptr;
-}
+const WorkArea* work_area(const XLS_BOOK& book) { return live_area(book.handle); }
+
+bool holds_released_book(const XLS_BOOK& book) { return book.handle != nullptr && live_area(book.handle) == nullptr; }
 
 int charset_of(const XLS_BOOK& book) {
     const WorkArea* area = work_area(book);
@@ -60,17 +65,17 @@ model::RefContext ref_context(XLS_BOOK& book) { return {work_area(book)->book, b
 
 WorkArea& create_work_area(XLS_BOOK& book) {
     destroy_work_area(book);
-    auto* area = new WorkArea();
-    try {
-        std::lock_guard<std::mutex> guard(live_areas().lock);
-        live_areas().areas.insert(area);
-    } catch (...) {
-        delete area;
-        throw;
+    auto area = std::make_unique<WorkArea>();
+    LiveAreas& live = live_areas();
+    {
+        std::lock_guard<std::mutex> guard(live.lock);
+        // Odd numbers: never the address of a record's data a caller might confuse them with.
+        const uintptr_t number = (++live.last_handle << 1) | 1;
+        live.areas.emplace(number, area.get());
+        area->handle = number;
     }
-    area->serial = next_serial();
-    book.handle = area;
-    return *area;
+    book.handle = reinterpret_cast<void*>(area->handle);
+    return *area.release();
 }
 
 void destroy_work_area(XLS_BOOK& book) {
@@ -78,7 +83,7 @@ void destroy_work_area(XLS_BOOK& book) {
         LiveAreas& live = live_areas();
         {
             std::lock_guard<std::mutex> guard(live.lock);
-            live.areas.erase(area);
+            live.areas.erase(area->handle);
             live.destroyed.fetch_add(1, std::memory_order_release);
         }
         delete area;

@@ -10,6 +10,7 @@
 #include "kernel/diagnostic_log.hpp"
 #include "model/cell_ref.hpp"
 #include "model/workbook.hpp"
+#include "platform/mfile.hpp"
 #include "tova_api.h"
 
 namespace tova {
@@ -22,15 +23,20 @@ struct WorkArea {
     std::FILE* err = stderr;
     DiagnosticLog log;
     Progress progress;
-    uint64_t serial = 0;  // unique per work area in this process; names its temporary directory
+    uintptr_t handle = 0;  // what the record's handle holds: a number never handed out twice in the process
     std::string temp_directory;  // the temporary directory made for this book, removed on release
     std::string name_list_path;  // where an unload-names opening lists the names of an .xls book
+    mem::Space memory;           // the memory files of the book's reading and saving
     model::Workbook book;
 };
 
 // The work area of an open book, or null.
 WorkArea* work_area(XLS_BOOK& book);
 const WorkArea* work_area(const XLS_BOOK& book);
+
+// Whether the record's handle names a work area that has been released: the
+// record, or the copy of it the caller holds, outlived its book.
+bool holds_released_book(const XLS_BOOK& book);
 
 // The book's character set; Shift-JIS when the book has no work area.
 int charset_of(const XLS_BOOK& book);
@@ -43,8 +49,9 @@ model::StyleRegistry& styles_of(XLS_BOOK& book);
 model::RefContext ref_context(XLS_BOOK& book);
 
 // Gives the book a fresh work area. A work area this process made earlier for
-// the record is released first; a stray pointer in a record that was not
-// zero-filled is never followed.
+// the record is released first; a handle that names no live work area (a
+// stray value in a record that was not zero-filled, a released book's) is
+// never followed.
 WorkArea& create_work_area(XLS_BOOK& book);
 
 // Releases the work area (if it is one of ours) and sets handle to null.

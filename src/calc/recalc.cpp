@@ -52,6 +52,8 @@ int tob_recalculate(XLS_BOOK& book) {
                     cell.keep_formula_result(canonical_text(value));
                     continue;
                 }
+                // Without memory the save stops; the formula may well be computable once it is back.
+                if (rc == kNoMemory) return out_of_memory(book);
                 set_flag(book, XLS_FLAG_RECALC, false);
                 if (rc == kFailed && book.log.error_info[0] != '\0') return kFailed;
             }

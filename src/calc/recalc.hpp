@@ -11,7 +11,8 @@ namespace tova::calc {
 // option off, so the package is marked for recalculation on opening. Nothing
 // is done when the option is off; rows streamed to a rows file turn it off.
 // 0, or -1 when a formula error (TOVA-02201, TOVA-02304, TOVA-03200,
-// TOVA-03201, TOVA-03202) stops the save, with its message.
+// TOVA-03201, TOVA-03202) stops the save, with its message; -2 (TOVA-00002)
+// when memory ran out, the book's option left as it was.
 int tob_recalculate(XLS_BOOK& book);
 
 }  // namespace tova::calc

@@ -80,11 +80,13 @@ int DataLoad::run() {
     if (int rc = detect_charset(file)) return rc;
     sheet().last_loaded_row = target_.first_row;
     std::string line;
-    while (tob_read_line(file, line, position_)) {
+    int read;
+    while ((read = tob_read_line(file, line, position_)) == kLineRead) {
         const bool statement = !line.empty() && line[0] == request_.statement_marker;
         if (int rc = statement ? run_statement(std::string_view(line).substr(1)) : load_line(line)) return rc;
     }
-    return 0;
+    if (read == kEndOfFile) return 0;
+    return fail_line(book_.log, read, quoted(enc::kUtf8, request_.path), position_, Msg::DataSourceOpen);
 }
 
 // The file's character set, from the whole of it: a line far down may be the
@@ -98,7 +100,9 @@ int DataLoad::detect_charset(TextFile& file) {
     for (std::string_view block; !detector.settled() && file.next_block(block);) detector.feed(block);
     charset_ = detector.charset();
     if (file.rewind()) return 0;
-    return fail(book_, kFailed, Msg::DataSourceOpen, {std::string_view(quoted(enc::kUtf8, request_.path))});
+    // A read error is the file failing as if it did not open; a file that cannot go back is a failure of its own.
+    return fail(book_, file.failed() ? kCannotOpen : kFailed, Msg::DataSourceOpen,
+                {std::string_view(quoted(enc::kUtf8, request_.path))});
 }
 
 int DataLoad::run_statement(std::string_view text) {

@@ -60,13 +60,15 @@ DataTarget datasource_target(const XLS_RECT& range);
 // for the statement lines of the file.
 //
 // 0; -1 with a message naming the file and line for a line that does not split
-// (an unclosed quote, a field over 4000 bytes, over 1000 fields), a statement
-// line holding a NUL byte, a row or column beyond the sheet's bounds, a row
-// already streamed out, a load nested too deeply, a failing statement line
-// (its own message) or a row that cannot be opened; -1 with a message naming
-// the file when it cannot be read again from its start (a pipe); -2; -3 for a
-// separator other than kComma and kTab, a negative corner or no such sheet;
-// -101 when the file does not open. The rows loaded before a failure stay.
+// (an unclosed quote, a field over 4000 bytes, over 1000 fields) or is longer
+// than kMaxLineBytes, a statement line holding a NUL byte, a row or column
+// beyond the sheet's bounds, a row already streamed out, a load nested too
+// deeply, a failing statement line (its own message) or a row that cannot be
+// opened; -1 with a message naming the file when it cannot be read again from
+// its start; -2; -3 for a separator other than kComma and kTab, a negative
+// corner or no such sheet; -101 when the file does not open, is not a regular
+// file, or a read fails (then naming the line). The rows loaded before a
+// failure stay.
 int tob_load_datasource(XLS_BOOK& book, int32_t sheet, const DataSourceRequest& request, const DataTarget& target);
 
 // Makes room for one row at zero-based `row` of sheet `sheet` by moving the

@@ -1,10 +1,10 @@
 #include "load/line_reader.hpp"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include "kernel/failure.hpp"
 #include "platform/encoding.hpp"
+#include "platform/qfs.hpp"
 
 namespace tova::load {
 namespace {
@@ -14,23 +14,19 @@ constexpr size_t kBlockBytes = 65536;
 }  // namespace
 
 bool TextFile::open(const std::string& path) {
-    file_.reset(qfs::qfs_open(path, qfs::kRead));
-    if (!file_) return false;
-    // A directory opens for reading on POSIX systems but reads as nothing.
-    struct stat status {};
-    if (::fstat(file_->fd, &status) != 0 || S_ISDIR(status.st_mode)) {
-        file_.reset();
-        return false;
-    }
+    fd_ = qfs::qfs_open_regular(path);
+    if (!fd_.valid()) return false;
     block_.resize(kBlockBytes);
     position_ = filled_ = 0;
-    started_ = false;
+    started_ = failed_ = false;
     return true;
 }
 
 bool TextFile::fill() {
-    if (!file_) return false;
-    filled_ = qfs::qfs_read(block_.data(), block_.size(), file_.get());
+    if (!fd_.valid() || failed_) return false;
+    const ssize_t got = qfs::read_some(fd_.get(), block_.data(), block_.size());
+    failed_ = got < 0;
+    filled_ = got > 0 ? static_cast<size_t>(got) : 0;
     position_ = 0;
     return filled_ > 0;
 }
@@ -56,8 +52,7 @@ bool TextFile::next_block(std::string_view& block) {
 }
 
 bool TextFile::rewind() {
-    // qfs_seek reports only impossible positions; a pipe must be told apart here.
-    if (!file_ || ::lseek(file_->fd, 0, SEEK_SET) != 0) return false;
+    if (!fd_.valid() || failed_ || ::lseek(fd_.get(), 0, SEEK_SET) != 0) return false;
     position_ = filled_ = 0;
     started_ = false;
     return true;
@@ -87,19 +82,28 @@ int tob_read_line(TextFile& file, std::string& line, LinePosition& position) {
             ++position.line_breaks;
             const bool pair = byte == '\r' && file.peek_byte() == '\n';
             if (pair) file.next_byte();
-            if (!quoted) return 1;
+            if (!quoted) return kLineRead;
             line += static_cast<char>(byte);
             if (pair) line += '\n';
-            continue;
+        } else {
+            if (byte == '"') {
+                quoted = !quoted;
+                quote_line = position.line_breaks + 1;
+            }
+            line += static_cast<char>(byte);
         }
-        if (byte == '"') {
-            quoted = !quoted;
-            quote_line = position.line_breaks + 1;
-        }
-        line += static_cast<char>(byte);
+        if (line.size() > kMaxLineBytes) return kLineTooLong;
     }
+    if (file.failed()) return kLineReadFailed;
     if (quoted) position.open_quote_line = quote_line;
-    return any ? 1 : 0;
+    return any ? kLineRead : kEndOfFile;
+}
+
+int fail_line(XLS_LOG& log, int result, std::string_view path_sjis, const LinePosition& position, Msg open_message) {
+    std::string where = std::string(path_sjis) + ":" + std::to_string(position.line_number);
+    if (result == kLineReadFailed) return fail(log, kCannotOpen, open_message, {std::string_view(where)});
+    where += ": bytes of a line";
+    return fail(log, kFailed, Msg::CountLimit, {std::string_view(where), static_cast<long long>(kMaxLineBytes)});
 }
 
 int refuse_nul_byte(XLS_LOG& log, std::string_view path, const LinePosition& position, std::string_view line) {

@@ -3,7 +3,10 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <utility>
+
+#include "kernel/codes.hpp"
 
 namespace tova::model {
 
@@ -17,19 +20,22 @@ TempFile& TempFile::operator=(TempFile&& other) noexcept {
     return *this;
 }
 
-bool TempFile::create(const std::string& path) {
+int TempFile::create(const std::string& path) {
     close_and_delete();
+    path_ = path;
     // Owner-only and never through a symbolic link someone planted.
     int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0) return false;
-    stream_ = ::fdopen(fd, "w+b");
-    if (stream_ == nullptr) {
-        ::close(fd);
-        ::unlink(path.c_str());
-        return false;
+    if (fd < 0) {
+        path_.clear();
+        return errno == ENOMEM ? kNoMemory : kCannotOpen;
     }
-    path_ = path;
-    return true;
+    stream_ = ::fdopen(fd, "w+b");
+    if (stream_ != nullptr) return kOk;
+    const int error = errno;
+    ::close(fd);
+    ::unlink(path.c_str());
+    path_.clear();
+    return error == ENOMEM ? kNoMemory : kCannotOpen;
 }
 
 void TempFile::close_and_delete() {

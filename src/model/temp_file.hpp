@@ -16,8 +16,9 @@ public:
     TempFile& operator=(TempFile&& other) noexcept;
     ~TempFile() { close_and_delete(); }
 
-    // Creates (truncates) the file for reading and writing; false when it cannot.
-    bool create(const std::string& path);
+    // Creates (truncates) the file for reading and writing: 0; kNoMemory;
+    // kCannotOpen when the file cannot be made.
+    int create(const std::string& path);
     void close_and_delete();
 
     bool is_open() const { return stream_ != nullptr; }

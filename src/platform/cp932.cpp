@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "platform/encoding.hpp"
-#include "platform/iconv_converter.hpp"
+#include "platform/iconv_pool.hpp"
 #include "platform/utf8.hpp"
 
 namespace tova::enc {
@@ -38,15 +38,8 @@ bool is_ascii(std::string_view text) {
     return any < 0x80;
 }
 
-const IconvConverter& cp932_decoder() {
-    thread_local const IconvConverter converter("UTF-8", "CP932");
-    return converter;
-}
-
-const IconvConverter& cp932_encoder() {
-    thread_local const IconvConverter converter("CP932", "UTF-8");
-    return converter;
-}
+constinit IconvPool g_cp932_decoder("UTF-8", "CP932");
+constinit IconvPool g_cp932_encoder("CP932", "UTF-8");
 
 // Handles the input iconv stopped at: writes what stands for it and returns
 // the number of bytes it takes up (at least 1).
@@ -69,10 +62,10 @@ size_t repair_utf8(std::string_view text, size_t at, std::string& out) {
     return ch.length;
 }
 
-std::string convert(const IconvConverter& converter, std::string_view text, Repair repair) {
+std::string convert(IconvPool& pool, std::string_view text, Repair repair) {
     std::string out;
     out.reserve(text.size() + text.size() / 2);
-    iconv(converter.get(), nullptr, nullptr, nullptr, nullptr);
+    const IconvPool::Lease converter(pool);
     char chunk[4096];
     size_t at = 0;
     while (at < text.size()) {
@@ -89,28 +82,16 @@ std::string convert(const IconvConverter& converter, std::string_view text, Repa
     return out;
 }
 
-std::string convert_or_keep(const IconvConverter& converter, std::string_view text, Repair repair) {
-    if (is_ascii(text) || !converter.ok()) return std::string(text);
-    return convert(converter, text, repair);
+std::string convert_or_keep(IconvPool& pool, std::string_view text, Repair repair) {
+    if (is_ascii(text)) return std::string(text);
+    return convert(pool, text, repair);
 }
 
 }  // namespace
 
-std::optional<std::string> IconvConverter::convert_whole(std::string_view text) const {
-    if (!ok()) return std::nullopt;
-    iconv(cd_, nullptr, nullptr, nullptr, nullptr);
-    char out[64];
-    char* in = const_cast<char*>(text.data());  // iconv does not write its input
-    size_t in_left = text.size();
-    char* produced = out;
-    size_t room = sizeof out;
-    if (iconv(cd_, &in, &in_left, &produced, &room) == static_cast<size_t>(-1) || in_left != 0) return std::nullopt;
-    return std::string(out, static_cast<size_t>(produced - out));
-}
+std::string sjis_to_utf8(std::string_view text) { return convert_or_keep(g_cp932_decoder, text, repair_cp932); }
 
-std::string sjis_to_utf8(std::string_view text) { return convert_or_keep(cp932_decoder(), text, repair_cp932); }
-
-std::string utf8_to_sjis(std::string_view text) { return convert_or_keep(cp932_encoder(), text, repair_utf8); }
+std::string utf8_to_sjis(std::string_view text) { return convert_or_keep(g_cp932_encoder, text, repair_utf8); }
 
 std::string utf16be_to_sjis(std::string_view bytes) { return utf8_to_sjis(utf16be_to_utf8(bytes)); }
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "platform/encoding.hpp"
-#include "platform/iconv_converter.hpp"
+#include "platform/iconv_pool.hpp"
 
 namespace tova::enc {
 namespace {
@@ -53,22 +53,23 @@ bool is_user_defined_lead(uint8_t byte) { return byte >= 0xF0 && byte <= 0xF9; }
 bool is_ibm_extension_lead(uint8_t byte) { return byte >= 0xFA; }
 
 // One character through EUC-JP-MS, or `missing` when the other side lacks it.
-std::string_view through_euc_jp_ms(const IconvConverter& converter, std::string_view character,
-                                   std::string_view missing, std::string& converted) {
-    auto result = converter.convert_whole(character);
+std::string_view through_euc_jp_ms(IconvPool& pool, std::string_view character, std::string_view missing,
+                                   std::string& converted) {
+    auto result = pool.convert_whole(character);
     if (!result) return missing;
     converted = std::move(*result);
     return converted;
 }
 
+constinit IconvPool g_sjis_of_euc_jp_ms("CP932", "EUC-JP-MS");
+constinit IconvPool g_euc_jp_ms_of_sjis("EUC-JP-MS", "CP932");
+
 std::string_view sjis_of_jis_x0212(std::string_view euc, std::string& converted) {
-    thread_local const IconvConverter converter("CP932", "EUC-JP-MS");
-    return through_euc_jp_ms(converter, euc, std::string_view(&kNoCharacter, 1), converted);
+    return through_euc_jp_ms(g_sjis_of_euc_jp_ms, euc, std::string_view(&kNoCharacter, 1), converted);
 }
 
 std::string_view euc_of_ibm_extension(std::string_view sjis, std::string& converted) {
-    thread_local const IconvConverter converter("EUC-JP-MS", "CP932");
-    return through_euc_jp_ms(converter, sjis, kGetaMark, converted);
+    return through_euc_jp_ms(g_euc_jp_ms_of_sjis, sjis, kGetaMark, converted);
 }
 
 }  // namespace

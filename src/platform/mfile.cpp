@@ -1,12 +1,11 @@
-// The process-wide table of memory files and the file operations on its records.
+// The tables of memory files and the file operations on their records.
 #include "platform/mfile.hpp"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <functional>
 #include <memory>
-#include <unordered_map>
+#include <mutex>
 
 #include "platform/qfs.hpp"
 
@@ -23,74 +22,64 @@ constexpr std::string_view kOpenNoMemory = "mopen() malloc()";
 constexpr std::string_view kOpenReadFailed = "mopen() fread()";
 constexpr std::string_view kWriteNoMemory = "mwrite() malloc()";
 
-struct NameHash {
-    using is_transparent = void;
-    size_t operator()(std::string_view name) const noexcept { return std::hash<std::string_view>{}(name); }
-};
-
-// Records in slot order (mlist's order) and a hashed index of the names in use.
-// A removed record keeps its slot but leaves the index, so each name in the
-// index belongs to exactly one record.
-struct Table {
-    std::vector<std::unique_ptr<MFILE>> files;
-    std::unordered_map<std::string, size_t, NameHash, std::equal_to<>> slots;
-
-    MFILE* find(std::string_view name) const {
-        auto found = slots.find(name);
-        return found == slots.end() ? nullptr : files[found->second].get();
+// Adds a record holding `data` as its content of `size` bytes; nothing changes when this throws.
+MFILE* add(Space& table, std::string_view name, std::vector<char> data, size_t size) {
+    auto record = std::make_unique<MFILE>();
+    record->name.assign(name);
+    record->index = table.files.size();
+    record->data = std::move(data);
+    record->size = size;
+    table.files.push_back(nullptr);
+    try {
+        table.slots.emplace(record->name, record->index);
+    } catch (...) {
+        table.files.pop_back();
+        throw;
     }
-
-    // Adds a record holding `data` as its content of `size` bytes; nothing
-    // changes when this throws.
-    MFILE* add(std::string_view name, std::vector<char> data, size_t size) {
-        auto record = std::make_unique<MFILE>();
-        record->name.assign(name);
-        record->index = files.size();
-        record->data = std::move(data);
-        record->size = size;
-        files.push_back(nullptr);
-        try {
-            slots.emplace(record->name, record->index);
-        } catch (...) {
-            files.pop_back();
-            throw;
-        }
-        files.back() = std::move(record);
-        return files.back().get();
-    }
-
-    void clear() noexcept {
-        slots.clear();
-        files.clear();
-    }
-
-    void swap(Table& other) noexcept {
-        files.swap(other.files);
-        slots.swap(other.slots);
-    }
-};
-
-Table& active_table() {
-    static Table table;
-    return table;
+    table.files.back() = std::move(record);
+    return table.files.back().get();
 }
 
-Table& saved_table() {
-    static Table table;
-    return table;
+MFILE* find(const Space& table, std::string_view name) {
+    auto found = table.slots.find(name);
+    return found == table.slots.end() ? nullptr : table.files[found->second].get();
 }
 
-// The layer's message; its room is reserved at the first use, so recording a
-// failure later never needs memory.
-std::string g_message;
+void clear(Space& table) noexcept {
+    table.slots.clear();
+    table.files.clear();
+}
+
+// The caller's table, the one set aside, and the lock over both.
+struct CallerTables {
+    std::mutex lock;
+    Space active;
+    Space saved;
+};
+
+CallerTables& caller_tables() {
+    static CallerTables tables;
+    return tables;
+}
+
+thread_local Space* t_scope = nullptr;
+
+// Runs `body` on this thread's table: its scope's, or the caller's under the lock.
+template <class Body>
+auto on_table(Body&& body) {
+    if (t_scope != nullptr) return body(*t_scope);
+    CallerTables& tables = caller_tables();
+    std::lock_guard<std::mutex> guard(tables.lock);
+    return body(tables.active);
+}
+
+// The calling thread's message; recording a failure never needs memory.
+thread_local char t_message[kMessageRoom];
 
 void set_message(std::string_view text) noexcept {
-    try {
-        if (g_message.capacity() < kMessageRoom) g_message.reserve(kMessageRoom);
-        g_message.assign(text.substr(0, kMessageRoom - 1));
-    } catch (...) {
-        g_message.clear();  // without memory for the room, an empty text rather than a stale one
-    }
+    const size_t length = std::min(text.size(), kMessageRoom - 1);
+    std::memcpy(t_message, text.data(), length);
+    t_message[length] = '\0';
 }
 
 bool valid_name(std::string_view name) {
@@ -112,16 +101,15 @@ void free_content(MFILE& file) {
     file.position = 0;
 }
 
-MFILE* open_for_writing(std::string_view name) {
-    Table& table = active_table();
-    MFILE* existing = table.find(name);
+MFILE* open_for_writing(Space& table, std::string_view name) {
+    MFILE* existing = find(table, name);
     if (existing == nullptr && table.files.size() >= MFILE_MAX_OPEN_FILES) {
         set_message(kTooManyFiles);
         return nullptr;
     }
     try {
         std::vector<char> data(kNewFileBytes);
-        if (existing == nullptr) return table.add(name, std::move(data), 0);
+        if (existing == nullptr) return add(table, name, std::move(data), 0);
         rewind_content(*existing, std::move(data), 0);
         return existing;
     } catch (...) {
@@ -130,41 +118,67 @@ MFILE* open_for_writing(std::string_view name) {
     }
 }
 
-// Loads the disk file of that name into a new record whose capacity is its size.
-MFILE* load_from_disk(std::string_view name) {
-    Table& table = active_table();
+// The content a book reads of a file only the caller's table holds: a copy,
+// so that the caller's record is never shared between threads. `found` tells
+// whether the caller's table has such a file; false when memory ran out.
+bool copy_from_caller(std::string_view name, std::vector<char>& content, size_t& size, bool& found) {
+    CallerTables& tables = caller_tables();
+    std::lock_guard<std::mutex> guard(tables.lock);
+    const MFILE* file = find(tables.active, name);
+    found = file != nullptr;
+    if (!found) return true;
+    try {
+        size = std::min(file->size, file->data.size());
+        content.assign(file->data.begin(), file->data.begin() + static_cast<ptrdiff_t>(size));
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+// Loads the disk file of that name (a book's table: first the caller's memory
+// file of that name) into a new record whose capacity is its size.
+MFILE* load(Space& table, std::string_view name) {
     if (table.files.size() >= MFILE_MAX_OPEN_FILES) {
         set_message(kTooManyFiles);
         return nullptr;
     }
     try {
         std::vector<char> content;
-        switch (int rc = qfs::qfs_read_file(std::string(name), content)) {
-            case 0: break;
-            case -2: set_message(kOpenNoMemory); return nullptr;
-            case -102: set_message(kOpenReadFailed); return nullptr;
-            default: {
-                char text[64];
-                std::snprintf(text, sizeof text, "mopen() qfs_fsze() rc=%d", rc);
-                set_message(text);
-                return nullptr;
-            }
+        size_t size = 0;
+        bool found = false;
+        if (&table != &caller_tables().active && !copy_from_caller(name, content, size, found)) {
+            set_message(kOpenNoMemory);
+            return nullptr;
         }
-        size_t size = content.size();
-        return table.add(name, std::move(content), size);
+        if (!found) {
+            switch (int rc = qfs::qfs_read_file(std::string(name), content)) {
+                case 0: break;
+                case -2: set_message(kOpenNoMemory); return nullptr;
+                case -102: set_message(kOpenReadFailed); return nullptr;
+                default: {
+                    char text[64];
+                    std::snprintf(text, sizeof text, "mopen() qfs_fsze() rc=%d", rc);
+                    set_message(text);
+                    return nullptr;
+                }
+            }
+            size = content.size();
+        }
+        return add(table, name, std::move(content), size);
     } catch (...) {
         set_message(kOpenNoMemory);
         return nullptr;
     }
 }
 
-MFILE* open_for_reading(std::string_view name) {
-    if (MFILE* file = active_table().find(name)) {
+MFILE* open_for_reading(Space& table, std::string_view name) {
+    if (MFILE* file = find(table, name)) {
         file->position = 0;
         file->state = kOpen;
         return file;
     }
-    return load_from_disk(name);
+    return load(table, name);
 }
 
 // Makes room for a write that ends at `end`, so that the end stays below
@@ -202,11 +216,32 @@ size_t write_failed(MFILE& file) {
 
 }  // namespace
 
+SpaceScope::SpaceScope(Space* space) : previous_(t_scope) { t_scope = space; }
+
+SpaceScope::~SpaceScope() { t_scope = previous_; }
+
+void publish(Space& from, std::string_view name) {
+    MFILE* file = find(from, name);
+    if (file == nullptr) return;
+    std::string kept(name);
+    CallerTables& tables = caller_tables();
+    std::lock_guard<std::mutex> guard(tables.lock);
+    MFILE* target = find(tables.active, kept);
+    if (target == nullptr) target = add(tables.active, kept, {}, 0);
+    target->data.swap(file->data);
+    target->size = file->size;
+    target->step = file->step;
+    target->factor = file->factor;
+    target->position = 0;
+    target->state = kClosed;
+    free_content(*file);
+}
+
 MFILE* mopen(std::string_view name, std::string_view mode) {
     set_message({});
     if (!valid_name(name)) return nullptr;
-    if (mode == "wb") return open_for_writing(name);
-    if (mode == "rb" || mode == "ab") return open_for_reading(name);
+    if (mode == "wb") return on_table([&](Space& table) { return open_for_writing(table, name); });
+    if (mode == "rb" || mode == "ab") return on_table([&](Space& table) { return open_for_reading(table, name); });
     return nullptr;
 }
 
@@ -273,52 +308,68 @@ int meof(MFILE* file) {
 }
 
 int mremove(std::string_view name) {
-    Table& table = active_table();
-    auto found = table.slots.find(name);
-    if (found == table.slots.end()) return 0;
-    MFILE& file = *table.files[found->second];
-    table.slots.erase(found);
-    free_content(file);
-    file.name.clear();
-    file.state = kRemoved;
-    return 0;
+    return on_table([&](Space& table) {
+        auto found = table.slots.find(name);
+        if (found == table.slots.end()) return 0;
+        MFILE& file = *table.files[found->second];
+        table.slots.erase(found);
+        free_content(file);
+        file.name.clear();
+        file.state = kRemoved;
+        return 0;
+    });
 }
 
 int mempty(std::string_view name) {
-    if (MFILE* file = active_table().find(name)) free_content(*file);
-    return 0;
+    return on_table([&](Space& table) {
+        if (MFILE* file = find(table, name)) free_content(*file);
+        return 0;
+    });
 }
 
 int mfreeall() {
-    active_table().clear();
-    return 0;
+    return on_table([](Space& table) {
+        clear(table);
+        return 0;
+    });
 }
 
-size_t mcount() { return active_table().files.size(); }
+size_t mcount() {
+    return on_table([](Space& table) { return table.files.size(); });
+}
 
 std::vector<std::string> mlist() {
-    std::vector<std::string> names;
-    for (const auto& file : active_table().files) {
-        if (file->state != kRemoved) names.push_back(file->name);
-    }
-    return names;
+    return on_table([](Space& table) {
+        std::vector<std::string> names;
+        for (const auto& file : table.files) {
+            if (file->state != kRemoved) names.push_back(file->name);
+        }
+        return names;
+    });
 }
 
 size_t msize(std::string_view name) {
-    const MFILE* file = active_table().find(name);
-    return file ? file->size : 0;
+    return on_table([&](Space& table) {
+        const MFILE* file = find(table, name);
+        return file ? file->size : size_t{0};
+    });
 }
 
-const std::string& merror_text() { return g_message; }
+std::string_view merror_text() { return t_message; }
 
 int mcopy(int direction) {
-    Table& source = direction == 0 ? active_table() : saved_table();
-    Table& target = direction == 0 ? saved_table() : active_table();
-    target.clear();
-    target.swap(source);
+    CallerTables& tables = caller_tables();
+    std::lock_guard<std::mutex> guard(tables.lock);
+    Space& source = direction == 0 ? tables.active : tables.saved;
+    Space& target = direction == 0 ? tables.saved : tables.active;
+    clear(target);
+    target.files.swap(source.files);
+    target.slots.swap(source.slots);
     return 0;
 }
 
-const MFILE* mfind(std::string_view name) { return active_table().find(name); }
+const MFILE* mfind(std::string_view name) {
+    return on_table([&](Space& table) -> const MFILE* { return find(table, name); });
+}
 
 }  // namespace tova::mem

@@ -35,7 +35,7 @@ bool usable_path(const std::string& path) {
 // Opened for reading without blocking on a FIFO, for the status checks below.
 UniqueFd open_for_status(const std::string& path) {
     if (!usable_path(path)) return UniqueFd();
-    return UniqueFd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    return UniqueFd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
 }
 
 int copy_memory_file(const std::string& destination, const std::string& source) {
@@ -133,6 +133,13 @@ int qfs_fsze(const std::string& path, int64_t& size) {
     if (::fstat(fd.get(), &status) != 0 || !S_ISREG(status.st_mode)) return -1;
     size = status.st_size;
     return 0;
+}
+
+UniqueFd qfs_open_regular(const std::string& path) {
+    UniqueFd fd = open_for_status(path);
+    struct stat status {};
+    if (!fd.valid() || ::fstat(fd.get(), &status) != 0 || !S_ISREG(status.st_mode)) return UniqueFd();
+    return fd;
 }
 
 int qfs_read_file(const std::string& path, std::vector<char>& out) {

@@ -1,12 +1,16 @@
 // The thin layer over the operating system's files. Paths use "/". The
-// routines report by their results (only temp_base can throw, std::bad_alloc),
-// and none changes the process's current directory.
+// routines report by their results (only temp_base, qfs_make_temp_dir and
+// qfs_random_letters can throw, std::bad_alloc), and none changes the
+// process's current directory.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "platform/unique_fd.hpp"
 
 namespace tova::qfs {
 
@@ -54,6 +58,10 @@ int qfs_mkdirs(int charset, const std::string& base, std::string& relative_path)
 int qfs_create_below(int charset, const std::string& base, const std::string& relative_path,
                      QfsFile*& out);
 
+// Opens a regular file for reading; anything else (a FIFO, a device, a
+// directory) is refused without blocking. Not valid when refused or missing.
+UniqueFd qfs_open_regular(const std::string& path);
+
 // Reads a regular disk file whole, its size from the open file's status.
 // 0; -101 cannot open; -1 not a regular file; -2 no memory; -102 a read failed.
 // `out` is left as it was on failure.
@@ -68,9 +76,33 @@ std::string temp_base();
 // user with no group or other permissions. 0 or -1.
 int qfs_private_dir(const std::string& path);
 
-// Prepares temp_base()/name with qfs_private_dir and returns its path in `out`.
-// -1 for a name that is empty, "." or "..", or holds a "/"; for a path longer
-// than 256 bytes; or when the directory is not safely ours.
-int pel_prepare_tempdir(const std::string& name, std::string& out);
+// Whether the effective user may replace the file at `path` by another (a
+// save renaming a new file over it): yes when there is none, for root, for the
+// file's owner (who could change its mode) and when the user could write it;
+// 0, or -103 when not. `mode` receives the permission bits a replacement must
+// keep (those of the file a link leads to), -1 when there is no file.
+int qfs_replaceable(const std::string& path, int& mode);
+
+// Gives the regular file at `path` the permission bits `mode`, never through
+// a symbolic link. 0 or -1.
+int qfs_set_mode(const std::string& path, int mode);
+
+// `count` letters and digits from the kernel's random source, for names that
+// others must not foresee.
+std::string qfs_random_letters(size_t count);
+
+// Makes a new owner-only directory temp_base()/<prefix><6 random characters>
+// (mkdtemp), so that nobody can foresee its name or make it first; its path in
+// `out`. -1 for a prefix holding "/", a path longer than 256 bytes, or when it
+// cannot be made.
+int qfs_make_temp_dir(const std::string& prefix, std::string& out);
+
+// Removes the leftovers of processes that ended from `directory` (the current
+// one when empty): the entries whose name `pid_of` reads a process id from
+// (0: not a leftover), owned by the effective user, of a process that no
+// longer exists; a directory goes with all it holds. What this process or a
+// live one left stays, and so does every other user's. Best effort, without
+// allocating: what cannot be read or removed stays.
+void qfs_remove_leftovers(const std::string& directory, int64_t (*pid_of)(std::string_view name));
 
 }  // namespace tova::qfs

@@ -4,10 +4,13 @@
 // symbolic link is never followed below the starting directory.
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -25,42 +28,39 @@ namespace {
 constexpr size_t kMaxDirectoryLevels = 30;
 constexpr int kDirectoryFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
 
-struct DirCloser {
-    void operator()(DIR* dir) const { ::closedir(dir); }
-};
-using DirPtr = std::unique_ptr<DIR, DirCloser>;
+bool remove_entry(int parent, const char* name);
 
-void remove_entry(int parent, const char* name);
-
-// Names are gathered before anything is removed, so removal cannot disturb the listing.
-void remove_contents(DIR* dir) {
-    std::vector<std::string> names;
-    while (dirent* entry = ::readdir(dir)) {
-        std::string_view name = entry->d_name;
-        if (name != "." && name != "..") names.emplace_back(name);
-    }
-    for (const std::string& name : names) remove_entry(::dirfd(dir), name.c_str());
-}
-
-// A directory is emptied and removed; anything else, a symbolic link included, is unlinked.
-void remove_entry(int parent, const char* name) {
-    struct stat status {};
-    if (::fstatat(parent, name, &status, AT_SYMLINK_NOFOLLOW) != 0) return;
-    if (!S_ISDIR(status.st_mode)) {
-        ::unlinkat(parent, name, 0);
-        return;
-    }
-    // O_NOFOLLOW: should the entry have become a link since, it is left alone.
-    int fd = ::openat(parent, name, kDirectoryFlags | O_NOFOLLOW);
-    if (fd >= 0) {
-        DirPtr dir(::fdopendir(fd));
-        if (dir) {
-            remove_contents(dir.get());
-        } else {
-            ::close(fd);
+// Removes what the open directory holds, reading it with getdents64 into a
+// buffer on the stack: memory may have run out when a book is released, and
+// its directory must go all the same. Removing while reading may hide entries
+// from the pass, so passes repeat until one removes nothing.
+void remove_contents(int dir) {
+    alignas(dirent64) char buffer[4096];
+    for (bool removed = true; removed;) {
+        removed = false;
+        if (::lseek(dir, 0, SEEK_SET) != 0) return;
+        ssize_t got;
+        while ((got = ::getdents64(dir, buffer, sizeof buffer)) > 0) {
+            for (ssize_t at = 0; at < got;) {
+                const auto* entry = reinterpret_cast<const dirent64*>(buffer + at);
+                at += entry->d_reclen;
+                const std::string_view name = entry->d_name;
+                if (name != "." && name != ".." && remove_entry(dir, entry->d_name)) removed = true;
+            }
         }
     }
-    ::unlinkat(parent, name, AT_REMOVEDIR);
+}
+
+// A directory is emptied and removed; anything else, a symbolic link included,
+// is unlinked. Whether the entry went.
+bool remove_entry(int parent, const char* name) {
+    struct stat status {};
+    if (::fstatat(parent, name, &status, AT_SYMLINK_NOFOLLOW) != 0) return false;
+    if (!S_ISDIR(status.st_mode)) return ::unlinkat(parent, name, 0) == 0;
+    // O_NOFOLLOW: should the entry have become a link since, it is left alone.
+    UniqueFd dir(::openat(parent, name, kDirectoryFlags | O_NOFOLLOW));
+    if (dir.valid()) remove_contents(dir.get());
+    return ::unlinkat(parent, name, AT_REMOVEDIR) == 0;
 }
 
 bool has_drive(std::string_view path) {
@@ -131,11 +131,7 @@ int qfs_mkdir(const std::string& path) {
 
 int qfs_rmtree(const std::string& directory) {
     if (directory.empty() || directory.find('\0') != std::string::npos) return 0;
-    try {
-        remove_entry(AT_FDCWD, directory.c_str());
-    } catch (const std::bad_alloc&) {
-        // What could not be listed stays behind; there is nothing better to do here.
-    }
+    remove_entry(AT_FDCWD, directory.c_str());
     return 0;
 }
 
@@ -194,16 +190,37 @@ int qfs_private_dir(const std::string& path) {
     return ours ? 0 : -1;
 }
 
-int pel_prepare_tempdir(const std::string& name, std::string& out) {
-    if (name.empty() || name == "." || name == ".." || name.find_first_of(std::string_view("/\0", 2)) != std::string::npos)
-        return -1;
-    try {
-        std::string directory = joined(temp_base(), name);
-        if (directory.size() > kMaxPathBytes || qfs_private_dir(directory) != 0) return -1;
-        out = std::move(directory);
-        return 0;
-    } catch (const std::bad_alloc&) {
-        return -1;
+int qfs_make_temp_dir(const std::string& prefix, std::string& out) {
+    static constexpr std::string_view kUnique = "XXXXXX";
+    if (prefix.find_first_of(std::string_view("/\0", 2)) != std::string::npos) return -1;
+    std::string directory = joined(temp_base(), prefix);
+    directory.append(kUnique);
+    if (directory.size() > kMaxPathBytes || ::mkdtemp(directory.data()) == nullptr) return -1;
+    out = std::move(directory);
+    return 0;
+}
+
+void qfs_remove_leftovers(const std::string& directory, int64_t (*pid_of)(std::string_view name)) {
+    if (directory.find('\0') != std::string::npos) return;
+    UniqueFd dir(::open(directory.empty() ? "." : directory.c_str(), kDirectoryFlags));
+    if (!dir.valid()) return;
+    const pid_t self = ::getpid();
+    const uid_t user = ::geteuid();
+    alignas(dirent64) char buffer[4096];
+    ssize_t got;
+    while ((got = ::getdents64(dir.get(), buffer, sizeof buffer)) > 0) {
+        for (ssize_t at = 0; at < got;) {
+            const auto* entry = reinterpret_cast<const dirent64*>(buffer + at);
+            at += entry->d_reclen;
+            const int64_t pid = pid_of(entry->d_name);
+            if (pid <= 0 || pid > INT32_MAX || pid == self) continue;
+            struct stat status {};
+            if (::fstatat(dir.get(), entry->d_name, &status, AT_SYMLINK_NOFOLLOW) != 0 || status.st_uid != user)
+                continue;
+            // A process of another user answers EPERM: it lives, and so does what it left.
+            if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
+            remove_entry(dir.get(), entry->d_name);
+        }
     }
 }
 

@@ -35,6 +35,15 @@ private:
     int fd_ = -1;
 };
 
+// One read of up to `count` bytes, retried when interrupted: the bytes read,
+// 0 at the end of the file, -1 for an error (errno tells it).
+inline ssize_t read_some(int fd, void* buffer, size_t count) {
+    for (;;) {
+        ssize_t got = ::read(fd, buffer, count);
+        if (got >= 0 || errno != EINTR) return got;
+    }
+}
+
 // Reads until `count` bytes, the end of the file or an error; the bytes read.
 inline size_t read_fully(int fd, void* buffer, size_t count) {
     size_t done = 0;

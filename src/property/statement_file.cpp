@@ -77,7 +77,8 @@ int run_statement_lines(XLS_BOOK& book, const StatementSource& source, Statement
     std::string line;
     load::LinePosition position;
     int last_failure = 0;
-    while (load::tob_read_line(file, line, position)) {
+    int read;
+    while ((read = load::tob_read_line(file, line, position)) == load::kLineRead) {
         if (position.open_quote_line != 0) {
             last_failure = fail_open_quote(book, source.path, position.open_quote_line);
             note_failure(book, position.open_quote_line, last_failure, run);
@@ -91,6 +92,10 @@ int run_statement_lines(XLS_BOOK& book, const StatementSource& source, Statement
         last_failure = rc;
         note_failure(book, position.line_number, rc, run);
         if (!run.keep_going || rc == kNoMemory) break;
+    }
+    if (read != load::kLineRead && read != load::kEndOfFile) {
+        last_failure = load::fail_line(book.log, read, quoted(enc::kUtf8, source.path), position, Msg::FileOpen);
+        note_failure(book, position.line_number, last_failure, run);
     }
     return last_failure;
 }

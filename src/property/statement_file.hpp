@@ -10,7 +10,9 @@
 namespace tova::property {
 
 // Runs every line of the statement file the list names; "!" lines are
-// comments. Stops at the first failing line, whose message stays.
+// comments. Stops at the first failing line, whose message stays. A file
+// that is not a regular file does not open (-101); a read error is -101 and a
+// line longer than load::kMaxLineBytes -1, both naming the file and the line.
 int read_statement_file(XLS_BOOK& book, const char* list);
 
 // A statement file to run: its path (UTF-8) and its character set, which a

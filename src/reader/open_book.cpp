@@ -9,6 +9,7 @@
 #include <charconv>
 #include <climits>
 #include <cstring>
+#include <new>
 #include <string>
 
 #include "kernel/arglist.hpp"
@@ -21,6 +22,7 @@
 #include "platform/ascii.hpp"
 #include "platform/encoding.hpp"
 #include "platform/file_type.hpp"
+#include "platform/mfile.hpp"
 #include "reader/readers.hpp"
 #include "tova_api.h"
 
@@ -290,10 +292,10 @@ int read_package(XLS_BOOK& book, const OpenOptions& options, const std::string& 
     return 0;
 }
 
-}  // namespace
-
-int open_book(XLS_BOOK& book, const char* list) {
+int open_into(XLS_BOOK& book, const char* list) {
     WorkArea& area = create_work_area(book);
+    mem::SpaceScope files(&area.memory);
+    remove_stale_work_directories();
     OpenOptions options;
     if (list != nullptr)
         if (int rc = parse_options(book, list, area.book.charset, options)) return rc;
@@ -331,6 +333,18 @@ int open_book(XLS_BOOK& book, const char* list) {
                     return discard_and_report(book, kUnsupportedFile, kPackageReadResults, quoted_path);
             }
         }
+    }
+}
+
+}  // namespace
+
+int open_book(XLS_BOOK& book, const char* list) {
+    try {
+        return open_into(book, list);
+    } catch (const std::bad_alloc&) {
+        // A book set up halfway is none: released, the record can be opened again.
+        discard_book(book);
+        throw;
     }
 }
 

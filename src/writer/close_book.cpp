@@ -75,10 +75,16 @@ bool may_save_as(const XLS_BOOK& book, const std::string& output) {
 }  // namespace
 
 int close_book(XLS_BOOK& book, const char* list) {
-    const Decision decision = list == nullptr ? Decision::Release : decide(book, list);
+    const bool open = work_area(book) != nullptr;
+    const Decision decision =
+        list == nullptr || (!open && !holds_released_book(book)) ? Decision::Release : decide(book, list);
     if (decision == Decision::Refused) return book.log.error_code;
-    // Nothing can be saved from a record that was never opened or is closed already.
-    if (decision == Decision::Save && work_area(book) == nullptr) return fail(book, kBadArgument, Msg::BookNotOpen);
+    // Saving through a copy of a record whose book was released would report a
+    // save that never happened.
+    if (decision == Decision::Save && !open) {
+        release_book(book);
+        return fail(book, kBadArgument, Msg::BookNotOpen);
+    }
     if (decision == Decision::Release) {
         release_book_and_memory_files(book, {});
         return 0;

@@ -16,6 +16,7 @@
 #include "model/cell_store.hpp"
 #include "platform/qfs.hpp"
 #include "platform/zip_package.hpp"
+#include "writer/output_file.hpp"
 #include "writer/package_parts.hpp"
 #include "writer/plan.hpp"
 #include "writer/printer_settings_part.hpp"
@@ -137,10 +138,11 @@ std::string absolute_output(const std::string& path) {
 
 int write_package(const model::Workbook& book, const Plan& plan, XLS_LOG& log, const std::string& archive_path) {
     zip::ArchiveWriter archive;
-    if (archive.open(archive_path) != 0) return kCannotWriteTemp;
+    if (int rc = archive.open(archive_path)) return rc == kNoMemory ? kNoMemory : kCannotWriteTemp;
     Package package(book, plan, archive, log);
     if (int rc = package.write_parts()) return rc;
-    return archive.close() == 0 ? 0 : kCannotWriteTemp;
+    const int rc = archive.close();
+    return rc == 0 || rc == kNoMemory ? rc : kCannotWriteTemp;
 }
 
 }  // namespace
@@ -148,20 +150,13 @@ int write_package(const model::Workbook& book, const Plan& plan, XLS_LOG& log, c
 int tob_create_excel2007(XLS_BOOK& book, const std::string& output_path) {
     model::Workbook& model = work_area(book)->book;
     add_default_sheets(model);
-    if (calc::tob_recalculate(book) != 0) return kFailed;
+    if (int rc = calc::tob_recalculate(book)) return rc;
     Plan plan;
     if (int rc = plan_save(model, save_settings(book, std::time(nullptr)), {}, plan, book.log)) return rc;
 
     const std::string output = absolute_output(output_path);
     if (!zip::archive_on_disk()) return write_package(model, plan, book.log, output);
-
-    // A package on disk grows under a temporary name beside the output and replaces it
-    // only once whole, so a failed save leaves an existing file as it was.
-    const std::string partial = output + ".tova-" + std::to_string(::getpid()) + ".part";
-    int rc = write_package(model, plan, book.log, partial);
-    if (rc == 0 && std::rename(partial.c_str(), output.c_str()) != 0) rc = kCannotWriteTemp;
-    if (rc != 0) std::remove(partial.c_str());
-    return rc;
+    return write_replacing(output, [&](const std::string& path) { return write_package(model, plan, book.log, path); });
 }
 
 }  // namespace tova::writer

@@ -7,6 +7,12 @@
 #include "platform/zip_package.hpp"
 
 namespace tova::writer {
+namespace {
+
+// Exhaustion below reaches the caller as such; any other failure is the part's.
+int part_failure(int lower, int otherwise) { return lower == kNoMemory ? kNoMemory : otherwise; }
+
+}  // namespace
 
 XmlOut::~XmlOut() { close(); }
 
@@ -16,7 +22,7 @@ int XmlOut::open(const PartTarget& target, const std::string& part_name) {
     buffer_.clear();
     buffer_.reserve(kFlushAt + 4096);
     if (target.archive != nullptr) {
-        if (target.archive->begin_entry(part_name) != 0) return status_ = kCannotOpen;
+        if (int rc = target.archive->begin_entry(part_name)) return status_ = part_failure(rc, kCannotOpen);
         archive_ = target.archive;
         return kOk;
     }
@@ -28,10 +34,10 @@ void XmlOut::flush() {
     if (buffer_.empty()) return;
     if (status_ == kOk) {
         if (archive_ != nullptr) {
-            if (archive_->write(buffer_.data(), buffer_.size()) != 0) status_ = kCannotWriteTemp;
+            if (int rc = archive_->write(buffer_.data(), buffer_.size())) status_ = part_failure(rc, kCannotWriteTemp);
         } else if (memory_ != nullptr) {
             if (mem::mwrite(buffer_.data(), 1, buffer_.size(), memory_) != buffer_.size())
-                status_ = memory_->state == mem::kWriteFailed ? kGrowFailed : kCannotWriteTemp;
+                status_ = memory_->state == mem::kWriteFailed ? kNoMemory : kCannotWriteTemp;
         }
     }
     buffer_.clear();
@@ -45,7 +51,7 @@ int XmlOut::close() {
         memory_ = nullptr;
     }
     if (archive_ != nullptr) {
-        if (archive_->end_entry() != 0 && status_ == kOk) status_ = kCannotWriteTemp;
+        if (int rc = archive_->end_entry(); rc != 0 && status_ == kOk) status_ = part_failure(rc, kCannotWriteTemp);
         archive_ = nullptr;
     }
     return status_;

@@ -36,10 +36,10 @@ public:
     XmlOut& operator=(const XmlOut&) = delete;
     ~XmlOut();
 
-    // Creates the part; kOk or kCannotOpen.
+    // Creates the part; kOk, kNoMemory or kCannotOpen.
     int open(const PartTarget& target, const std::string& part_name);
 
-    // Flushes and closes; the first failure of the part's life (kGrowFailed,
+    // Flushes and closes; the first failure of the part's life (kNoMemory,
     // kCannotWriteTemp) or kOk.
     int close();
 

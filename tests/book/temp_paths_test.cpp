@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <climits>
 #include <cstring>
 #include <optional>
@@ -38,9 +40,16 @@ protected:
         return book;
     }
 
-    std::string expected_dir(const XLS_BOOK& book, const std::string& stem) const {
-        return path("tova-" + std::to_string(::getpid()) + "-" + std::to_string(work_area(book)->serial) + "-" +
-                    stem);
+    // The directory's path up to the six characters mkdtemp chose.
+    std::string expected_prefix(const std::string& stem) const {
+        return path("tova-" + std::to_string(::getpid()) + "-" + stem + "-");
+    }
+
+    // Checks that `dir` is the prefix followed by six letters or digits.
+    static void expect_named(const std::string& dir, const std::string& prefix) {
+        ASSERT_EQ(dir.size(), prefix.size() + 6) << dir;
+        EXPECT_EQ(dir.compare(0, prefix.size(), prefix), 0) << dir;
+        for (char c : dir.substr(prefix.size())) EXPECT_TRUE(std::isalnum(static_cast<unsigned char>(c))) << dir;
     }
 
     std::optional<ScopedEnv> temp_;
@@ -49,7 +58,9 @@ protected:
 TEST_F(TempPath, KindsNameTheFilesOfTheBooksDirectory) {
     BookPtr book = open_book("/data/report.xlsx");
     book->cur_sheet = 1;
-    const std::string dir = expected_dir(*book, "report");
+    std::string dir;
+    ASSERT_EQ(tob_tempfile_path(*book, kTempDirectory, dir), 0);
+    expect_named(dir, expected_prefix("report"));
     struct Case {
         int kind;
         int rc;
@@ -87,7 +98,8 @@ TEST_F(TempPath, StemIsTheFileNameWithoutDirectoryAndExtension) {
         BookPtr book = open_book(c.file_name);
         std::string out;
         ASSERT_EQ(tob_tempfile_path(*book, kTempStrings, out), 0) << c.file_name;
-        EXPECT_EQ(out, expected_dir(*book, c.stem) + "/SST.tmp") << c.file_name;
+        ASSERT_TRUE(out.ends_with("/SST.tmp")) << out;
+        expect_named(out.substr(0, out.size() - 8), expected_prefix(c.stem));
     }
 }
 
@@ -122,10 +134,12 @@ TEST_F(TempPath, LongNamesAreCutToFit) {
         EXPECT_LE(rows.size(), qfs::kMaxPathBytes);
         EXPECT_EQ(rows, dir + "/Sheet-2147483646.tmp");
         // The stem was cut on a character boundary.
-        std::string prefix = expected_dir(*book, "");
+        std::string prefix = expected_prefix("");
+        prefix.pop_back();
         ASSERT_EQ(dir.compare(0, prefix.size(), prefix), 0);
-        EXPECT_EQ((dir.size() - prefix.size()) % c.unit.size(), 0u);
-        EXPECT_GT(dir.size(), prefix.size());
+        const size_t stem = dir.size() - prefix.size() - 7;  // "-" and six characters follow it
+        EXPECT_EQ(stem % c.unit.size(), 0u);
+        EXPECT_GT(stem, 0u);
     }
 }
 
@@ -148,13 +162,17 @@ TEST_F(TempPath, FailureLeavesTheInternalErrorMessage) {
         bool work_area;
     };
     constexpr Case kCases[] = {
-        {"a link sits at the directory's path", true, true},
+        {"a link sits at the path of the directory that went", true, true},
         {"no work area", false, false},
     };
     for (const Case& c : kCases) {
         BookPtr book = open_book("Book1.xlsx");
         if (c.plant_link) {
-            ASSERT_EQ(::symlink(scratch_.c_str(), expected_dir(*book, "Book1").c_str()), 0);
+            std::string dir;
+            ASSERT_EQ(tob_tempfile_path(*book, kTempDirectory, dir), 0);
+            qfs::qfs_rmtree(dir);
+            ASSERT_EQ(::symlink(scratch_.c_str(), dir.c_str()), 0);
+            book->temp_dir[0] = '\0';
         }
         if (!c.work_area) destroy_work_area(*book);
         std::string out = "unchanged";
@@ -182,6 +200,43 @@ TEST_F(TempPath, FreeingTheBookRemovesItsDirectory) {
     std::string dir = book->temp_dir;
     EXPECT_EQ(TOVA_free_book(book.get()), 0);
     EXPECT_FALSE(std::filesystem::exists(dir));
+}
+
+// A process id that no process has now: a child's, once it has ended.
+pid_t ended_process() {
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    ::waitpid(child, nullptr, 0);
+    return child;
+}
+
+TEST_F(TempPath, OpeningABookRemovesTheWorkDirectoriesOfEndedProcesses) {
+    const std::string ended = std::to_string(ended_process());
+    struct Case {
+        std::string name;
+        bool another_user;
+        bool stays;
+    };
+    const Case kCases[] = {
+        {"tova-" + ended + "-Book1-aB3dE6", false, false},
+        {"tova-" + ended + "-with-dashes-Zz9Zz9", false, false},
+        {"tova-" + std::to_string(::getpid()) + "-Book1-aB3dE6", false, true},  // a book of this process
+        {"tova-1-Book1-aB3dE6", false, true},                                   // a live process
+        {"tova-" + ended + "-Book1-Q1w2E3", true, true},                        // another user's
+        {"tova-" + ended, false, true},
+        {"other-" + ended + "-Book1-aB3dE6", false, true},
+    };
+    for (const Case& c : kCases) {
+        ASSERT_EQ(::mkdir(path(c.name).c_str(), 0700), 0) << c.name;
+        test::write_disk_file(path(c.name) + "/Sheet1.tmp", "rows");
+        if (c.another_user && ::geteuid() == 0) ASSERT_EQ(::chown(path(c.name).c_str(), 65534, 65534), 0);
+    }
+    BookPtr book = test::make_zeroed_book();
+    ASSERT_EQ(TOVA_open_book(book.get(), "BOOK=Book1.xlsx"), 0);
+    for (const Case& c : kCases) {
+        const bool stays = c.stays || (c.another_user && ::geteuid() != 0);
+        EXPECT_EQ(std::filesystem::exists(path(c.name) + "/Sheet1.tmp"), stays) << c.name;
+    }
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <memory>
@@ -8,6 +9,7 @@
 #include "kernel/failure.hpp"
 #include "kernel/flags.hpp"
 #include "load/data_source.hpp"
+#include "load/line_reader.hpp"
 #include "load/load_nesting.hpp"
 #include "load_fixture.hpp"
 #include "model/cell_ref.hpp"
@@ -219,12 +221,38 @@ TEST_F(DataSource, LinesThatDoNotSplitEndTheLoadNamingTheLine) {
     }
 }
 
-TEST_F(DataSource, LongLinesLoadWhole) {
+TEST_F(DataSource, LinesUpToTheLimitLoadAndLongerOnesFailNamingTheLine) {
     std::string line;
-    for (int i = 0; i < 10; ++i) line += (i ? "," : "") + std::string(3000, static_cast<char>('a' + i));
+    for (int i = 0; i < 4; ++i) line += (i ? "," : "") + std::string(4000, static_cast<char>('a' + i));
+    line += "," + std::string(load::kMaxLineBytes - line.size() - 1, 'e');
+    ASSERT_EQ(line.size(), load::kMaxLineBytes);
     ASSERT_EQ(load(line + "\nnext\n"), 0) << message();
-    EXPECT_TRUE(text(0, 9) == std::string(3000, 'j'));
+    EXPECT_TRUE(text(0, 3) == std::string(4000, 'd'));
     EXPECT_EQ(text(1, 0), "next");
+
+    ASSERT_EQ(load("first\n" + line + "e\nlast\n"), kFailed);
+    EXPECT_EQ(message(), expected(Msg::CountLimit, where(":2: bytes of a line"), load::kMaxLineBytes));
+    EXPECT_EQ(text(0, 0), "first");
+    EXPECT_TRUE(text(2, 0).empty());
+}
+
+TEST_F(DataSource, OnlyRegularFilesLoadAndReadErrorsFail) {
+    const std::string fifo = dir_ + "/fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    struct Case {
+        std::string path;
+        std::string named;
+    };
+    const Case kCases[] = {
+        {fifo, fifo},
+        {"/dev/zero", "/dev/zero"},
+        {"/proc/self/mem", "/proc/self/mem"},  // a regular file whose first read fails (EIO)
+    };
+    for (const Case& c : kCases) {
+        request_.path = c.path;
+        EXPECT_EQ(tob_load_datasource(*book_, 0, request_, {}), kCannotOpen) << c.path;
+        EXPECT_EQ(message(), expected(Msg::DataSourceOpen, c.named)) << c.path;
+    }
 }
 
 TEST_F(DataSource, RowsBeyondTheSheetAreRefused) {

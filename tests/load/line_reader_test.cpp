@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <string>
 #include <vector>
@@ -21,7 +22,7 @@ std::vector<Line> read_all(TextFile& file) {
     std::vector<Line> lines;
     std::string line;
     LinePosition position;
-    while (load::tob_read_line(file, line, position) == 1) lines.push_back({line, position.line_number});
+    while (load::tob_read_line(file, line, position) == load::kLineRead) lines.push_back({line, position.line_number});
     return lines;
 }
 
@@ -65,18 +66,37 @@ TEST_F(LineReader, LinesAndTheirNumbers) {
     }
 }
 
-// Lines far beyond any fixed buffer, and a CR LF split between two of the file's 64 KiB read blocks.
-TEST_F(LineReader, LongLinesComeWhole) {
-    const std::string first(200000, 'x');
-    const std::string second(4 * 65536 - 1 - (first.size() + 1), 'y');  // its CR is a block's last byte
+// Lines of the longest length, and a CR LF split between two of the file's 64 KiB read blocks.
+TEST_F(LineReader, LinesUpToTheLimitComeWhole) {
+    const std::string longest(load::kMaxLineBytes, 'x');
+    std::string bytes;
+    for (int i = 0; i < 3; ++i) bytes += longest + "\n";
+    const std::string last(65536 - 1 - bytes.size(), 'y');  // its CR is the first block's last byte
     TextFile file;
-    ASSERT_TRUE(file.open(write_file("long", first + "\n" + second + "\r\nz")));
+    ASSERT_TRUE(file.open(write_file("long", bytes + last + "\r\nz")));
     std::vector<Line> lines = read_all(file);
-    ASSERT_EQ(lines.size(), 3u);
-    EXPECT_TRUE(lines[0].text == first) << lines[0].text.size();
-    EXPECT_TRUE(lines[1].text == second) << lines[1].text.size();
-    EXPECT_EQ(lines[2].text, "z");
-    EXPECT_EQ(lines[2].line_number, 3);
+    ASSERT_EQ(lines.size(), 5u);
+    EXPECT_TRUE(lines[0].text == longest) << lines[0].text.size();
+    EXPECT_TRUE(lines[3].text == last) << lines[3].text.size();
+    EXPECT_EQ(lines[4].text, "z");
+    EXPECT_EQ(lines[4].line_number, 5);
+}
+
+// A longer line, quoted line breaks counting, stops the reading at the limit:
+// a file without line breaks never grows a line without bound.
+TEST_F(LineReader, ALongerLineIsRefused) {
+    const std::string quoted = "\"" + std::string(load::kMaxLineBytes / 2, 'q') + "\n" +
+                               std::string(load::kMaxLineBytes / 2, 'q') + "\"";
+    for (const std::string& too_long : {std::string(load::kMaxLineBytes + 1, 'x'), quoted}) {
+        TextFile file;
+        ASSERT_TRUE(file.open(write_file("longer", "a\n" + too_long + "\nb\n")));
+        std::string line;
+        LinePosition position;
+        ASSERT_EQ(load::tob_read_line(file, line, position), load::kLineRead);
+        EXPECT_EQ(load::tob_read_line(file, line, position), load::kLineTooLong);
+        EXPECT_EQ(position.line_number, 2);
+        EXPECT_LE(line.size(), load::kMaxLineBytes + 1);
+    }
 }
 
 TEST_F(LineReader, ByteOrderMark) {
@@ -115,11 +135,22 @@ TEST_F(LineReader, NoMarkOnceReadingStarted) {
     EXPECT_EQ(line, "\xEF\xBB\xBF" "b");
 }
 
-TEST_F(LineReader, MissingFilesAndDirectoriesDoNotOpen) {
+TEST_F(LineReader, OnlyRegularFilesOpen) {
+    const std::string fifo = dir_ + "/fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& path : {dir_ + "/missing", dir_, std::string(), fifo, std::string("/dev/zero")}) {
+        TextFile file;
+        EXPECT_FALSE(file.open(path)) << path;
+    }
+}
+
+TEST_F(LineReader, AReadErrorIsNoEndOfFile) {
     TextFile file;
-    EXPECT_FALSE(file.open(dir_ + "/missing"));
-    EXPECT_FALSE(file.open(dir_));
-    EXPECT_FALSE(file.open(""));
+    ASSERT_TRUE(file.open("/proc/self/mem"));  // a regular file whose reads at offset 0 fail (EIO)
+    std::string line;
+    LinePosition position;
+    EXPECT_EQ(load::tob_read_line(file, line, position), load::kLineReadFailed);
+    EXPECT_TRUE(file.failed());
 }
 
 }  // namespace

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "kernel/failure.hpp"
+#include "load/line_reader.hpp"
 #include "load/load_nesting.hpp"
 #include "load_fixture.hpp"
 #include "platform/encoding.hpp"
@@ -140,11 +143,38 @@ TEST_F(StatementFile, LineEndsGiveTheSameStatements) {
     }
 }
 
-TEST_F(StatementFile, LinesLongerThanAnyBuffer) {
-    const std::string value(20000, 'v');  // a cell holds up to 32767 characters
-    ASSERT_EQ(run_file("A1=\"" + value + "\" B1=end\n", "CHARSET=UTF8"), 0) << message();
-    EXPECT_TRUE(text(0, 0) == value) << text(0, 0).size();
+TEST_F(StatementFile, LinesUpToTheLimitRunAndLongerOnesFailNamingTheLine) {
+    const std::string statements = "A1=\"" + std::string(load::kMaxLineBytes - 12, 'v') + "\" B1=end";
+    ASSERT_EQ(statements.size(), load::kMaxLineBytes);
+    ASSERT_EQ(run_file("A2=2\n" + statements + "\n", "CHARSET=UTF8"), 0) << message();
+    EXPECT_EQ(text(0, 0).size(), load::kMaxLineBytes - 12);
     EXPECT_EQ(text(0, 1), "end");
+
+    EXPECT_EQ(run_file("A2=2\n" + statements + "x\nA3=3\n", "CHARSET=UTF8"), kFailed);
+    EXPECT_EQ(message(), test::utf8_of_sjis(format_message(
+                             Msg::CountLimit, {std::string_view(path_ + ":2: bytes of a line"),
+                                               static_cast<long long>(load::kMaxLineBytes)})));
+    EXPECT_TRUE(text(2, 0).empty());
+}
+
+// Anything but a regular file could block the run or never end; a read error is no end of the file.
+TEST_F(StatementFile, OnlyRegularFilesAreRunAndReadErrorsFail) {
+    const std::string fifo = dir_ + "/fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    struct Case {
+        std::string path;
+        std::string named;
+    };
+    const Case kCases[] = {
+        {fifo, fifo},
+        {"/dev/zero", "/dev/zero"},
+        {dir_, dir_},
+        {"/proc/self/mem", "/proc/self/mem:1"},  // a regular file whose first read fails (EIO)
+    };
+    for (const Case& c : kCases) {
+        EXPECT_EQ(run("FILE=\"" + c.path + "\""), kCannotOpen) << c.path;
+        EXPECT_EQ(message(), test::utf8_of_sjis(format_message(Msg::FileOpen, {std::string_view(c.named)})));
+    }
 }
 
 TEST_F(StatementFile, AFailingStatementEndsTheRun) {

@@ -1,6 +1,9 @@
 // Makes the n-th allocation of the current thread fail, through replacements
 // of the global operator new and delete that every allocation of the
-// library passes (zlib's included). Disarmed they are plain malloc and free.
+// library passes (zlib's included) and, outside the sanitizer builds, of
+// malloc, calloc and realloc, so that glibc's own allocations (iconv's
+// descriptors, directory streams, thread-exit records) fail too. Disarmed
+// they are plain malloc and free.
 #pragma once
 
 namespace tova::test {
@@ -18,6 +21,8 @@ public:
 
     // Whether an allocation was made to fail.
     bool struck() const;
+    // Whether glibc's own allocations are counted (not in the sanitizer builds).
+    static bool counts_malloc();
 };
 
 }  // namespace tova::test

@@ -347,21 +347,25 @@ TEST_F(TempDir, BaseIsTempThenTmpdirThenSlashTmp) {
     }
 }
 
-TEST_F(TempDir, PreparedOwnerOnlyAndReused) {
+TEST_F(TempDir, MadeOwnerOnlyUnderNamesNobodyForesees) {
     ScopedEnv temp("TEMP", scratch_);
-    std::string out;
-    ASSERT_EQ(pel_prepare_tempdir("QVtemp", out), 0);
-    EXPECT_EQ(out, path("QVtemp"));
-    EXPECT_EQ(mode_of(out), 0700u);
-    write_disk_file(out + "/inside", "i");
-    std::string again;
-    EXPECT_EQ(pel_prepare_tempdir("QVtemp", again), 0);
-    EXPECT_EQ(again, out);
-    EXPECT_EQ(read_disk_file(out + "/inside"), "i");
+    std::string first, second;
+    ASSERT_EQ(qfs_make_temp_dir("QVtemp-", first), 0);
+    ASSERT_EQ(qfs_make_temp_dir("QVtemp-", second), 0);
+    EXPECT_NE(first, second);
+    for (const std::string& dir : {first, second}) {
+        EXPECT_EQ(dir.substr(0, path("QVtemp-").size()), path("QVtemp-"));
+        EXPECT_EQ(dir.size(), path("QVtemp-").size() + 6);
+        EXPECT_EQ(mode_of(dir), 0700u);
+    }
+    std::string out = "unchanged";
+    EXPECT_EQ(qfs_make_temp_dir("a/b", out), -1);
+    EXPECT_EQ(out, "unchanged");
 }
 
-TEST_F(TempDir, RefusedWhenSomethingElseSitsAtItsPath) {
-    ScopedEnv temp("TEMP", scratch_);
+// What a directory that went is made again with: anything but an owner-only
+// directory of this user at the path is refused.
+TEST_F(TempDir, PrivateDirRefusedWhenSomethingElseSitsAtItsPath) {
     ASSERT_EQ(::mkdir(path("real").c_str(), 0700), 0);
     ASSERT_EQ(::symlink(path("real").c_str(), path("link").c_str()), 0);
     ASSERT_EQ(::mkdir(path("open").c_str(), 0755), 0);
@@ -373,24 +377,23 @@ TEST_F(TempDir, RefusedWhenSomethingElseSitsAtItsPath) {
     if (::geteuid() == 0) {
         ASSERT_EQ(::chown(path("foreign").c_str(), 65534, 65534), 0);
     }
-    for (const char* name : {"link", "open", "group", "file", "foreign", "", ".", "..", "a/b"}) {
+    for (const char* name : {"link", "open", "group", "file", "foreign"}) {
         if (std::string_view(name) == "foreign" && ::geteuid() != 0) continue;  // cannot give it away
-        std::string out = "unchanged";
-        EXPECT_EQ(pel_prepare_tempdir(name, out), -1) << name;
-        EXPECT_EQ(out, "unchanged") << name;
+        EXPECT_EQ(qfs_private_dir(path(name)), -1) << name;
     }
-    std::string out;
-    EXPECT_EQ(pel_prepare_tempdir("real", out), 0);
+    EXPECT_EQ(qfs_private_dir(path("real")), 0);
+    EXPECT_EQ(qfs_private_dir(path("new")), 0);
+    EXPECT_EQ(mode_of(path("new")), 0700u);
 }
 
 TEST_F(TempDir, RefusedWhenThePathIsTooLong) {
     std::filesystem::create_directories(path(std::string(150, 'p')));
     ScopedEnv temp("TEMP", path(std::string(150, 'p')));
     std::string out;
-    std::string name(256 - temp_base().size() - 1, 'n');
-    EXPECT_EQ(pel_prepare_tempdir(name, out), 0);
+    std::string prefix(256 - temp_base().size() - 1 - 6, 'n');
+    EXPECT_EQ(qfs_make_temp_dir(prefix, out), 0);
     EXPECT_EQ(out.size(), 256u);
-    EXPECT_EQ(pel_prepare_tempdir(name + "n", out), -1);
+    EXPECT_EQ(qfs_make_temp_dir(prefix + "n", out), -1);
 }
 
 }  // namespace

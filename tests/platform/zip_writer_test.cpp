@@ -285,6 +285,9 @@ TEST_F(ZipWriter, EveryAllocationFailureGivesMinusTwoAndLeavesNothing) {
     }
     std::vector<std::string> names;
     for (const Entry& entry : entries) names.push_back(entry.name);
+    // glibc loads the time zone at its first use and carries on without it when
+    // that fails: loaded here, so that every allocation the walk counts is the writer's.
+    dos_date_time(std::time(nullptr));
 
     struct Save {
         const char* what;
