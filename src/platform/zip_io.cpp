@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <new>
 
@@ -13,7 +14,8 @@
 namespace tova::zip {
 namespace {
 
-int g_archive_switch = -1;
+// Set by the caller at any time, read by the saves and readings of every thread.
+std::atomic<int> g_archive_switch{-1};
 
 // What minizip's opaque stream points to.
 struct ArchiveStream {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "book/book_lifecycle.hpp"
@@ -131,6 +132,50 @@ TEST(FreeBook, TwiceIsHarmlessAndStrayHandlesAreNotFollowed) {
     book->handle = &not_a_work_area;
     EXPECT_EQ(TOVA_free_book(book.get()), 0);
     EXPECT_EQ(book->handle, nullptr);
+}
+
+// A copy of a record outlives its book: whichever way the book was released,
+// calls through the copy are refused, also once another book has taken the
+// memory of the released one, and never reach that other book.
+TEST(FreeBook, ACopyOfAReleasedRecordReachesNoBook) {
+    const std::string saved = test::make_scratch_dir("stale-copy") + "/saved.xlsx";
+    struct Way {
+        const char* what;
+        int (*release)(XLS_BOOK* book, const std::string& saved);
+    };
+    const Way kWays[] = {
+        {"DESTROY", [](XLS_BOOK* book, const std::string&) { return TOVA_close_book(book, "DESTROY"); }},
+        {"SAVE", [](XLS_BOOK* book, const std::string& path) {
+             std::strcpy(book->file_name, path.c_str());
+             return TOVA_close_book(book, "SAVE");
+         }},
+        {"TOVA_free_book", [](XLS_BOOK* book, const std::string&) { return TOVA_free_book(book); }},
+    };
+    for (const Way& way : kWays) {
+        for (int round = 0; round < 20; ++round) {
+            auto book = make_zeroed_book();
+            auto copy = make_zeroed_book();
+            ASSERT_EQ(TOVA_open_book(book.get(), "BOOK=first.xlsx"), 0);
+            ASSERT_EQ(TOVA_open_sheet(book.get(), "SHEET_NAME=First"), 0);
+            std::memcpy(copy.get(), book.get(), sizeof(XLS_BOOK));
+            ASSERT_EQ(way.release(book.get(), saved), 0) << way.what;
+            auto other = make_zeroed_book();
+            ASSERT_EQ(TOVA_open_book(other.get(), "BOOK=other.xlsx"), 0);
+            ASSERT_EQ(TOVA_open_sheet(other.get(), "SHEET_NAME=Other"), 0);
+
+            EXPECT_EQ(TOVA_put_values(copy.get(), "A1=from the copy"), kBadArgument) << way.what;
+            EXPECT_EQ(utf8_of_sjis(copy->log.error_info), "TOVA-00010 ブックがオープンされていません。") << way.what;
+            EXPECT_EQ(TOVA_sheet_num(copy.get()), kBadArgument) << way.what;
+            EXPECT_EQ(TOVA_close_book(copy.get(), "SAVE"), kBadArgument) << way.what;
+            EXPECT_EQ(copy->handle, nullptr) << way.what;
+            EXPECT_EQ(TOVA_free_book(copy.get()), 0) << way.what;
+
+            EXPECT_EQ(work_area(*other)->book.sheets.size(), 1u) << way.what;
+            EXPECT_EQ(work_area(*other)->book.sheets[0].rows_in_use(), 0) << way.what;
+            EXPECT_EQ(TOVA_put_values(other.get(), "A1=1"), 0) << way.what;
+        }
+    }
+    std::filesystem::remove_all(std::filesystem::path(saved).parent_path());
 }
 
 TEST(DiagnosticLog, KeepsTheLast32LinesOldestFirst) {

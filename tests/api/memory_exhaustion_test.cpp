@@ -12,12 +12,11 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <map>
 #include <thread>
 
 #include "platform/allocation_failure.hpp"
 #include "platform/mfile.hpp"
-#include "platform/zip_package.hpp"
+#include "support/package_parts.hpp"
 #include "support/test_support.hpp"
 #include "tova_api.h"
 
@@ -26,6 +25,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::AllocationFailure;
+using test::first_difference;
+using test::package_parts;
+using test::PackageParts;
 
 constexpr const char* kEarlier = "the earlier file";
 
@@ -36,35 +38,6 @@ std::string file_text(const std::string& path) {
 
 void write_file(const std::string& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
-}
-
-// The parts of a package and their contents; the core properties carry the
-// time of saving and are left out.
-std::map<std::string, std::string> package_parts(const std::string& path) {
-    std::vector<std::string> names;
-    std::map<std::string, std::string> parts;
-    if (zip::unpack(zip::kEntriesInMemory, path, "", 1000, names) != 0) return parts;
-    for (const std::string& name : names) {
-        const mem::MFILE* file = mem::mfind(name);
-        if (name != "docProps/core.xml" && file != nullptr) parts[name].assign(file->data.data(), file->size);
-    }
-    mem::mfreeall();
-    return parts;
-}
-
-// Empty when both hold the same parts; else the first part that differs, and where.
-std::string first_difference(const std::map<std::string, std::string>& got,
-                             const std::map<std::string, std::string>& expected) {
-    for (const auto& [name, content] : expected) {
-        auto found = got.find(name);
-        if (found == got.end()) return name + " missing";
-        if (found->second == content) continue;
-        size_t at = 0;
-        while (at < content.size() && at < found->second.size() && content[at] == found->second[at]) ++at;
-        return name + " differs at " + std::to_string(at) + ": " + found->second.substr(at, 80) + " instead of " +
-               content.substr(at, 80);
-    }
-    return got.size() == expected.size() ? "" : "extra parts";
 }
 
 // A call of the script; it allocates nothing of its own, so that every
@@ -152,7 +125,7 @@ protected:
     }
 
     // The script without failures: the parts of what it saves.
-    std::map<std::string, std::string> reference(const Script& script) {
+    PackageParts reference(const Script& script) {
         write_file(output_, kEarlier);
         auto book = test::make_zeroed_book();
         for (const Call& call : script.calls) EXPECT_EQ(call(book.get()), 0) << script.what;
@@ -163,7 +136,7 @@ protected:
 
     // One run with the nth allocation failing; false once no allocation was made to fail.
     bool run_once(const Script& script, long nth, AllocationFailure::Mode mode,
-                  const std::map<std::string, std::string>& expected) {
+                  const PackageParts& expected) {
         write_file(output_, kEarlier);
         auto book = test::make_zeroed_book();
         size_t call = 0;

@@ -293,6 +293,49 @@ TEST_F(MemFile, SwapBookExportMovesTheTable) {
     EXPECT_EQ(mlist(), std::vector<std::string>{"b"});
 }
 
+// A book's table keeps its files from the caller's and from other books'; a
+// name only the caller's table holds is read from a copy of its own, and a
+// package the book saved moves to the caller's table.
+TEST_F(MemFile, BooksHaveTablesOfTheirOwn) {
+    file_with("shared.xlsx", "caller's");
+    Space first, second;
+    {
+        SpaceScope scope(&first);
+        EXPECT_EQ(mcount(), 0u);
+        file_with("xl/workbook.xml", "first");
+        MFILE* copy = mopen("shared.xlsx", "rb");
+        ASSERT_NE(copy, nullptr);
+        EXPECT_EQ(content_of(copy), "caller's");
+        ASSERT_EQ(mwrite("!", 1, 1, copy), 1u);
+        file_with("out.xlsx", "saved package");
+        {
+            SpaceScope inner(&second);
+            EXPECT_EQ(mfind("xl/workbook.xml"), nullptr);
+            file_with("xl/workbook.xml", "second");
+        }
+        EXPECT_EQ(content_of(mfind("xl/workbook.xml")), "first");
+        mfreeall();
+    }
+    EXPECT_EQ(mlist(), std::vector<std::string>{"shared.xlsx"});
+    EXPECT_EQ(content_of(mfind("shared.xlsx")), "caller's");
+
+    {
+        SpaceScope scope(&second);
+        file_with("out.xlsx", "saved package");
+    }
+    publish(second, "out.xlsx");
+    publish(second, "no such file");
+    EXPECT_EQ(mlist(), (std::vector<std::string>{"shared.xlsx", "out.xlsx"}));
+    EXPECT_EQ(content_of(mfind("out.xlsx")), "saved package");
+    {
+        SpaceScope scope(&second);
+        file_with("out.xlsx", "saved again");
+    }
+    publish(second, "out.xlsx");
+    EXPECT_EQ(mcount(), 2u);
+    EXPECT_EQ(content_of(mfind("out.xlsx")), "saved again");
+}
+
 TEST_F(MemFile, TableHoldsAtMostTheLimit) {
     for (size_t i = 0; i < MFILE_MAX_OPEN_FILES; ++i) {
         std::string name = "f" + std::to_string(i);
