@@ -1,9 +1,36 @@
 #!/bin/sh
-# Builds the libFuzzer targets (clang, AddressSanitizer + UBSan) and runs each
-# for SECONDS (default 60), seeded from the shared corpus when it is there.
+# Builds the libFuzzer targets (clang, AddressSanitizer + UBSan) and runs every
+# one, seeded from fuzz/corpus/<target>/ and from the shared corpus when it is
+# there.
+#   fuzz.sh [SECONDS]         each target for SECONDS (default 60); the
+#                             scheduled run gives 300
+#   fuzz.sh --total SECONDS   all targets together for SECONDS, split evenly
+#                             (CI gives 600)
+# With TOVA_FUZZ_KEEP=1 the inputs that reach code the kept corpus does not
+# are merged into fuzz/corpus/<target>/ (keep it small: review before committing).
 set -e
 cd "$(dirname "$0")/.."
-seconds=${1:-60}
+
+# Target and the directory of its seeds, one pair a line.
+targets='text_fuzz text
+zip_unpack_fuzz zip
+statements_fuzz statements
+data_source_fuzz csv
+number_format_fuzz formats
+compound_document_fuzz xls
+biff_records_fuzz biff
+biff_sst_fuzz sst'
+count=$(printf '%s\n' "$targets" | wc -l)
+
+if [ "$1" = "--total" ]; then
+    total=${2:?"--total needs a number of seconds"}
+    seconds=$((total / count))
+    [ "$seconds" -ge 1 ] || seconds=1
+else
+    seconds=${1:-60}
+fi
+echo "fuzzing $count targets, $seconds s each"
+
 corpus=../shared/corpus
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz
@@ -18,28 +45,29 @@ seed "$work/zip" '*.xlsm'
 seed "$work/csv" '*.csv'
 seed "$work/xls" '*.xls'
 seed "$work/biff" '*.xls'
-mkdir -p "$work/sst"
-mkdir -p "$work/text" "$work/statements" "$work/formats"
+mkdir -p "$work/sst" "$work/text" "$work/statements" "$work/formats"
 i=0
 for code in '[$-411]ggge"年"m"月"d"日";@' 'yyyy/m/d\ h:mm AM/PM' '"¥"#,##0.00;[Red]-#,##0.00' '0.00%' '-1234.5e-3'; do
     i=$((i + 1))
     printf '%s' "$code" >"$work/formats/seed$i"
 done
 cp examples/*.txt "$work/statements/"
+
 run() {  # run TARGET SEEDS: a crash, leak or hang fails the script with the fuzzer's report
     echo "== $1"
+    kept=fuzz/corpus/$1
+    [ -d "$kept" ] || kept=
+    # New inputs go to the first directory only; the kept corpus is read.
     if ! ./build-fuzz/fuzz/"$1" -max_total_time="$seconds" -max_len=65536 -rss_limit_mb=2048 -timeout=20 \
-            -artifact_prefix="$work/" "$work/$2" >"$work/$1.log" 2>&1; then
+            -artifact_prefix="$work/" "$work/$2" $kept >"$work/$1.log" 2>&1; then
         tail -n 60 "$work/$1.log"
         exit 1
     fi
     grep -E "^Done" "$work/$1.log"
+    if [ "${TOVA_FUZZ_KEEP:-0}" = 1 ]; then
+        mkdir -p "fuzz/corpus/$1"
+        ./build-fuzz/fuzz/"$1" -merge=1 -max_len=65536 -rss_limit_mb=2048 "fuzz/corpus/$1" "$work/$2" \
+            >"$work/$1.merge.log" 2>&1
+    fi
 }
-run text_fuzz text
-run zip_unpack_fuzz zip
-run statements_fuzz statements
-run data_source_fuzz csv
-run number_format_fuzz formats
-run compound_document_fuzz xls
-run biff_records_fuzz biff
-run biff_sst_fuzz sst
+printf '%s\n' "$targets" | while read -r target seeds; do run "$target" "$seeds"; done

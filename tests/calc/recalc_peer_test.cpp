@@ -144,7 +144,7 @@ TEST_F(RecalcPeer, CachedValuesAgreeWithLibreOffice) {
     ASSERT_EQ(TOVA_close_book(book.get(), "SAVE"), 0) << test::utf8_of_sjis(book->log.error_info);
 
     test::CommandResult run = test::office_recalc(dir_, path);
-    if (run.status == 77) GTEST_SKIP() << "LibreOffice is not available";
+    if (run.status == 77) GTEST_SKIP() << "LibreOffice is not run here (missing, or a sanitizer build)";
     const Verdict verdict = parse_verdict(run.output);
     std::string differing;
     for (const auto& [cell, judged] : verdict.cells)

@@ -16,6 +16,18 @@ std::string joined(const std::vector<std::string>& books) {
     return out;
 }
 
+// The suites that start LibreOffice run in the release build only: the
+// sanitizer builds are slow enough without it, and its judgement of a package
+// does not depend on how the library was built. Skipped there as when missing.
+CommandResult run_office(const std::string& command) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    (void)command;
+    return {77, {}};
+#else
+    return run_command(command);
+#endif
+}
+
 }  // namespace
 
 std::string shell_quote(const std::string& text) {
@@ -69,11 +81,11 @@ CommandResult office_shown_formats(const std::string& outdir, const std::string&
 }
 
 CommandResult office_to_csv(const std::string& outdir, const std::vector<std::string>& books) {
-    return run_command("/usr/bin/python3 " + checker() + " office " + shell_quote(outdir) + joined(books));
+    return run_office("/usr/bin/python3 " + checker() + " office " + shell_quote(outdir) + joined(books));
 }
 
 CommandResult office_recalc(const std::string& outdir, const std::string& book) {
-    return run_command("/usr/bin/python3 " + checker() + " recalc " + shell_quote(outdir) + " " + shell_quote(book));
+    return run_office("/usr/bin/python3 " + checker() + " recalc " + shell_quote(outdir) + " " + shell_quote(book));
 }
 
 CommandResult openpyxl_properties(const std::string& book) {
@@ -83,11 +95,11 @@ CommandResult openpyxl_properties(const std::string& book) {
 }
 
 CommandResult office_to_pdf(const std::string& outdir, const std::string& book) {
-    return run_command("/usr/bin/python3 " + checker() + " pdf " + shell_quote(outdir) + " " + shell_quote(book));
+    return run_office("/usr/bin/python3 " + checker() + " pdf " + shell_quote(outdir) + " " + shell_quote(book));
 }
 
 CommandResult office_shown(const std::string& outdir, const std::string& cases) {
-    return run_command("/usr/bin/python3 " + checker() + " shown " + shell_quote(outdir) + " " + shell_quote(cases));
+    return run_office("/usr/bin/python3 " + checker() + " shown " + shell_quote(outdir) + " " + shell_quote(cases));
 }
 
 std::map<std::string, std::string> key_values(const std::string& output) {

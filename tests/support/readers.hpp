@@ -14,7 +14,8 @@ struct CommandResult {
 
 CommandResult run_command(const std::string& command);
 
-// The checker script's verdicts; status 0 passes, 77 when the tool is missing. check_schemas
+// The checker script's verdicts; status 0 passes, 77 when the tool is missing
+// (LibreOffice's also in the sanitizer builds, which leave it to the release build). check_schemas
 // also checks the package's structure (content types, relationships, indexes).
 CommandResult check_schemas(const std::vector<std::string>& books);
 CommandResult openpyxl_cells(const std::string& book);  // JSON of every sheet's cells

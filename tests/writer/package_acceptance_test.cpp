@@ -162,7 +162,7 @@ TEST_F(SavedBook, LibreOfficeOpensAndComputes) {
     std::string out = dir_ + "/csv";
     std::filesystem::create_directories(out);
     auto converted = test::office_to_csv(out, {path});
-    if (converted.status == 77) GTEST_SKIP() << "LibreOffice is not available";
+    if (converted.status == 77) GTEST_SKIP() << "LibreOffice is not run here (missing, or a sanitizer build)";
     ASSERT_EQ(converted.status, 0);
     std::string csv;
     for (const auto& entry : std::filesystem::directory_iterator(out)) {

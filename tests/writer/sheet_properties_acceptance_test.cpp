@@ -122,7 +122,7 @@ TEST_F(SavedSettings, SheetNamesWithSpacesAmpersandsAndApostrophesWorkEverywhere
     EXPECT_EQ(read["sheet1.print_title_rows"], "$2:$2");
     EXPECT_EQ(read["sheet1.print_title_cols"], "$A:$A");
     auto computed = test::office_recalc(dir_, path);
-    if (computed.status == 77) GTEST_SKIP() << "LibreOffice is not available";
+    if (computed.status == 77) GTEST_SKIP() << "LibreOffice is not run here (missing, or a sanitizer build)";
     EXPECT_NE(computed.output.find("Use!A1\t"), std::string::npos) << computed.output;
     EXPECT_NE(computed.output.find("\t200\t'R&D ''Plan'' 1'!A1*2"), std::string::npos) << computed.output;
 }
