@@ -6,8 +6,8 @@
 #                             scheduled run gives 300
 #   fuzz.sh --total SECONDS   all targets together for SECONDS, split evenly
 #                             (CI gives 600)
-# With TOVA_FUZZ_KEEP=1 the inputs that reach code the kept corpus does not
-# are merged into fuzz/corpus/<target>/ (keep it small: review before committing).
+# With TOVA_FUZZ_KEEP=1 the small new inputs that reach code the kept corpus
+# does not are merged into fuzz/corpus/<target>/ (review before committing).
 set -e
 cd "$(dirname "$0")/.."
 
@@ -57,16 +57,21 @@ run() {  # run TARGET SEEDS: a crash, leak or hang fails the script with the fuz
     echo "== $1"
     kept=fuzz/corpus/$1
     [ -d "$kept" ] || kept=
-    # New inputs go to the first directory only; the kept corpus is read.
+    # New inputs go to the first directory only; the seeds and the kept corpus are read.
+    found=$work/found-$1
+    mkdir -p "$found"
     if ! ./build-fuzz/fuzz/"$1" -max_total_time="$seconds" -max_len=65536 -rss_limit_mb=2048 -timeout=20 \
-            -artifact_prefix="$work/" "$work/$2" $kept >"$work/$1.log" 2>&1; then
+            -artifact_prefix="$work/" "$found" "$work/$2" $kept >"$work/$1.log" 2>&1; then
         tail -n 60 "$work/$1.log"
         exit 1
     fi
     grep -E "^Done" "$work/$1.log"
     if [ "${TOVA_FUZZ_KEEP:-0}" = 1 ]; then
-        mkdir -p "fuzz/corpus/$1"
-        ./build-fuzz/fuzz/"$1" -merge=1 -max_len=65536 -rss_limit_mb=2048 "fuzz/corpus/$1" "$work/$2" \
+        # Small finds only: large ones are mostly the shared corpus's books, mutated.
+        small=$work/small-$1
+        mkdir -p "$small" "fuzz/corpus/$1"
+        find "$found" -type f -size -4k -exec cp {} "$small" \;
+        ./build-fuzz/fuzz/"$1" -merge=1 -max_len=65536 -rss_limit_mb=2048 "fuzz/corpus/$1" "$small" \
             >"$work/$1.merge.log" 2>&1
     fi
 }

@@ -21,11 +21,7 @@ int fail(XLS_LOG& log, int code, Msg id, std::initializer_list<MsgArg> args) {
 }
 
 int out_of_memory(XLS_LOG& log) noexcept {
-    try {
-        set_error_info(log, message_text(Msg::OutOfMemory));
-    } catch (...) {
-        set_error_info(log, "TOVA-00002");
-    }
+    set_error_info(log, kOutOfMemorySjis);
     log.error_code = kNoMemory;
     return kNoMemory;
 }
@@ -56,7 +52,13 @@ void fill_error_mesg(XLS_LOG& log, int charset) noexcept {
         std::memcpy(log.error_mesg, converted.data(), keep);
         log.error_mesg[keep] = '\0';
     } catch (...) {
-        std::strcpy(log.error_mesg, "TOVA-00002");
+        // Without memory to convert, the exhaustion message is still given whole
+        // where its text is at hand in the book's character set, else by its code.
+        std::string_view text = "TOVA-00002";
+        if (kOutOfMemorySjis == log.error_info && charset == enc::kShiftJis) text = kOutOfMemorySjis;
+        if (kOutOfMemorySjis == log.error_info && charset == enc::kUtf8) text = message_text_utf8(Msg::OutOfMemory);
+        std::memcpy(log.error_mesg, text.data(), text.size());
+        log.error_mesg[text.size()] = '\0';
     }
 }
 

@@ -117,6 +117,12 @@ const std::string& message_text(Msg id);
 // The catalogue text in UTF-8, as written in the source (for tests and tools).
 std::string_view message_text_utf8(Msg id);
 
+// The catalogue text of Msg::OutOfMemory in Shift-JIS, ready without the
+// catalogue: reporting exhaustion must not need memory (a test holds the two equal).
+constexpr std::string_view kOutOfMemorySjis =
+    "TOVA-00002 \x83\x81\x83\x82\x83\x8A\x95s\x91\xAB\x82\xC5\x82\xB7\x81" "B\x8F\x88\x97\x9D\x82\xF0\x92\x86\x92"
+    "f\x82\xB5\x82\xDC\x82\xB7\x81" "B";
+
 // Formats a message: each "%s" takes the next text, each "%d" the next number,
 // "%%" is a percent sign. Missing values format as empty.
 std::string format_message(Msg id, std::initializer_list<MsgArg> args);

@@ -78,7 +78,7 @@ thread_local char t_message[kMessageRoom];
 
 void set_message(std::string_view text) noexcept {
     const size_t length = std::min(text.size(), kMessageRoom - 1);
-    std::memcpy(t_message, text.data(), length);
+    if (length > 0) std::memcpy(t_message, text.data(), length);
     t_message[length] = '\0';
 }
 

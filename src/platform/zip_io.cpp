@@ -50,11 +50,14 @@ voidpf disk_open(voidpf, const void* filename, int mode) {
 }
 
 // The transfers stop short at the end of the file or on an error; only the
-// latter leaves errno set.
+// latter sets errno. What errno held before is kept otherwise: minizip reads
+// on after an allocation failed, and the caller tells exhaustion by errno.
 uLong disk_read(voidpf, voidpf stream, void* buffer, uLong size) {
+    const int before = errno;
     errno = 0;
     size_t got = qfs::qfs_read(buffer, size, stream_of(stream).disk);
     if (got < size && errno != 0) stream_of(stream).error = errno;
+    else errno = before;
     return static_cast<uLong>(got);
 }
 

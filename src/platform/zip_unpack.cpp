@@ -1,6 +1,7 @@
 // Unpacking an archive entry by entry into memory files or disk files.
 #include <minizip/unzip.h>
 
+#include <cerrno>
 #include <memory>
 #include <new>
 
@@ -31,6 +32,10 @@ struct Unpacking {
     bool in_memory() const { return mode == kEntriesInMemory; }
 };
 
+// minizip and the memory files tell a failed allocation from other failures
+// only by errno, cleared before the call: exhaustion is -2 like everywhere else.
+int unless_exhausted(int rc) { return errno == ENOMEM ? -2 : rc; }
+
 bool is_directory_entry(const std::string& name) {
     return !name.empty() && (name.back() == '/' || name.back() == '\\');
 }
@@ -44,8 +49,9 @@ int make_directory(const std::string& dest_dir, const std::string& name) {
 
 int create_destination(const Unpacking& job, const std::string& name, EntryFile& out) {
     if (job.in_memory()) {
+        errno = 0;
         mem::MFILE* file = mem::mopen(name, "wb");
-        if (file == nullptr) return -101;
+        if (file == nullptr) return unless_exhausted(-101);
         out = EntryFile::memory(file);
         return 0;
     }
@@ -63,6 +69,7 @@ int copy_entry(Unpacking& job, EntryFile& destination, uint64_t declared_size) {
     uint64_t copied = 0;
     for (;;) {
         int got = unzReadCurrentFile(job.archive, job.buffer, kReadBlockBytes);
+        if (got == Z_MEM_ERROR) return -2;  // zlib allocates its window at the first inflate
         if (got < 0) return got;
         if (got == 0) return copied == declared_size ? 0 : UNZ_CRCERROR;
         if (static_cast<uint64_t>(got) > job.budget) return -2;
@@ -81,7 +88,8 @@ int unpack_current_entry(Unpacking& job) {
     std::string name(name_buffer, info.size_filename);
     if (is_directory_entry(name)) return job.in_memory() ? 0 : make_directory(job.dest_dir, name);
 
-    if (unzOpenCurrentFilePassword(job.archive, nullptr) != UNZ_OK) return -1;
+    errno = 0;
+    if (unzOpenCurrentFilePassword(job.archive, nullptr) != UNZ_OK) return unless_exhausted(-1);
     EntryFile destination;
     if (int created = create_destination(job, name, destination); created != 0) return created;
     // An archive that claims 65535 entries is walked to the end of its
@@ -119,8 +127,9 @@ int unpack(int mode, const std::string& archive_path, const std::string& dest_di
     try {
         zlib_filefunc64_def functions;
         fill_archive_functions(functions);
+        errno = 0;
         UnzipArchive archive(unzOpen2_64(archive_path.c_str(), &functions));
-        if (!archive) return -101;
+        if (!archive) return unless_exhausted(-101);
         if (mode != kEntriesInMemory) {
             qfs::qfs_rmtree(dest_dir);
             if (qfs::qfs_mkdir(dest_dir) != 0) return -1;

@@ -23,6 +23,10 @@ TEST(BookRecord, KeepsItsSizeAndLayout) {
     EXPECT_EQ(offsetof(XLS_LOG, error_code), 12004u);
 }
 
+TEST(Messages, TheExhaustionMessageIsKeptReadyAsTheCatalogueHasIt) {
+    EXPECT_EQ(kOutOfMemorySjis, message_text(Msg::OutOfMemory));
+}
+
 TEST(Messages, FormatQuotesTextsAndNumbers) {
     std::string text = utf8_of_sjis(format_message(Msg::BufferOverflow, {65534LL, std::string_view("XLS_CELL_LEN")}));
     EXPECT_EQ(text, "TOVA-03009 バッファサイズ(\"65534\")オーバー(\"XLS_CELL_LEN\")。");

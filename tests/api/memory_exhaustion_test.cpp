@@ -14,6 +14,7 @@
 #include <functional>
 #include <thread>
 
+#include "kernel/messages.hpp"
 #include "platform/allocation_failure.hpp"
 #include "platform/mfile.hpp"
 #include "support/package_parts.hpp"
@@ -159,7 +160,7 @@ protected:
         } else {
             EXPECT_EQ(rc, -2) << where << ": " << test::utf8_of_sjis(book->log.error_info);
             EXPECT_EQ(TOVA_error_code(book.get()), -2) << where;
-            EXPECT_EQ(std::string(book->log.error_info).substr(0, 10), "TOVA-00002") << where;
+            EXPECT_EQ(test::utf8_of_sjis(book->log.error_info), "TOVA-00002 メモリ不足です。処理を中断します。") << where;
             EXPECT_EQ(file_text(output_), kEarlier) << where;
             if (book->handle != nullptr) {
                 EXPECT_EQ(TOVA_close_book(book.get(), "SAVE"), 0)
@@ -220,7 +221,7 @@ TEST(FirstConversion, ExhaustionGivesMinusTwo) {
                 if (rc == 0) rc = TOVA_put_values(book, "A1=東京 A1.塗りつぶし.色=YELLOW");
                 struck = failure.struck();
             }
-            const bool message = rc == 0 || std::string(book->log.error_info).substr(0, 10) == "TOVA-00002";
+            const bool message = rc == 0 || kOutOfMemorySjis == book->log.error_info;
             ::_exit(!struck ? 10 : rc == -2 && message ? 0 : 1);
         }
         int status = 0;

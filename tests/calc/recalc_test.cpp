@@ -9,6 +9,7 @@
 #include "calc/formula_eval.hpp"
 #include "calc/recalc.hpp"
 #include "model/cell_store.hpp"
+#include "platform/allocation_failure.hpp"
 #include "platform/encoding.hpp"
 #include "support/test_support.hpp"
 #include "tova_api.h"
@@ -194,6 +195,32 @@ TEST_F(Recalc, FormulaErrorsStopTheSaveWithTheirMessage) {
         EXPECT_EQ(result(0, kRow, kColumn), nullptr) << c.formula;
         EXPECT_FALSE(recalc_on()) << c.formula;
     }
+}
+
+// Exhaustion during recalculation stops the save with -2 and its message,
+// rather than saving the book without cached values; once memory is back the
+// same formulas compute.
+TEST_F(Recalc, ExhaustionIsReportedAndTheOptionKept) {
+    put_formula(0, 0, 7, "SUM(A1:A3)*2");
+    put_formula(0, 1, 7, "H1+A2");
+    for (long nth = 1;; ++nth) {
+        int rc;
+        bool struck;
+        {
+            test::AllocationFailure failure(nth, test::AllocationFailure::Mode::FromThenOn);
+            rc = calc::tob_recalculate(*book_);
+            struck = failure.struck();
+        }
+        if (!struck) break;
+        ASSERT_EQ(rc, -2) << nth;
+        EXPECT_EQ(message(), "TOVA-00002 メモリ不足です。処理を中断します。") << nth;
+        EXPECT_TRUE(recalc_on()) << nth;
+        fresh_book();
+        put_formula(0, 0, 7, "SUM(A1:A3)*2");
+        put_formula(0, 1, 7, "H1+A2");
+    }
+    EXPECT_STREQ(result(0, 0, 7), "12");
+    EXPECT_STREQ(result(0, 1, 7), "14");
 }
 
 TEST_F(Recalc, CyclesThroughOtherFormulasAreFound) {

@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/allocation_failure.hpp"
 #include "platform/mfile.hpp"
 #include "platform/platform_fixture.hpp"
 #include "tova_api.h"
@@ -156,6 +157,44 @@ TEST_F(ZipPackage, MemoryFilesRoundTripWithNamesInOrder) {
             EXPECT_EQ(memory_content(entry.name), entry.content) << entry.name;
         }
         mem::mfreeall();
+    }
+}
+
+// Reading a package, walked over every allocation it makes: each failure
+// gives -2 (-104 for the read buffer) or is overcome, never a crash or another code.
+TEST_F(ZipPackage, EveryAllocationFailureOfAnUnpackGivesMinusTwo) {
+    const std::string bytes = small_package_bytes();
+    dos_date_time(std::time(nullptr));  // glibc's time zone, loaded once and for all
+    for (int archive_switch : {-1, 0}) {
+        for (auto mode : {test::AllocationFailure::Mode::Once, test::AllocationFailure::Mode::FromThenOn}) {
+            SCOPED_TRACE(testing::Message() << "switch " << archive_switch << " mode " << static_cast<int>(mode));
+            const std::string archive = archive_switch == 0 ? "pkg.zip" : path("pkg.zip");
+            long nth = 1;
+            for (;; ++nth) {
+                mem::mfreeall();
+                set_archive_switch(archive_switch);
+                if (archive_switch == 0) put_memory_file(archive, bytes);
+                else write_disk_file(archive, bytes);
+                std::vector<std::string> names;
+                int rc;
+                bool struck;
+                {
+                    test::AllocationFailure failure(nth, mode);
+                    rc = unpack(kEntriesInMemory, archive, "", 1000, names);
+                    struck = failure.struck();
+                }
+                if (!struck) {
+                    ASSERT_EQ(rc, 0);
+                    EXPECT_EQ(names.size(), 3u);
+                    break;
+                }
+                // minizip looks for zip64 records first and falls back to the classic
+                // ones when that search cannot allocate: a whole unpack is fine too.
+                if (rc == 0) ASSERT_EQ(names.size(), 3u) << "allocation " << nth;
+                else ASSERT_TRUE(rc == -2 || rc == -104) << "allocation " << nth << ": " << rc;
+            }
+            EXPECT_GT(nth, 5);
+        }
     }
 }
 
