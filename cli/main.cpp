@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <string>
 
+#include "dump.hpp"
 #include "property/help_text.hpp"
 #include "statement_commands.hpp"
 #include "tova_api.h"
@@ -34,6 +35,8 @@ int main(int argc, char** argv) {
     if (command == "run") return run_command(argc, argv);
     if (command == "check") return check_command(argc, argv);
     if (command == "new") return new_command(argc, argv);
+    if (command == "dump") return dump_workbook(argc, argv);
+    if (command == "type") return print_file_type(argc, argv);
     std::fprintf(stderr, "tova: unknown command '%s'\n", argv[1]);
     return usage(stderr);
 }

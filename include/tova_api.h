@@ -269,6 +269,48 @@ TOVA_API int TOVA_row_num(XLS_BOOK* book);
 TOVA_API int TOVA_column_num(XLS_BOOK* book, int row);
 
 /*
+ * Reading cells back, as text in the book's character set.
+ *
+ * TOVA_get_cell: the cell of the current sheet named by `reference` (A1). `value`
+ * (value_size bytes) receives its value text: a text as stored; an integer;
+ * a decimal as the shortest text that reads back to the same double, with at
+ * least one place ("12.0"); a percentage times 100 with "%" ("25.0%"); a date
+ * or time by its kind's default ("2023/3/5", "2023/3/5 14:07"); a formula's
+ * stored result (empty until it has one). With the book's unload option on,
+ * integers, decimals and dates are written by the cell's own number format.
+ * `type`, when given with type_size of 1 or more, receives "CHARACTER",
+ * "INTEGER", "FLOAT", "PERCENT", "DATE", "DATE_TIME", "FORMULA:" followed by
+ * the formula, or an empty text (times, empty cells); a name is copied only
+ * when it is shorter than type_size - 1.
+ * Results: 0; -3 a null buffer or a reference that does not parse; -901 the
+ * current sheet does not exist; -902 the row is not below the sheet's rows in
+ * use; -903 the column is not below the row's columns in use; -909 the value
+ * text does not fit (the buffer holds as much of it as fits, cut where a
+ * character ends) or a formula's type name does not fit. cur_row and
+ * cur_column follow the cell once it is found.
+ *
+ * TOVA_get_format_cell: the same cell and checks; the text is written by the
+ * caller's display codes: date_code for dates and times (0 the kind's
+ * default, 301-343 dates, 401-407 times), number_code for integers and
+ * decimals (0 or 100 plain, 107 thousands, 201 yen and thousands, 900
+ * hidden) and `decimals` for grouped numbers and percentages (below 0: as
+ * many places as the value has).
+ *
+ * TOVA_get_cells: `count` cells of sheet `sheet` from (row, column), all three
+ * zero-based, down the column when `direction` is not 0 and along the row when
+ * it is 0. values[i] holds 98,302 bytes and receives the value text of the
+ * i-th cell, cut where a character ends; once the run leaves the sheet's rows
+ * in use or the row's columns in use, it and the rest receive empty texts.
+ * Results: 0; -3 a null buffer; -901 no such sheet; -902 a negative row; -903
+ * a negative column.
+ */
+TOVA_API int TOVA_get_cell(XLS_BOOK* book, const char* reference, char* value, int value_size, char* type,
+                           int type_size);
+TOVA_API int TOVA_get_format_cell(XLS_BOOK* book, const char* reference, char* value, int value_size, int date_code,
+                                  int number_code, int decimals);
+TOVA_API int TOVA_get_cells(XLS_BOOK* book, int direction, int sheet, int row, int column, int count, char** values);
+
+/*
  * The statement code of a property key such as A1.FONT.SIZE, シート.ズーム or
  * 5.HEIGHT: 0 with the code in *code (-1 when the words name no statement),
  * or -3 with *code -1 and the reason in the book's message.

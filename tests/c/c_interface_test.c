@@ -1,4 +1,4 @@
-/* The C interface from C99: the record, the version and the reference exports. */
+/* The C interface from C99: the record, the version, the reference and the retrieval exports. */
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -54,6 +54,30 @@ int main(void) {
                                             "\xE5\x80\xA4\xE3\x81\x8C\xE4\xB8\x8D\xE6\xAD\xA3\xE3\x81\xA7"
                                             "\xE3\x81\x99(\"A0\")\xE3\x80\x82") == 0);
         CHECK(TOVA_close_book(book, "DESTROY") == 0);
+    }
+
+    /* Reading cells back: value and type texts, display codes, a run down a column. */
+    {
+        char value[64], type[64];
+        char* run[3];
+        int i;
+        for (i = 0; i < 3; ++i) run[i] = (char*)malloc(98302);
+        CHECK(TOVA_open_book(book, "CHARSET=UTF8") == 0);
+        CHECK(TOVA_open_sheet(book, "SHEET_NAME=S") == 0);
+        CHECK(TOVA_put_values(book, "A1=1234.5 A2=25% A3=2023/3/5 A4=abc") == 0);
+        CHECK(TOVA_get_cell(book, "A1", value, sizeof value, type, sizeof type) == 0);
+        CHECK(strcmp(value, "1234.5") == 0 && strcmp(type, "FLOAT") == 0);
+        CHECK(TOVA_get_cell(book, "A2", value, sizeof value, type, sizeof type) == 0);
+        CHECK(strcmp(value, "25.0%") == 0 && strcmp(type, "PERCENT") == 0);
+        CHECK(TOVA_get_cell(book, "A4", value, 3, NULL, 0) == -909 && strcmp(value, "ab") == 0);
+        CHECK(TOVA_get_cell(book, "A5", value, sizeof value, type, sizeof type) == -902 && value[0] == '\0');
+        CHECK(TOVA_get_format_cell(book, "A1", value, sizeof value, 0, 107, 2) == 0 && strcmp(value, "1,234.50") == 0);
+        CHECK(TOVA_get_format_cell(book, "A3", value, sizeof value, 333, 0, 0) == 0);
+        CHECK(TOVA_get_cells(book, 1, 0, 2, 0, 3, run) == 0);
+        CHECK(strcmp(run[0], "2023/3/5") == 0 && strcmp(run[1], "abc") == 0 && run[2][0] == '\0');
+        CHECK(TOVA_get_cells(book, 1, 1, 0, 0, 3, run) == -901);
+        CHECK(TOVA_close_book(book, "DESTROY") == 0);
+        for (i = 0; i < 3; ++i) free(run[i]);
     }
 
     CHECK(TOVA_set_property(book, "x") == 0);

@@ -1,0 +1,101 @@
+#include "book/retrieval_texts.hpp"
+
+#include <algorithm>
+#include <string_view>
+
+#include "model/display_codes.hpp"
+#include "platform/encoding.hpp"
+
+namespace tova {
+namespace {
+
+std::string in_book_charset(const model::Workbook& book, std::string_view utf8) {
+    return enc::conv_charset(enc::kUtf8, book.charset, utf8);
+}
+
+// A shared string is kept to max_string_bytes, cut where a character ends.
+std::string shared_string(const model::Workbook& book, int32_t index, int32_t max_bytes) {
+    std::string_view text = book.strings.at(index);
+    text = text.substr(0, enc::char_boundary(enc::kUtf8, text, static_cast<size_t>(std::max(max_bytes, 0))));
+    return in_book_charset(book, text);
+}
+
+// A date cell whose format writes no date or time (a number format put on
+// it later) is written by its kind's default rather than as nothing.
+std::string date_text(const StoredValue& value, int code, int charset) {
+    const model::DisplayFormat format{.date_code = code, .charset = charset};
+    std::string text = model::format_for_display(value.kind, value.number, format);
+    if (text.empty() && code != model::display::kNone)
+        text = model::format_for_display(value.kind, value.number, {.charset = charset});
+    return text;
+}
+
+std::string text_of(const model::Workbook& book, const StoredValue& value, const RetrievalFormat& format) {
+    switch (value.kind) {
+        case model::kLiteralText:
+            return in_book_charset(book, value.text);
+        case model::kSharedString:
+            return shared_string(book, value.string_index, format.max_string_bytes);
+        case model::kInteger:
+        case model::kDecimal:
+        case model::kPercent:
+            return model::format_for_display(
+                value.kind, value.number,
+                {.number_code = format.number_code, .decimals = format.decimals, .charset = book.charset});
+        case model::kDate:
+        case model::kDateTime:
+        case model::kTime:
+        case model::kTimeSeconds:
+            return date_text(value, format.date_code, book.charset);
+        case model::kFormula:
+        case model::kFormulaResult:
+            return in_book_charset(book, value.result);
+        default:
+            return {};
+    }
+}
+
+}  // namespace
+
+bool is_date_kind(model::CellKind kind) {
+    return kind == model::kDate || kind == model::kDateTime || kind == model::kTime || kind == model::kTimeSeconds;
+}
+
+RetrievalFormat value_text_format(const StoredValue& value, bool unload, int32_t max_string_bytes) {
+    RetrievalFormat format{.max_string_bytes = max_string_bytes};
+    if (!unload) return format;
+    if (is_date_kind(value.kind)) format.date_code = value.display_code;
+    if (value.kind == model::kInteger || value.kind == model::kDecimal) format.number_code = value.display_code;
+    return format;
+}
+
+std::string retrieved_text(const model::Workbook& book, const StoredValue& value, const RetrievalFormat& format) {
+    std::string text = text_of(book, value, format);
+    text.resize(enc::char_boundary(book.charset, text, kRetrievalBufferBytes - 1));
+    return text;
+}
+
+std::string type_name(const model::Workbook& book, const StoredValue& value) {
+    switch (value.kind) {
+        case model::kLiteralText:
+        case model::kSharedString:
+            return "CHARACTER";
+        case model::kInteger:
+            return "INTEGER";
+        case model::kDecimal:
+            return "FLOAT";
+        case model::kPercent:
+            return "PERCENT";
+        case model::kDate:
+            return "DATE";
+        case model::kDateTime:
+            return "DATE_TIME";
+        case model::kFormula:
+        case model::kFormulaResult:
+            return "FORMULA:" + in_book_charset(book, enc::xml_unescape(value.text));
+        default:
+            return {};
+    }
+}
+
+}  // namespace tova

@@ -1,0 +1,79 @@
+#include "book/stored_value.hpp"
+
+#include <cstdlib>
+#include <string>
+
+#include "model/cell_display_code.hpp"
+#include "model/cell_store.hpp"
+#include "model/display_codes.hpp"
+
+namespace tova {
+namespace {
+
+// The number format a cell's format names: a built-in id, or an entry of the
+// book's registry whose display code speaks for it.
+int display_code_of(const model::StyleRegistry& styles, const model::Cell& cell) {
+    const model::XLS_XF& xf = model::cell_format(styles, cell);
+    const auto kind = static_cast<model::CellKind>(cell.kind);
+    constexpr int32_t kNoBuiltinId = -1;
+    if (xf.numfmt_kind == model::kNumFmtBuiltinId) return model::display_code_of_cell(xf.numfmt, model::display::kNone, kind);
+    int registered = model::display::kNone;
+    if (xf.numfmt_kind == model::kNumFmtTableIndex && xf.numfmt >= 1 &&
+        static_cast<size_t>(xf.numfmt) <= styles.numfmts.size())
+        registered = styles.numfmts[static_cast<size_t>(xf.numfmt) - 1].kind;
+    return model::display_code_of_cell(kNoBuiltinId, registered, kind);
+}
+
+double number_of(std::string_view text) { return std::strtod(std::string(text).c_str(), nullptr); }
+
+}  // namespace
+
+StoredValue stored_value(const model::Workbook& book, const model::Sheet& sheet, int32_t row, int32_t column) {
+    StoredValue value;
+    const model::Cell* cell = model::find_cell(sheet, row, column);
+    if (cell == nullptr) return value;
+    value.kind = static_cast<model::CellKind>(cell->kind);
+    switch (cell->kind) {
+        case model::kLiteralText:
+            value.text = cell->text.view();
+            break;
+        case model::kInteger:
+            value.number = cell->integer();
+            break;
+        case model::kDecimal:
+        case model::kPercent:
+            value.number = number_of(cell->text.view());
+            break;
+        case model::kDate:
+            value.number = static_cast<double>(cell->number);
+            break;
+        case model::kDateTime:
+        case model::kTime:
+        case model::kTimeSeconds:
+            value.number = cell->number + number_of(cell->text.view());
+            break;
+        case model::kSharedString:
+            value.string_index = cell->number;
+            break;
+        case model::kFormula:
+        case model::kFormulaResult:
+            if (cell->formula) {
+                value.text = cell->formula->formula;
+                if (cell->kind == model::kFormulaResult) value.result = cell->formula->result;
+            }
+            break;
+        default:
+            value.kind = model::kEmpty;
+            break;
+    }
+    if (std::holds_alternative<double>(value.number) || value.kind == model::kInteger)
+        value.display_code = display_code_of(book.styles, *cell);
+    return value;
+}
+
+int32_t columns_in_use(const model::Sheet& sheet, int32_t row) {
+    if (row < 0 || row >= sheet.rows_in_use()) return 0;
+    return static_cast<int32_t>(sheet.rows[static_cast<size_t>(row)].cells.size());
+}
+
+}  // namespace tova
