@@ -92,7 +92,7 @@ std::string type_name(const model::Workbook& book, const StoredValue& value) {
             return "DATE_TIME";
         case model::kFormula:
         case model::kFormulaResult:
-            return "FORMULA:" + in_book_charset(book, enc::xml_unescape(value.text));
+            return "FORMULA:" + in_book_charset(book, value.text);
         default:
             return {};
     }

@@ -1,7 +1,5 @@
 #include "book/stored_value.hpp"
 
-#include <cstdlib>
-#include <string>
 
 #include "model/cell_display_code.hpp"
 #include "model/cell_store.hpp"
@@ -24,8 +22,6 @@ int display_code_of(const model::StyleRegistry& styles, const model::Cell& cell)
     return model::display_code_of_cell(kNoBuiltinId, registered, kind);
 }
 
-double number_of(std::string_view text) { return std::strtod(std::string(text).c_str(), nullptr); }
-
 }  // namespace
 
 StoredValue stored_value(const model::Workbook& book, const model::Sheet& sheet, int32_t row, int32_t column) {
@@ -33,38 +29,19 @@ StoredValue stored_value(const model::Workbook& book, const model::Sheet& sheet,
     const model::Cell* cell = model::find_cell(sheet, row, column);
     if (cell == nullptr) return value;
     value.kind = static_cast<model::CellKind>(cell->kind);
-    switch (cell->kind) {
-        case model::kLiteralText:
-            value.text = cell->text.view();
-            break;
-        case model::kInteger:
-            value.number = cell->integer();
-            break;
-        case model::kDecimal:
-        case model::kPercent:
-            value.number = number_of(cell->text.view());
-            break;
-        case model::kDate:
-            value.number = static_cast<double>(cell->number);
-            break;
-        case model::kDateTime:
-        case model::kTime:
-        case model::kTimeSeconds:
-            value.number = cell->number + number_of(cell->text.view());
-            break;
-        case model::kSharedString:
-            value.string_index = cell->number;
-            break;
-        case model::kFormula:
-        case model::kFormulaResult:
-            if (cell->formula) {
-                value.text = cell->formula->formula;
-                if (cell->kind == model::kFormulaResult) value.result = cell->formula->result;
-            }
-            break;
-        default:
-            value.kind = model::kEmpty;
-            break;
+    if (model::holds_number(cell->kind)) {
+        value.number = cell->value.number;  // dates and times as serial days
+    } else if (cell->kind == model::kInteger) {
+        value.number = cell->value.integer;
+    } else if (cell->kind == model::kLiteralText) {
+        value.text = cell->text();
+    } else if (cell->kind == model::kSharedString) {
+        value.string_index = cell->value.string_index;
+    } else if (model::holds_formula(cell->kind)) {
+        value.text = cell->formula();
+        value.result = cell->formula_result();
+    } else {
+        value.kind = model::kEmpty;
     }
     if (std::holds_alternative<double>(value.number) || value.kind == model::kInteger)
         value.display_code = display_code_of(book.styles, *cell);
@@ -73,7 +50,7 @@ StoredValue stored_value(const model::Workbook& book, const model::Sheet& sheet,
 
 int32_t columns_in_use(const model::Sheet& sheet, int32_t row) {
     if (row < 0 || row >= sheet.rows_in_use()) return 0;
-    return static_cast<int32_t>(sheet.rows[static_cast<size_t>(row)].cells.size());
+    return sheet.rows[static_cast<size_t>(row)].columns_in_use();
 }
 
 }  // namespace tova

@@ -49,7 +49,11 @@ int tob_recalculate(XLS_BOOK& book) {
                 double value = 0.0;
                 int rc = evaluator.evaluate(CellId{s, r, cell.column}, value);
                 if (rc == 0) {
-                    cell.keep_formula_result(canonical_text(value));
+                    try {
+                        cell.keep_formula_result(canonical_text(value));
+                    } catch (const std::bad_alloc&) {
+                        return out_of_memory(book);
+                    }
                     continue;
                 }
                 // Without memory the save stops; the formula may well be computable once it is back.

@@ -108,7 +108,9 @@ int read_statement_file(XLS_BOOK& book, const char* list) {
     const StatementSource source{enc::conv_charset(charset_of(book), enc::kUtf8, request.path), request.charset};
     const int rc = run_statement_lines(book, source, run);
     if (rc == 0 || run.failures.empty()) return rc;
-    return fail_silently(book, rc == kNoMemory ? kNoMemory : kFailed);  // the line's message stays
+    // A failing statement fails the file; exhaustion and a file that could not be read keep their codes.
+    const bool kept = rc == kNoMemory || rc == kCannotOpen;
+    return fail_silently(book, kept ? rc : kFailed);  // the line's message stays
 }
 
 }  // namespace tova::property

@@ -76,11 +76,10 @@ bool may_save_as(const XLS_BOOK& book, const std::string& output) {
 
 int close_book(XLS_BOOK& book, const char* list) {
     const bool open = work_area(book) != nullptr;
-    const Decision decision =
-        list == nullptr || (!open && !holds_released_book(book)) ? Decision::Release : decide(book, list);
+    const Decision decision = list == nullptr ? Decision::Release : decide(book, list);
     if (decision == Decision::Refused) return book.log.error_code;
-    // Saving through a copy of a record whose book was released would report a
-    // save that never happened.
+    // Nothing can be saved from a record that was never opened, is closed
+    // already, or is a copy of a record whose book was released.
     if (decision == Decision::Save && !open) {
         release_book(book);
         return fail(book, kBadArgument, Msg::BookNotOpen);
