@@ -1,5 +1,6 @@
 #include "model/cell.hpp"
 
+#include <algorithm>
 #include <cstring>
 
 namespace tova::model {
@@ -11,8 +12,7 @@ void CellTexts::assign(std::initializer_list<std::string_view> texts) {
     char* at = fresh.get();
     *at++ = static_cast<char>(texts.size());
     for (std::string_view text : texts) {
-        std::memcpy(at, text.data(), text.size());
-        at += text.size();
+        at = std::copy(text.begin(), text.end(), at);  // an empty text may have no data at all
         *at++ = '\0';
     }
     data_ = std::move(fresh);
