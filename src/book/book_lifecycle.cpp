@@ -53,8 +53,13 @@ void initialise_book(XLS_BOOK& book, int file_type) {
     book.cur_sheet = book.cur_row = book.cur_column = 0;
     std::memset(&book.registries, 0, sizeof book.registries);
     book.name_list = nullptr;
-    // A book read from .xls takes its formats from the file.
-    if (file_type != kFileTypeXls) initialise_styles(book);
+    // A book read from .xls takes its cell formats from the file.
+    if (file_type != kFileTypeXls) {
+        initialise_styles(book);
+    } else {
+        model::initialise_fonts_and_fills(styles_of(book));
+        book.builtin_font = styles_of(book).hyperlink_font;
+    }
 }
 
 void initialise_styles(XLS_BOOK& book) {

@@ -95,13 +95,17 @@ size_t RecordHash::operator()(const XLS_BORDER& border) const noexcept {
         .value();
 }
 
+void initialise_fonts_and_fills(StyleRegistry& styles) {
+    for (const XLS_FONT& font : kInitialFonts) styles.fonts.append(font);
+    for (const XLS_FILL& fill : kInitialFills) styles.fills.append(fill);
+    styles.hyperlink_font = kHyperlinkFont;
+}
+
 void initialise_styles(StyleRegistry& styles) {
     StyleRegistry fresh;
-    for (const XLS_FONT& font : kInitialFonts) fresh.fonts.append(font);
-    for (const XLS_FILL& fill : kInitialFills) fresh.fills.append(fill);
+    initialise_fonts_and_fills(fresh);
     fresh.numfmts.push_back({.kind = kInitialNumFmtKind});
     for (size_t i = 0; i < std::size(kBuiltinFormats); ++i) fresh.builtin_xf[i] = fresh.xfs.append(kBuiltinFormats[i]) + 1;
-    fresh.hyperlink_font = kHyperlinkFont;
     styles = std::move(fresh);
 }
 

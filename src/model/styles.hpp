@@ -241,6 +241,11 @@ const XLS_XF& cell_format(const StyleRegistry& styles, const Cell& cell);
 // formats, whose indexes it records).
 void initialise_styles(StyleRegistry& styles);
 
+// Only the fonts and fills every stylesheet starts from (the default font and
+// the two fills the file format reserves): a book read from .xls takes its cell
+// formats from the file but reads no fonts or fills.
+void initialise_fonts_and_fills(StyleRegistry& styles);
+
 // Appenders: the new entry's 0-based index (add_border: 1-based, as a cell
 // format refers to it), or -9 with TOVA-03009 in the log at the table's limit.
 int32_t tob_set_xf(StyleRegistry& styles, const XLS_XF& xf, XLS_LOG& log);

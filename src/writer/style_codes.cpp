@@ -157,7 +157,7 @@ std::vector<uint16_t> number_format_ids(std::span<const model::XLS_NUMFMT> numfm
     uint16_t id = kFirstCustomNumFmtId;
     for (const model::XLS_NUMFMT& numfmt : numfmts) {
         ids.push_back(id);
-        if (number_format_code(numfmt.kind, numfmt.decimals)) id = next_num_fmt_id(id);
+        if (!numfmt.text.view().empty() || number_format_code(numfmt.kind, numfmt.decimals)) id = next_num_fmt_id(id);
     }
     return ids;
 }

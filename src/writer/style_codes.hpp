@@ -54,7 +54,8 @@ std::optional<NumberFormatCode> number_format_code(uint16_t kind, int8_t decimal
 
 // The numFmtId of each entry of the number format list: from 176 up, skipping
 // 185, 195 and 205; the id its element carries, or for an entry that writes
-// nothing the id of the next one written.
+// nothing the id of the next one written. An entry read from a file (one with
+// its own text) always writes its element.
 std::vector<uint16_t> number_format_ids(std::span<const model::XLS_NUMFMT> numfmts);
 
 }  // namespace tova::writer

@@ -95,7 +95,8 @@ int32_t num_fmt_id(const XLS_XF& xf, const std::vector<XLS_NUMFMT>& numfmts, std
     if (xf.numfmt_kind != model::kNumFmtTableIndex || xf.numfmt < 1) return xf.numfmt;
     const size_t index = static_cast<size_t>(xf.numfmt) - 1;
     if (index >= numfmts.size()) return 0;  // not an entry of this book: General
-    return numfmts[index].kind == kElapsedTimeKind ? kElapsedTimeNumFmtId : ids[index];
+    const XLS_NUMFMT& numfmt = numfmts[index];
+    return numfmt.kind == kElapsedTimeKind && numfmt.text.view().empty() ? kElapsedTimeNumFmtId : ids[index];
 }
 
 // By the alignment code's tens and units; a code outside 11..33 writes vertical top only.
@@ -112,6 +113,10 @@ void write_num_fmts(XmlOut& out, const std::vector<XLS_NUMFMT>& numfmts, std::sp
 }
 
 void write_num_fmt(XmlOut& out, const XLS_NUMFMT& numfmt, uint16_t id) {
+    if (!numfmt.text.view().empty()) {  // a book's own format, as its file wrote it
+        out.raw("<numFmt").attribute("numFmtId", id).attribute("formatCode", numfmt.text.view()).raw("/>");
+        return;
+    }
     const auto code = number_format_code(numfmt.kind, numfmt.decimals);
     if (!code) return;
     out.raw("<numFmt").attribute("numFmtId", id).attribute("formatCode", code->code);

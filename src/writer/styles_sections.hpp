@@ -13,7 +13,8 @@ namespace tova::writer::styles {
 // `ids` holds the id of each entry (number_format_ids). The count is that of
 // all entries, also those without an element.
 void write_num_fmts(XmlOut& out, const std::vector<model::XLS_NUMFMT>& numfmts, std::span<const uint16_t> ids);
-// Nothing for the kinds that stand for built-in formats.
+// A format read from a file is written with its own text; of the others,
+// nothing for the kinds that stand for built-in formats.
 void write_num_fmt(XmlOut& out, const model::XLS_NUMFMT& numfmt, uint16_t id);
 
 void write_fonts(XmlOut& out, const std::vector<model::XLS_FONT>& fonts);

@@ -130,6 +130,25 @@ TEST(XlsPeers, BooksSavedByLibreOffice) {
     EXPECT_EQ(f.text(0, 0, 2), "文字列0 café ×0!") << "a formula's string result";
 }
 
+// A book read from .xls saved as a package: the stylesheet holds the fonts
+// and fills its cell formats point at, so the peers open it.
+TEST(XlsPeers, ABookReadFromXlsSavesAsAPackageThePeersOpen) {
+    test::XlsBookFixture f("xls_to_package");
+    const std::string source = f.dir + "/xlwt.xls";
+    test::CommandResult made = test::run_command("/usr/bin/python3 " + peers() + " xlwt " + test::shell_quote(source));
+    if (made.status == 77) GTEST_SKIP() << "xlwt or xlrd is missing";
+    ASSERT_EQ(made.status, 0);
+    const std::string output = f.dir + "/saved.xlsx";
+    ASSERT_EQ(f.open_list("MODE=READ CHARSET=UTF8 TEMPLATE=\"" + source + "\" BOOK=\"" + output + "\""), 0)
+        << f.message();
+    ASSERT_EQ(TOVA_close_book(f.book.get(), "SAVE"), 0) << f.message();
+    const test::CommandResult schemas = test::check_schemas({output});
+    if (schemas.status != 77) EXPECT_EQ(schemas.status, 0) << schemas.output;
+    const test::CommandResult cells = test::openpyxl_cells(output);
+    if (cells.status == 77) GTEST_SKIP() << "openpyxl is missing";
+    EXPECT_EQ(cells.status, 0) << cells.output;
+}
+
 }  // namespace
 }  // namespace tova
 
