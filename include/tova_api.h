@@ -83,6 +83,24 @@ typedef struct XLS_RANGE_LIST {
     int32_t count;
 } XLS_RANGE_LIST;
 
+/*
+ * A search of TOVA_search, kept by the caller between calls (156 bytes). The
+ * caller sets mode, sheet_name, range, direction and count and starts with
+ * remaining 0; the search fills sheet, row and column (zero-based) and
+ * remaining.
+ */
+typedef struct XLS_SEARCH {
+    int32_t mode;             /* 1: ASCII letters compare ignoring case; other values: byte for byte */
+    int32_t remaining;        /* 0 (or below) starts a new search; above 0 asks for the next step */
+    char sheet_name[94];      /* the sheet to search, in the book's character set; empty: every sheet */
+    char range[34];           /* a plain range such as A1:C10; empty: the whole sheet */
+    int32_t direction;        /* cells are read down the column when not 0, along the row when 0 */
+    int32_t count;            /* how many cells to read */
+    int32_t sheet;            /* where the text was found, or where the last step read from */
+    int32_t row;
+    int32_t column;
+} XLS_SEARCH;
+
 /* A pointer, the number of elements in use and the number allocated. */
 typedef struct XLS_ARRAY {
     void* items;
@@ -309,6 +327,26 @@ TOVA_API int TOVA_get_cell(XLS_BOOK* book, const char* reference, char* value, i
 TOVA_API int TOVA_get_format_cell(XLS_BOOK* book, const char* reference, char* value, int value_size, int date_code,
                                   int number_code, int decimals);
 TOVA_API int TOVA_get_cells(XLS_BOOK* book, int direction, int sheet, int row, int column, int count, char** values);
+
+/*
+ * TOVA_search: with search->remaining 0, finds the first cell whose value text
+ * (as TOVA_get_cell writes it, without the type) equals `text`: on the sheet
+ * named by sheet_name or on every sheet in order, row by row within the range
+ * (or the whole sheet) and the rows in use, column by column within the row's
+ * columns in use. It keeps the cell in sheet, row and column, and reads
+ * `count` cells from it into values[] as TOVA_get_cells does (98,302 bytes
+ * each, down the column when direction is not 0, along the row when it is 0).
+ * When the cell is the top-left cell of a merged range, remaining becomes the
+ * number of further columns of the range (direction not 0) or further rows
+ * (direction 0), else 0. Each call with remaining above 0 is a next step: it
+ * moves the start one column right (direction not 0) or one row down
+ * (direction 0), reads `count` cells from there and lowers remaining by 1.
+ * Results: 0; -801 no cell holds the text; -3 a null argument, a book without
+ * sheets, no sheet of that name, or a range that does not parse; for a next
+ * step -901 a sheet index outside the book, -902/-903 a start row or column
+ * outside the sheet. A failure leaves the search as it was.
+ */
+TOVA_API int TOVA_search(XLS_BOOK* book, XLS_SEARCH* search, const char* text, char** values);
 
 /*
  * The statement code of a property key such as A1.FONT.SIZE, シート.ズーム or

@@ -24,7 +24,7 @@ set(required TOVA_open_book TOVA_close_book TOVA_open_sheet TOVA_open_sheet2 TOV
     TOVA_debug TOVA_free_book TOVA_set_property TOVA_open_datasource TOVA_paste_datasource
     TOVA_close_datasource TOVA_swap_book pel_file_type pel_zip_on_memory TOVA_cell_name TOVA_cell_range
     TOVA_is_cell TOVA_is_range TOVA_row_num TOVA_column_num TOVA_is_property
-    TOVA_get_cell TOVA_get_format_cell TOVA_get_cells)
+    TOVA_get_cell TOVA_get_format_cell TOVA_get_cells TOVA_search)
 set(missing "")
 foreach(name IN LISTS required)
   if(NOT symbols MATCHES "[0-9a-f]+ T ${name}\n")

@@ -1,6 +1,7 @@
 // The exports that read cells back out of a book.
 #include "api/call_frame.hpp"
 #include "book/retrieval.hpp"
+#include "book/search.hpp"
 
 using namespace tova;
 
@@ -20,6 +21,10 @@ TOVA_API int TOVA_get_format_cell(XLS_BOOK* book, const char* reference, char* v
 
 TOVA_API int TOVA_get_cells(XLS_BOOK* book, int direction, int sheet, int row, int column, int count, char** values) {
     return on_open_book(book, [&](XLS_BOOK& b) { return get_cells(b, {direction, sheet, row, column, count}, values); });
+}
+
+TOVA_API int TOVA_search(XLS_BOOK* book, XLS_SEARCH* search, const char* text, char** values) {
+    return on_open_book(book, [&](XLS_BOOK& b) { return tova::search(b, search, text, values); });
 }
 
 }  // extern "C"

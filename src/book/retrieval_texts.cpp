@@ -9,15 +9,13 @@
 namespace tova {
 namespace {
 
-std::string in_book_charset(const model::Workbook& book, std::string_view utf8) {
-    return enc::conv_charset(enc::kUtf8, book.charset, utf8);
-}
+std::string in_charset(int charset, std::string_view utf8) { return enc::conv_charset(enc::kUtf8, charset, utf8); }
 
 // A shared string is kept to max_string_bytes, cut where a character ends.
-std::string shared_string(const model::Workbook& book, int32_t index, int32_t max_bytes) {
+std::string shared_string(const model::Workbook& book, int32_t index, int32_t max_bytes, int charset) {
     std::string_view text = book.strings.at(index);
     text = text.substr(0, enc::char_boundary(enc::kUtf8, text, static_cast<size_t>(std::max(max_bytes, 0))));
-    return in_book_charset(book, text);
+    return in_charset(charset, text);
 }
 
 // A date cell whose format writes no date or time (a number format put on
@@ -30,29 +28,38 @@ std::string date_text(const StoredValue& value, int code, int charset) {
     return text;
 }
 
-std::string text_of(const model::Workbook& book, const StoredValue& value, const RetrievalFormat& format) {
+std::string text_of(const model::Workbook& book, const StoredValue& value, const RetrievalFormat& format,
+                    int charset) {
     switch (value.kind) {
         case model::kLiteralText:
-            return in_book_charset(book, value.text);
+            return in_charset(charset, value.text);
         case model::kSharedString:
-            return shared_string(book, value.string_index, format.max_string_bytes);
+            return shared_string(book, value.string_index, format.max_string_bytes, charset);
         case model::kInteger:
         case model::kDecimal:
         case model::kPercent:
             return model::format_for_display(
                 value.kind, value.number,
-                {.number_code = format.number_code, .decimals = format.decimals, .charset = book.charset});
+                {.number_code = format.number_code, .decimals = format.decimals, .charset = charset});
         case model::kDate:
         case model::kDateTime:
         case model::kTime:
         case model::kTimeSeconds:
-            return date_text(value, format.date_code, book.charset);
+            return date_text(value, format.date_code, charset);
         case model::kFormula:
         case model::kFormulaResult:
-            return in_book_charset(book, value.result);
+            return in_charset(charset, value.result);
         default:
             return {};
     }
+}
+
+// The text as the work buffer holds it: within kRetrievalBufferBytes with its NUL, in whole characters.
+std::string bounded_text_of(const model::Workbook& book, const StoredValue& value, const RetrievalFormat& format,
+                            int charset) {
+    std::string text = text_of(book, value, format, charset);
+    text.resize(enc::char_boundary(charset, text, kRetrievalBufferBytes - 1));
+    return text;
 }
 
 }  // namespace
@@ -70,9 +77,11 @@ RetrievalFormat value_text_format(const StoredValue& value, bool unload, int32_t
 }
 
 std::string retrieved_text(const model::Workbook& book, const StoredValue& value, const RetrievalFormat& format) {
-    std::string text = text_of(book, value, format);
-    text.resize(enc::char_boundary(book.charset, text, kRetrievalBufferBytes - 1));
-    return text;
+    return bounded_text_of(book, value, format, book.charset);
+}
+
+std::string retrieved_utf8_text(const model::Workbook& book, const StoredValue& value, const RetrievalFormat& format) {
+    return bounded_text_of(book, value, format, enc::kUtf8);
 }
 
 std::string type_name(const model::Workbook& book, const StoredValue& value) {
@@ -92,7 +101,7 @@ std::string type_name(const model::Workbook& book, const StoredValue& value) {
             return "DATE_TIME";
         case model::kFormula:
         case model::kFormulaResult:
-            return "FORMULA:" + in_book_charset(book, value.text);
+            return "FORMULA:" + in_charset(book.charset, value.text);
         default:
             return {};
     }

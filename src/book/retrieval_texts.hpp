@@ -37,6 +37,10 @@ RetrievalFormat value_text_format(const StoredValue& value, bool unload, int32_t
 // result. Other kinds give an empty text.
 std::string retrieved_text(const model::Workbook& book, const StoredValue& value, const RetrievalFormat& format);
 
+// The same text in UTF-8, as the store keeps its texts, for comparing cells
+// with a text without converting every cell.
+std::string retrieved_utf8_text(const model::Workbook& book, const StoredValue& value, const RetrievalFormat& format);
+
 // The name of the value's type: "CHARACTER", "INTEGER", "FLOAT", "PERCENT",
 // "DATE", "DATE_TIME", or "FORMULA:" with the formula; empty for the others.
 std::string type_name(const model::Workbook& book, const StoredValue& value);

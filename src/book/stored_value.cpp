@@ -1,6 +1,5 @@
 #include "book/stored_value.hpp"
 
-
 #include "model/cell_display_code.hpp"
 #include "model/cell_store.hpp"
 #include "model/display_codes.hpp"
@@ -25,26 +24,29 @@ int display_code_of(const model::StyleRegistry& styles, const model::Cell& cell)
 }  // namespace
 
 StoredValue stored_value(const model::Workbook& book, const model::Sheet& sheet, int32_t row, int32_t column) {
-    StoredValue value;
     const model::Cell* cell = model::find_cell(sheet, row, column);
-    if (cell == nullptr) return value;
-    value.kind = static_cast<model::CellKind>(cell->kind);
-    if (model::holds_number(cell->kind)) {
-        value.number = cell->value.number;  // dates and times as serial days
-    } else if (cell->kind == model::kInteger) {
-        value.number = cell->value.integer;
-    } else if (cell->kind == model::kLiteralText) {
-        value.text = cell->text();
-    } else if (cell->kind == model::kSharedString) {
-        value.string_index = cell->value.string_index;
-    } else if (model::holds_formula(cell->kind)) {
-        value.text = cell->formula();
-        value.result = cell->formula_result();
+    return cell == nullptr ? StoredValue{} : stored_value(book, *cell);
+}
+
+StoredValue stored_value(const model::Workbook& book, const model::Cell& cell) {
+    StoredValue value;
+    value.kind = static_cast<model::CellKind>(cell.kind);
+    if (model::holds_number(cell.kind)) {
+        value.number = cell.value.number;  // dates and times as serial days
+    } else if (cell.kind == model::kInteger) {
+        value.number = cell.value.integer;
+    } else if (cell.kind == model::kLiteralText) {
+        value.text = cell.text();
+    } else if (cell.kind == model::kSharedString) {
+        value.string_index = cell.value.string_index;
+    } else if (model::holds_formula(cell.kind)) {
+        value.text = cell.formula();
+        value.result = cell.formula_result();
     } else {
         value.kind = model::kEmpty;
     }
     if (std::holds_alternative<double>(value.number) || value.kind == model::kInteger)
-        value.display_code = display_code_of(book.styles, *cell);
+        value.display_code = display_code_of(book.styles, cell);
     return value;
 }
 

@@ -24,6 +24,9 @@ struct StoredValue {
 // sheet holds no such cell in memory.
 StoredValue stored_value(const model::Workbook& book, const model::Sheet& sheet, int32_t row, int32_t column);
 
+// The value of a cell already at hand, for walks along a row's cells.
+StoredValue stored_value(const model::Workbook& book, const model::Cell& cell);
+
 // One past the last column of the row that holds a cell; 0 for a row beyond
 // the sheet's rows or without cells.
 int32_t columns_in_use(const model::Sheet& sheet, int32_t row);

@@ -15,6 +15,7 @@ enum Code : int {
     kCannotOpen = -101,
     kCannotWriteTemp = -103,
     kNoSuchSheet = -801,
+    kNotFound = -801,          // a search found no cell holding its text
     kNoCurrentSheet = -901,
     kNoSuchRow = -902,
     kNoSuchColumn = -903,

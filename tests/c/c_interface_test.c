@@ -1,4 +1,4 @@
-/* The C interface from C99: the record, the version, the reference and the retrieval exports. */
+/* The C interface from C99: the records, the version, the reference, retrieval and search exports. */
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -20,6 +20,7 @@ int main(void) {
     char text[32];
 
     CHECK(sizeof(XLS_BOOK) == 108824);
+    CHECK(sizeof(XLS_SEARCH) == 156);
     CHECK(book != NULL);
 
     CHECK(TOVA_version(book, text) == 0);
@@ -78,6 +79,32 @@ int main(void) {
         CHECK(TOVA_get_cells(book, 1, 1, 0, 0, 3, run) == -901);
         CHECK(TOVA_close_book(book, "DESTROY") == 0);
         for (i = 0; i < 3; ++i) free(run[i]);
+    }
+
+    /* Searching: a merged header found, then a step to its next column. */
+    {
+        XLS_SEARCH search;
+        char* run[2];
+        int i;
+        for (i = 0; i < 2; ++i) run[i] = (char*)malloc(98302);
+        memset(&search, 0, sizeof search);
+        search.direction = 1;
+        search.count = 2;
+        CHECK(TOVA_open_book(book, "CHARSET=UTF8") == 0);
+        CHECK(TOVA_open_sheet(book, "SHEET_NAME=S") == 0);
+        CHECK(TOVA_put_values(book, "A1=Total A1:B1.MERGE=TRUE B1.FONT.SIZE=14 A2=10 B2=20") == 0);
+        CHECK(TOVA_search(book, &search, "total", run) == -801);
+        search.mode = 1;
+        CHECK(TOVA_search(book, &search, "total", run) == 0);
+        CHECK(search.sheet == 0 && search.row == 0 && search.column == 0 && search.remaining == 1);
+        CHECK(strcmp(run[0], "Total") == 0 && strcmp(run[1], "10") == 0);
+        CHECK(TOVA_search(book, &search, "total", run) == 0);
+        CHECK(search.column == 1 && search.remaining == 0);
+        CHECK(run[0][0] == '\0' && strcmp(run[1], "20") == 0);
+        strcpy(search.sheet_name, "T");
+        CHECK(TOVA_search(book, &search, "total", run) == -3);
+        CHECK(TOVA_close_book(book, "DESTROY") == 0);
+        for (i = 0; i < 2; ++i) free(run[i]);
     }
 
     CHECK(TOVA_set_property(book, "x") == 0);
