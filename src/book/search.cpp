@@ -69,7 +69,9 @@ int sheets_to_search(XLS_BOOK& book, const XLS_SEARCH& search, int32_t& first, i
 int area_to_search(XLS_BOOK& book, const XLS_SEARCH& search, XLS_RECT& area) {
     const std::string_view range = field_text(search.range);
     if (range.empty()) {
-        area = {0, 0, std::min(book.max_rows - 1, model::kLastRow), std::min(book.max_columns - 1, model::kLastColumn)};
+        // The limits are the caller's fields: any value keeps the area inside the sheet.
+        area = {0, 0, std::clamp(book.max_rows, 0, model::kLastRow + 1) - 1,
+                std::clamp(book.max_columns, 0, model::kLastColumn + 1) - 1};
         return 0;
     }
     if (model::parse_range_simple(range, area) != 0)

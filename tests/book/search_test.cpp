@@ -143,6 +143,22 @@ TEST_F(Search, NamedSheetAndRangeMustExist) {
     }
 }
 
+// Without a range, the book's row and column limits bound the search, whatever they hold.
+TEST_F(Search, WholeSheetStopsAtTheBooksLimits) {
+    test::BookPtr book = book_to_search();
+    struct Limits {
+        int32_t rows, columns;
+        int rc;
+    };
+    for (const Limits& l : {Limits{3, 16384, 0}, Limits{2, 16384, -801}, Limits{1048576, 1, -801},
+                            Limits{INT_MIN, INT_MIN, -801}, Limits{INT_MAX, INT_MAX, 0}}) {
+        book->max_rows = l.rows;
+        book->max_columns = l.columns;
+        XLS_SEARCH record = search_record("", "", 0, 0, 1);
+        EXPECT_EQ(search(book.get(), record, "25.0%"), l.rc) << l.rows << " " << l.columns;
+    }
+}
+
 // The record's texts need not end inside their fields; nothing beyond them is read.
 TEST_F(Search, RecordTextsFillingTheirFieldsAreReadWithinThem) {
     test::BookPtr book = book_to_search();
