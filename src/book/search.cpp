@@ -157,7 +157,8 @@ int new_search(XLS_BOOK& book, XLS_SEARCH& search, const char* text, char** valu
                         flag_on(book, XLS_FLAG_UNLOAD), book.max_string_bytes};
     const model::Workbook& workbook = work_area(book)->book;
     Position found;
-    if (!find_equal_cell(workbook, first_sheet, end_sheet, area, needle, found)) return fail_silently(book, kNotFound);
+    if (!find_equal_cell(workbook, first_sheet, end_sheet, area, needle, found))
+        return fail(book, kNotFound, Msg::TextNotFound, {std::string_view(quoted(charset_of(book), text))});
     if (int rc = read_from(book, search, found, values)) return rc;
     search.sheet = found.sheet;
     search.row = found.row;

@@ -54,6 +54,7 @@ constexpr Entry kCatalogue[] = {
     {Msg::NoSheet, "TOVA-02324 シートがオープンされていません。"},
     {Msg::RowAlreadyWritten, "TOVA-02330 行(%d)は出力済みの行より後に指定してください。"},
     {Msg::RowOutOfSheet, "TOVA-02331 行(%d)は1～%dの範囲で指定してください。"},
+    {Msg::TextNotFound, "TOVA-02340 検索文字列(\"%s\")が見つかりません。"},
     {Msg::CellHasNoValue, "TOVA-02332 セル(\"%s\")に値がありません。"},
     {Msg::BadColor, "TOVA-02401 色(COLOR)の指定内容が不正です(\"%s\")。"},
     {Msg::BadOffset, "TOVA-02402 オフセット(OFFSET)値の指定内容が不正です。"},

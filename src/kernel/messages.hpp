@@ -51,6 +51,7 @@ enum class Msg : int {
     NoSheet,
     RowAlreadyWritten,
     RowOutOfSheet,
+    TextNotFound,
     CellHasNoValue,
     BadColor,
     BadOffset,

@@ -282,6 +282,7 @@ TEST_F(Search, ShiftJisBookComparesWholeCharacters) {
     ASSERT_EQ(TOVA_put_values(book.get(), enc::conv_charset(kUtf8, kShiftJis, "C3=ア").c_str()), 0);
     XLS_SEARCH record = search_record("", "", 1, 0, 2);
     EXPECT_EQ(search(book.get(), record, enc::conv_charset(kUtf8, kShiftJis, "ヂ")), -801);
+    EXPECT_EQ(test::utf8_of_sjis(book->log.error_info), "TOVA-02340 検索文字列(\"ヂ\")が見つかりません。");
     ASSERT_EQ(search(book.get(), record, enc::conv_charset(kUtf8, kShiftJis, "ア")), 0);
     EXPECT_EQ(texts(), (Texts{enc::conv_charset(kUtf8, kShiftJis, "ア"), enc::conv_charset(kUtf8, kShiftJis, "日本語")}));
     record = search_record(enc::conv_charset(kUtf8, kShiftJis, "売上").c_str(), "", 0, 0, 1);
