@@ -133,8 +133,9 @@ int parse_row_range(std::string_view text, int32_t& first_row, int32_t& last_row
     first_row = last_row = 0;
     size_t colon = text.find(':');
     if (text.size() > kSimpleRangeMax || colon == std::string_view::npos) return -3;
-    int64_t first = row_index_of(text.substr(0, colon));
-    int64_t last = row_index_of(text.substr(colon + 1));
+    auto absolute_or_not = [](std::string_view side) { return side.starts_with('$') ? side.substr(1) : side; };
+    int64_t first = row_index_of(absolute_or_not(text.substr(0, colon)));
+    int64_t last = row_index_of(absolute_or_not(text.substr(colon + 1)));
     if (!in_bounds(first, 0) || !in_bounds(last, 0)) return -3;
     first_row = static_cast<int32_t>(first);
     last_row = static_cast<int32_t>(last);

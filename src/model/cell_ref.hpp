@@ -53,7 +53,7 @@ int parse_cell_simple(std::string_view text, int32_t& row, int32_t& column);
 // A1:B2, corners as written: 0, -1, or -3 when longer than kSimpleRangeMax.
 int parse_range_simple(std::string_view text, XLS_RECT& range);
 
-// 3:5 as zero-based rows: 0 or -3.
+// 3:5 or $3:$5 as zero-based rows: 0 or -3.
 int parse_row_range(std::string_view text, int32_t& first_row, int32_t& last_row);
 
 // A full reference: "**", "$" anywhere, a "*" row, a parenthesised column

@@ -21,7 +21,7 @@ constexpr size_t kSheetNameMax = 93;  // XLS_SHEET_LEN, bytes of UTF-8
 struct Row {
     std::vector<Cell> cells;   // the cells the row has, in column order
     uint16_t height = 0xFFFF;  // hundredths of a point; all ones when unset
-    uint8_t options[2] = {0xFF, 0xFF};  // [0] hidden, [1] page break before the next row (0 = on)
+    uint8_t options[2] = {0xFF, 0xFF};  // [0] hidden, [1] page break before this row (0 = on)
     bool streamed = false;     // the cells went to the sheet's rows file
 
     // One past the highest column among the row's cells; 0 without cells.
@@ -128,7 +128,6 @@ struct Sheet {
     // Per-column arrays, grown together as cells reach further columns.
     std::vector<double> column_widths;   // characters, 0 = default
     std::vector<uint8_t> column_options;
-    std::vector<int32_t> column_styles;  // one-based cell format, negative = always text
 
     std::vector<Hyperlink> hyperlinks;
 

@@ -72,7 +72,12 @@ constexpr uint32_t kGradientParts = kFillGradientColor1 | kFillGradientColor2 | 
 XLS_FILL masked_fill(XLS_FILL fill, const XLS_FILL& value, uint32_t mask) {
     if (mask & kFillPattern) fill.pattern = value.pattern;
     if (mask & (kFillColor | kFillGradientColor1)) fill.color = value.color;
-    if ((mask & kFillColor) && fill.pattern == kPatternNone) fill.pattern = kPatternSolid;
+    if (mask & kFillColor) {
+        // Without its colour a solid fill or a gradient is no fill; a pattern stays, uncoloured.
+        const bool removed = value.color.code == 0;
+        if (removed && (fill.pattern == kPatternSolid || fill.pattern == kPatternGradient)) fill = XLS_FILL{};
+        if (!removed && fill.pattern == kPatternNone) fill.pattern = kPatternSolid;
+    }
     if (mask & kFillPatternColor) fill.pattern_color = value.pattern_color;
     if (mask & kFillGradientColor2) fill.second_color = value.second_color;
     if (mask & kFillGradientKind) fill.gradient_kind = value.gradient_kind;
@@ -125,6 +130,14 @@ int set_xf_numfmt(StyleRegistry& styles, Cell& cell, int32_t numfmt_index, XLS_L
     return change_format(styles, cell, log, [&](XLS_XF& xf) {
         xf.numfmt = numfmt_index;
         xf.numfmt_kind = kNumFmtTableIndex;
+        return 0;
+    });
+}
+
+int set_xf_builtin_numfmt(StyleRegistry& styles, Cell& cell, int32_t id, XLS_LOG& log) {
+    return change_format(styles, cell, log, [&](XLS_XF& xf) {
+        xf.numfmt = id;
+        xf.numfmt_kind = kNumFmtBuiltinId;
         return 0;
     });
 }

@@ -1,5 +1,7 @@
 #include "model/styles.hpp"
 
+#include <bit>
+
 #include <algorithm>
 #include <functional>
 #include <iterator>
@@ -76,7 +78,7 @@ size_t RecordHash::operator()(const XLS_XF& xf) const noexcept {
 
 size_t RecordHash::operator()(const XLS_FONT& font) const noexcept {
     return HashBuilder()
-        .add(font.code).add(font.size).add(font.style).add(font.color)
+        .add(font.code).add(std::bit_cast<uint64_t>(font.size)).add(font.style).add(font.color)
         .add(std::hash<std::string_view>()(font.name.view()))
         .value();
 }
@@ -146,9 +148,5 @@ int32_t find_border(const StyleRegistry& styles, const XLS_BORDER& border) {
     return index < 0 ? -1 : index + 1;
 }
 
-int32_t combine_xf(const StyleRegistry& styles, int32_t cell_style, int32_t column_style) {
-    bool column_format_exists = column_style > 0 && styles.xfs.contains(column_style - 1);
-    return cell_style == 0 && column_format_exists ? column_style : cell_style;
-}
 
 }  // namespace tova::model

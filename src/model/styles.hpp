@@ -68,7 +68,7 @@ constexpr uint8_t kOwnFontName = 255;  // the font's name field names it
 
 struct XLS_FONT {
     uint8_t code = kDefaultFontCode;
-    uint16_t size = 11;  // points
+    double size = 11;    // points, in steps of half a point
     uint8_t style = 0;
     ColorRef color{};
     BoundedText<80> name{};  // UTF-8, as the caller wrote it; used with code kOwnFontName
@@ -83,7 +83,7 @@ constexpr int32_t kPatternGradient = 100;
 
 struct XLS_FILL {
     int32_t pattern = kPatternNone;
-    uint32_t pattern_color = 0;  // a vocabulary code only
+    ColorRef pattern_color{};
     ColorRef color{};              // fill colour; the first colour of a gradient
     uint8_t gradient_kind = 0;
     uint8_t gradient_variation = 0;
@@ -126,7 +126,7 @@ struct XLS_XF {
     int32_t fill = 0;      // 0-based; 0 and 1 are the fixed fills
     int32_t border = 0;    // 0 none, n the n-th border record
     int32_t style_id = 0;  // 1 for the hyperlink cell style
-    uint8_t alignment = 0; // tens vertical 1 top 2 centre 3 bottom, units horizontal 1 left 2 centre 3 right
+    uint8_t alignment = 0; // tens vertical 1 top 2 centre 3 bottom, units horizontal 0 general 1 left 2 centre 3 right
     uint8_t reserved = 0;
     uint8_t numfmt_kind = kNumFmtBuiltinId;
     uint8_t text_control = 0;
@@ -136,8 +136,11 @@ struct XLS_XF {
     bool operator==(const XLS_XF&) const = default;
 };
 
-// The format a slot setter starts from when the cell has none.
-constexpr XLS_XF kDefaultCellFormat{.alignment = 31};
+// The format a slot setter starts from when the cell has none: at the
+// bottom, and horizontally as the value has it (texts left, numbers right),
+// so that a format given to a cell or a column never moves its numbers.
+constexpr uint8_t kAlignBottomGeneral = 30;
+constexpr XLS_XF kDefaultCellFormat{.alignment = kAlignBottomGeneral};
 
 // Field-by-field hashes of the interned records (strings up to their NUL).
 struct RecordHash {
@@ -263,11 +266,6 @@ int32_t find_font(const StyleRegistry& styles, const XLS_FONT& font);
 int32_t find_fill(const StyleRegistry& styles, const XLS_FILL& fill);
 int32_t find_border(const StyleRegistry& styles, const XLS_BORDER& border);
 
-// The format a cell takes when a value is stored in a column that has a
-// default format: the column's format when the cell has none (0) and the
-// column's is one of the book's (1-based), else the cell's own.
-int32_t combine_xf(const StyleRegistry& styles, int32_t cell_style, int32_t column_style);
-
 // Slot setters: each replaces one part of the cell's format (cell.style,
 // 1-based, 0 = none, which starts from StyleRegistry::default_xf), interns the
 // result and points the cell at it. 0, or -9 at a table's limit (its message
@@ -278,6 +276,10 @@ int set_xf_unlocked(StyleRegistry& styles, Cell& cell, uint8_t unlocked, XLS_LOG
 int set_xf_rotation(StyleRegistry& styles, Cell& cell, int32_t rotation, XLS_LOG& log);
 int set_xf_indent(StyleRegistry& styles, Cell& cell, int32_t indent, XLS_LOG& log);
 int set_xf_numfmt(StyleRegistry& styles, Cell& cell, int32_t numfmt_index, XLS_LOG& log);  // 1-based table index
+int set_xf_builtin_numfmt(StyleRegistry& styles, Cell& cell, int32_t id, XLS_LOG& log);
+
+// The built-in number format "@": text.
+constexpr int32_t kTextNumberFormat = 49;
 
 // Font fields taken from `font` by mask.
 constexpr uint32_t kFontName = 1;  // code and name
@@ -286,8 +288,9 @@ constexpr uint32_t kFontStyle = 4;
 constexpr uint32_t kFontColor = 8;
 int set_xf_font(StyleRegistry& styles, Cell& cell, const XLS_FONT& font, uint32_t mask, XLS_LOG& log);
 
-// Fill fields taken from `fill` by mask. kFillColor turns pattern 0 into solid;
-// the gradient bits make the pattern a gradient.
+// Fill fields taken from `fill` by mask. kFillColor turns pattern 0 into solid,
+// and removing the colour (code 0) of a solid fill or a gradient removes the
+// fill; the gradient bits make the pattern a gradient.
 constexpr uint32_t kFillPattern = 2;
 constexpr uint32_t kFillColor = 4;
 constexpr uint32_t kFillPatternColor = 8;

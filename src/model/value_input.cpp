@@ -12,17 +12,12 @@
 namespace tova::model {
 namespace {
 
-constexpr int32_t kTextNumberFormat = 49;  // "@"
 constexpr uint8_t kBottomRight = 33;
 
 bool is_text_format(const StyleRegistry& styles, int32_t style) {
     if (style <= 0 || !styles.xfs.contains(style - 1)) return false;
     const XLS_XF& xf = styles.xfs[style - 1];
     return xf.numfmt_kind == kNumFmtBuiltinId && xf.numfmt == kTextNumberFormat;
-}
-
-int32_t column_style(const Sheet& sheet, int32_t column) {
-    return column < static_cast<int32_t>(sheet.column_styles.size()) ? sheet.column_styles[column] : 0;
 }
 
 // "\n" becomes a line break and "\\" one backslash; true when a line break was made.
@@ -177,15 +172,12 @@ int put_value(Workbook& book, int32_t sheet_index, int32_t row, int32_t column, 
     Sheet& sheet = book.sheets[sheet_index];
     Cell* cell = ensure_cell(sheet, row, column);
     if (cell == nullptr) return kFailed;
-    const int32_t col_style = column_style(sheet, column);
-
-    const bool text_format =
-        options.template_mode && is_text_format(book.styles, cell->style > 0 ? cell->style : col_style);
-    const bool force_text = text_format || cell->kind == kLiteralText || col_style < 0;
-    Classified c = classify_value(value, text_format, force_text);
+    // A cell of the text number format takes values as text, as the spreadsheet application does.
+    const bool text_format = is_text_format(book.styles, cell->style);
+    const bool force_text = text_format || cell->kind == kLiteralText;
+    Classified c = classify_value(value, options.template_mode && text_format, force_text);
     if (c.kind == InputKind::Empty) return kNothing;
 
-    if (col_style > 0 && cell->style <= 0) cell->style = combine_xf(book.styles, cell->style, col_style);
     const bool default_format = cell->style <= 0 && !options.template_mode;
     if (int rc = ValueInput(book, sheet, *cell, log).store(c, value, default_format)) return rc;
 

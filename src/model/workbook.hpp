@@ -36,7 +36,21 @@ struct Validation {
     int32_t op = 0;          // 0 between, 1 not between, 2 equal, 3 not equal, 4 >, 5 <, 6 >=, 7 <=
     double minimum = 0;      // dates as serial days, times as fractions of a day
     double maximum = 0;
-    std::string list;        // kValidList: the choices as written, comma-separated, UTF-8
+    // Which bounds were given: an operator that compares with one value takes the one given.
+    bool minimum_given = false;
+    bool maximum_given = false;
+    // kValidList: the choices as written, comma-separated, UTF-8; or, after a
+    // leading "=", a formula (a range) that gives them.
+    std::string list;
+
+    bool one_value() const { return op >= 2; }
+    // The value a one-value operator compares with: the bound given (both
+    // given: MAX for < and <=, else MIN).
+    double single_bound() const {
+        const bool upper = op == 5 || op == 7;
+        if (maximum_given && (upper || !minimum_given)) return maximum;
+        return minimum;
+    }
 };
 
 struct Workbook {

@@ -38,6 +38,25 @@ std::optional<int32_t> integer_of(std::string_view text) {
     return static_cast<int32_t>(std::clamp(std::trunc(*number), kLow, kHigh));
 }
 
+int read_color(StatementContext& c, ColorAbsence absence, model::ColorRef& color) {
+    vocab::ColorValue value = vocab::color(c.value.sjis());
+    if (value.is_none() && absence == ColorAbsence::Allowed) {
+        color = {};
+        return 0;
+    }
+    if (!value.is_color()) return refuse(c, kFailed, Msg::BadColor);
+    color = value.ref();
+    return 0;
+}
+
+std::optional<double> font_size_of(std::string_view text) {
+    auto points = number_of(text);
+    if (!points) return std::nullopt;
+    const double halves = std::round(*points * 2) / 2;
+    if (halves < 1 || halves > kLargestFontSize) return std::nullopt;
+    return halves;
+}
+
 int read_yes_no(StatementContext& c, bool& yes) {
     auto answer = vocab::yes_no(c.value.sjis());
     if (!answer) return refuse(c, kBadArgument, Msg::UnsupportedKeyword);
@@ -73,9 +92,9 @@ int set_font_field(StatementContext& c, model::XLS_FONT& font, FontField field, 
             return 0;
         }
         case FontField::Size: {
-            auto size = integer_of(sjis);
-            if (!size || *size < 1 || *size > kLargestFontSize) return refuse(c, rules.bad_size, Msg::BadFont);
-            font.size = static_cast<uint16_t>(*size);
+            auto size = font_size_of(sjis);
+            if (!size) return refuse(c, rules.bad_size, Msg::BadFont);
+            font.size = *size;
             return 0;
         }
         case FontField::Style: {
@@ -84,12 +103,8 @@ int set_font_field(StatementContext& c, model::XLS_FONT& font, FontField field, 
             font.style = static_cast<uint8_t>(*style);
             return 0;
         }
-        case FontField::Color: {
-            vocab::ColorValue color = vocab::color(sjis);
-            if (!color.is_color()) return refuse(c, kFailed, Msg::BadColor);
-            font.color = color.ref();
-            return 0;
-        }
+        case FontField::Color:
+            return read_color(c, ColorAbsence::Allowed, font.color);
     }
     return 0;
 }

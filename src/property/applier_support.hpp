@@ -40,6 +40,14 @@ int refuse(StatementContext& c, int code, Msg id);
 std::optional<double> number_of(std::string_view text);
 std::optional<int32_t> integer_of(std::string_view text);
 
+// A colour statement's value: a colour word or six hexadecimal digits; NONE
+// (なし) gives no colour (code 0) where a colour may be absent. 0, or TOVA-02401, -1.
+enum class ColorAbsence { Refused, Allowed };
+int read_color(StatementContext& c, ColorAbsence absence, model::ColorRef& color);
+
+// A font size: a number of 1 to 409 points, kept to the nearest half point.
+std::optional<double> font_size_of(std::string_view text);
+
 // The value as yes or no; otherwise TOVA-02200, -3.
 int read_yes_no(StatementContext& c, bool& yes);
 // The value's integer part, or the value as a decimal; otherwise TOVA-02302, -3.

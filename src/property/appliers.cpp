@@ -12,22 +12,19 @@
 namespace tova::property {
 namespace {
 
-struct WorkingTarget {
-    XLS_RECT rect{0, 0, 0, 0};
-    bool column_target = false;
-};
-
-WorkingTarget working_target(const PropertyKey& key) {
+// The rectangle a statement works on. Column letters stand for their first
+// cell, except in FORMAT, which formats the whole column: the cells it has and
+// those made later then look as if each had been given the format itself.
+XLS_RECT working_rectangle(const PropertyKey& key) {
     const XLS_RANGE_LIST& t = key.target;
-    WorkingTarget w;
-    if (t.row >= 0 && t.column >= 0) w.rect = {t.row, t.column, t.row, t.column};
-    else if (t.row >= 0) w.rect = {t.row, 0, t.row, 0};
-    else if (t.column >= 0) w.rect = {0, t.column, 0, t.column}, w.column_target = true;
-    else if (t.count > 0) w.rect = t.ranges[0];
-    XLS_RECT& r = w.rect;
+    XLS_RECT r{0, 0, 0, 0};
+    if (t.row >= 0 && t.column >= 0) r = {t.row, t.column, t.row, t.column};
+    else if (t.row >= 0) r = {t.row, 0, t.row, 0};
+    else if (t.column >= 0) r = {0, t.column, key.code == stmt::kFormat ? model::kLastRow : 0, t.column};
+    else if (t.count > 0) r = t.ranges[0];
     if (r.first_row > r.last_row) std::swap(r.first_row, r.last_row);
     if (r.first_column > r.last_column) std::swap(r.first_column, r.last_column);
-    return w;
+    return r;
 }
 
 const ApplierEntry* find_applier(int32_t code) {
@@ -83,18 +80,17 @@ int apply_property(XLS_BOOK& book, const PropertyKey& key, std::string_view show
 
     const int32_t sheet = key.target.sheet >= 0 ? key.target.sheet : book.cur_sheet;
     const int32_t sheets = static_cast<int32_t>(work_area(book)->book.sheets.size());
-    const WorkingTarget target = working_target(key);
+    const XLS_RECT rect = working_rectangle(key);
     if (has_target) {
         if (sheet < 0 || sheet >= sheets)
             return fail(book, kNoCurrentSheet, Msg::NoSheet);
         if (key.code != stmt::kCsv && key.code != stmt::kTsv)
-            if (int rc = prepare_cells(book, sheet, target.rect)) return rc;
+            if (int rc = prepare_cells(book, sheet, rect)) return rc;
     }
 
     std::string text(value);
     args::remove_quotes(text);
-    StatementContext context{book, key, key.code, sheet, target.rect, target.column_target,
-                             vocab::ValueText(charset_of(book), text)};
+    StatementContext context{book, key, key.code, sheet, rect, vocab::ValueText(charset_of(book), text)};
     int rc;
     {
         CurrentSheet current(book, has_target ? sheet : book.cur_sheet);

@@ -18,7 +18,6 @@ struct StatementContext {
     int32_t code;
     int32_t sheet;            // the statement's sheet; also book.cur_sheet while it runs
     XLS_RECT rect;            // zero-based, first <= last; all 0 without a target
-    bool column_target;       // the target was column letters (C.FORMAT=...)
     vocab::ValueText value;   // one pair of quotes removed; Shift-JIS for matching, the caller's text kept
     int32_t selected_sheet = -1;  // set by a statement that makes a sheet current for the statements after it
 };

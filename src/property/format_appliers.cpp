@@ -22,8 +22,6 @@ int format_cells(StatementContext& ctx, std::string_view table, Change&& change)
 
 // Fonts.
 
-constexpr int32_t kMaxFontSize = 409;
-
 int apply_font_field(StatementContext& ctx, model::XLS_FONT& font, uint32_t& mask) {
     const std::string& value = ctx.value.sjis();
     switch (ctx.code) {
@@ -43,19 +41,15 @@ int apply_font_field(StatementContext& ctx, model::XLS_FONT& font, uint32_t& mas
             return 0;
         }
         case stmt::kFontSize: {
-            auto size = integer_of(value);
-            if (!size || *size < 1 || *size > kMaxFontSize) return refuse(ctx, kBadArgument, Msg::BadFont);
-            font.size = static_cast<uint16_t>(*size);
+            auto size = font_size_of(value);
+            if (!size) return refuse(ctx, kBadArgument, Msg::BadFont);
+            font.size = *size;
             mask = model::kFontSize;
             return 0;
         }
-        default: {
-            vocab::ColorValue color = vocab::color(value);
-            if (!color.is_color()) return refuse(ctx, kFailed, Msg::BadColor);
-            font.color = color.ref();
+        default:
             mask = model::kFontColor;
-            return 0;
-        }
+            return read_color(ctx, ColorAbsence::Allowed, font.color);
     }
 }
 
@@ -64,32 +58,23 @@ int apply_font_field(StatementContext& ctx, model::XLS_FONT& font, uint32_t& mas
 int apply_fill_field(StatementContext& ctx, model::XLS_FILL& fill, uint32_t& mask) {
     const std::string& value = ctx.value.sjis();
     switch (ctx.code) {
-        case stmt::kFillColor: {
-            vocab::ColorValue color = vocab::color(value);
-            if (!color.is_color()) return refuse(ctx, kFailed, Msg::BadColor);
-            fill.pattern = model::kPatternSolid;
-            fill.color = color.ref();
+        case stmt::kFillColor:
             mask = model::kFillColor;
-            return 0;
-        }
+            return read_color(ctx, ColorAbsence::Allowed, fill.color);
         case stmt::kFillPatternName:
             // A pattern outside the vocabulary is no pattern.
             fill.pattern = vocab::lookup(vocab::Vocab::FillPattern, value).value_or(model::kPatternNone);
             mask = model::kFillPattern;
             return 0;
-        default: {
-            // Only the colour words name a pattern colour; anything else is none.
-            vocab::ColorValue color = vocab::color(value);
-            fill.pattern_color = color.code >= 0 ? static_cast<uint32_t>(color.code) : 0;
+        default:
             mask = model::kFillPatternColor;
-            return 0;
-        }
+            return read_color(ctx, ColorAbsence::Allowed, fill.pattern_color);
     }
 }
 
 // A gradient starts white to blue, horizontal, in its first variation.
-constexpr model::ColorRef kGradientFirst{0, 0xFF, 0xFF, 0xFF};
-constexpr model::ColorRef kGradientSecond{0, 0x4F, 0x81, 0xBD};
+constexpr model::ColorRef kGradientFirst = model::rgb(0xFF, 0xFF, 0xFF);
+constexpr model::ColorRef kGradientSecond = model::rgb(0x4F, 0x81, 0xBD);
 constexpr uint32_t kWholeGradient = model::kFillGradientColor1 | model::kFillGradientColor2 |
                                     model::kFillGradientKind | model::kFillGradientVariation;
 
@@ -98,12 +83,10 @@ int apply_gradient_field(StatementContext& ctx, model::XLS_FILL& fill, uint32_t&
     switch (ctx.code) {
         case stmt::kFillGradationColor1:
         case stmt::kFillGradationColor2: {
-            vocab::ColorValue color = vocab::color(value);
-            if (!color.is_color()) return refuse(ctx, kFailed, Msg::BadColor);
+            // A gradient stop always has a colour.
             bool first = ctx.code == stmt::kFillGradationColor1;
-            (first ? fill.color : fill.second_color) = color.ref_with_bytes();
             mask = first ? model::kFillGradientColor1 : model::kFillGradientColor2;
-            return 0;
+            return read_color(ctx, ColorAbsence::Refused, first ? fill.color : fill.second_color);
         }
         case stmt::kFillGradationKind: {
             auto kind = vocab::lookup(vocab::Vocab::GradientKind, value);
@@ -159,11 +142,8 @@ constexpr BorderLine kBorderLines[] = {
 
 int border_record(StatementContext& ctx, model::XLS_BORDER& border, uint32_t& mask) {
     if (ctx.code == stmt::kBorderColor) {
-        vocab::ColorValue color = vocab::color(ctx.value.sjis());
-        if (!color.is_color()) return refuse(ctx, kFailed, Msg::BadColor);
-        border.color = color.ref();
         mask = model::kBorderColor;
-        return 0;
+        return read_color(ctx, ColorAbsence::Allowed, border.color);
     }
     auto style = vocab::lookup(vocab::Vocab::BorderStyle, ctx.value.sjis());
     if (!style) return refuse(ctx, kFailed, Msg::BadBorder);
@@ -197,9 +177,12 @@ int32_t number_format_index(StatementContext& ctx, uint16_t kind, int8_t decimal
     return static_cast<int32_t>(numfmts.size());
 }
 
-// The cell becomes literal text, so that values stored in it later stay text.
-// A text or number it holds stays what it shows; a date, time or formula keeps its value.
-void make_literal_text(const XLS_BOOK& book, Cell& cell) {
+// The cell becomes literal text, so that values stored in it later stay text:
+// a text or number it holds stays what it shows. A value that is no text as
+// shown (a date, time, percentage or formula, or a text already streamed out)
+// stays as it is, and the cell takes the text number format, which makes
+// later values text just the same.
+int make_text_cell(StatementContext& ctx, Cell& cell) {
     std::string shown;
     switch (cell.kind) {
         case model::kEmpty:
@@ -207,9 +190,9 @@ void make_literal_text(const XLS_BOOK& book, Cell& cell) {
             shown = cell.text();
             break;
         case model::kSharedString: {
-            const model::SharedStrings& strings = work_area(book)->book.strings;
-            // Streamed out: the text is no longer at hand.
-            if (cell.value.string_index >= strings.in_memory()) return;
+            const model::SharedStrings& strings = work_area(ctx.book)->book.strings;
+            if (cell.value.string_index >= strings.in_memory())
+                return model::set_xf_builtin_numfmt(styles_of(ctx.book), cell, model::kTextNumberFormat, ctx.book.log);
             shown = strings.at(cell.value.string_index);
             break;
         }
@@ -218,34 +201,12 @@ void make_literal_text(const XLS_BOOK& book, Cell& cell) {
             shown = model::cell_value_text(cell);
             break;
         default:
-            return;
+            return model::set_xf_builtin_numfmt(styles_of(ctx.book), cell, model::kTextNumberFormat, ctx.book.log);
     }
     model::Value text;
     text.kind = model::kLiteralText;
     text.text = shown;
     model::store_value(cell, text);
-}
-
-// The column-style entry of a format: a cell format holding the number format, or -1 for text.
-int column_style_of(StatementContext& ctx, int32_t numfmt_index, int32_t& style) {
-    if (numfmt_index < 0) {
-        style = -1;
-        return 0;
-    }
-    Cell scratch;
-    if (int rc = model::set_xf_numfmt(styles_of(ctx.book), scratch, numfmt_index, ctx.book.log))
-        return format_limit(ctx, rc, "STYLE", model::MAX_XF);
-    style = scratch.style;
-    return 0;
-}
-
-int set_column_styles(StatementContext& ctx, int32_t numfmt_index) {
-    int32_t style = 0;
-    if (int rc = column_style_of(ctx, numfmt_index, style)) return rc;
-    std::vector<int32_t>& styles = statement_sheet(ctx)->column_styles;
-    const size_t needed = static_cast<size_t>(ctx.rect.last_column) + 1;
-    if (styles.size() < needed) styles.resize(needed, 0);
-    std::fill(styles.begin() + ctx.rect.first_column, styles.begin() + ctx.rect.last_column + 1, style);
     return 0;
 }
 
@@ -338,21 +299,15 @@ int apply_indent(StatementContext& ctx) {
 int apply_format(StatementContext& ctx) {
     auto format = vocab::number_format(ctx.value.sjis());
     if (!format) return refuse(ctx, kFailed, Msg::BadFormat);
-    int32_t index = -1;
-    if (format->kind != vocab::kFormatText) {
-        index = number_format_index(ctx, static_cast<uint16_t>(format->kind),
-                                    static_cast<int8_t>(format->decimals.value_or(0)));
-        if (index < 0) return index;
+    if (format->kind == vocab::kFormatText) {
+        // Not through for_each_cell: the change is the cell's value as well as its format.
+        int rc = model::change_cells(*statement_sheet(ctx), ctx.rect, [&](Cell& cell) { return make_text_cell(ctx, cell); });
+        if (rc == kFailed) return internal_error(ctx.book, "make_text_cell() streamed row");
+        return format_limit(ctx, rc, "STYLE", model::MAX_XF);
     }
-    if (ctx.column_target)
-        if (int rc = set_column_styles(ctx, index)) return rc;
-    if (index < 0) {
-        int rc = model::change_cells(*statement_sheet(ctx), ctx.rect, [&](Cell& cell) {
-            make_literal_text(ctx.book, cell);
-            return 0;
-        });
-        return rc == kFailed ? internal_error(ctx.book, "make_literal_text() streamed row") : rc;
-    }
+    const int32_t index = number_format_index(ctx, static_cast<uint16_t>(format->kind),
+                                              static_cast<int8_t>(format->decimals.value_or(0)));
+    if (index < 0) return index;
     return format_cells(ctx, "STYLE",
                         [&](Cell& cell) { return model::set_xf_numfmt(styles_of(ctx.book), cell, index, ctx.book.log); });
 }

@@ -11,7 +11,7 @@ namespace {
 
 constexpr size_t kMaxText = 3999;  // bytes
 
-// Each token and the code the page layout shows it by.
+// Each token and the code the page layout shows it by; "&&" is an ampersand, in the text and in the file alike.
 struct Token {
     std::string_view spelling;
     std::string_view code;
@@ -20,7 +20,7 @@ constexpr Token kTokens[] = {
     {"&[PATH]", "&Z"},       {"&[パス]", "&Z"},       {"&[FILE_NAME]", "&F"},  {"&[ファイル名]", "&F"},
     {"&[SHEET_NAME]", "&A"}, {"&[シート名]", "&A"},   {"&[PAGE_NO]", "&P"},    {"&[ページ番号]", "&P"},
     {"&[PAGE_TOTAL]", "&N"}, {"&[総ページ数]", "&N"}, {"&[DATE]", "&D"},       {"&[日付]", "&D"},
-    {"&[TIME]", "&T"},       {"&[時刻]", "&T"},
+    {"&[TIME]", "&T"},       {"&[時刻]", "&T"},       {"&&", "&&"},
 };
 
 // The tokens become their codes; any other "&" is dropped with the character

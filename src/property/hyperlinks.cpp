@@ -14,6 +14,15 @@ std::string link_address(std::string_view utf8_address) {
     return address;
 }
 
+void link_cell(model::Sheet& sheet, model::Hyperlink link) {
+    for (model::Hyperlink& held : sheet.hyperlinks)
+        if (held.kind != model::LinkKind::Image && held.row == link.row && held.column == link.column) {
+            held = std::move(link);
+            return;
+        }
+    sheet.hyperlinks.push_back(std::move(link));
+}
+
 int add_external_hyperlink(XLS_BOOK& book, int32_t sheet, int32_t row, int32_t column, std::string_view utf8_address) {
     auto& sheets = work_area(book)->book.sheets;
     if (sheet < 0 || sheet >= static_cast<int32_t>(sheets.size())) return -1;
@@ -24,7 +33,7 @@ int add_external_hyperlink(XLS_BOOK& book, int32_t sheet, int32_t row, int32_t c
     link.row = row;
     link.column = column;
     link.address = link_address(utf8_address);
-    sheets[sheet].hyperlinks.push_back(std::move(link));
+    link_cell(sheets[sheet], std::move(link));
     cell->style = book.builtin_xf[model::kBuiltinHyperlink];
     return 0;
 }

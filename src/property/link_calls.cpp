@@ -66,7 +66,7 @@ int sheet_hyperlink(XLS_BOOK& book, const char* cell_ref, const char* sheet_name
     link.target_sheet = name;
     link.target_row = target_row + 1;
     link.target_column = target_column + 1;
-    current_sheet(book).hyperlinks.push_back(std::move(link));
+    link_cell(current_sheet(book), std::move(link));
     cell->style = book.builtin_xf[model::kBuiltinHyperlink];
     return 0;
 }

@@ -11,15 +11,17 @@
 namespace tova::property {
 namespace {
 
-constexpr int32_t kDefaultPaper = 4;  // A4
-
 int apply_paper_size(StatementContext& c, model::Sheet& sheet) {
-    sheet.properties.page.paper = vocab::lookup(vocab::Vocab::PaperSize, c.value.sjis()).value_or(kDefaultPaper);
+    auto paper = vocab::lookup(vocab::Vocab::PaperSize, c.value.sjis());
+    if (!paper) return fail(c.book, kBadArgument, Msg::BadPaper);
+    sheet.properties.page.paper = *paper;
     return 0;
 }
 
 int apply_orientation(StatementContext& c, model::Sheet& sheet) {
-    sheet.properties.page.landscape = vocab::lookup(vocab::Vocab::Orientation, c.value.sjis()) == 1;
+    auto orientation = vocab::lookup(vocab::Vocab::Orientation, c.value.sjis());
+    if (!orientation) return fail(c.book, kBadArgument, Msg::BadPaper);
+    sheet.properties.page.landscape = *orientation == 1;
     return 0;
 }
 
@@ -60,9 +62,10 @@ int apply_page_fit(StatementContext& c, model::Sheet& sheet) {
     return 0;
 }
 
-// 3:5 (either order), or one row number that then stands for first and last alike.
+// 3:5 (either order), or one row number that then stands for first and last
+// alike; each row number may be written absolute ($3).
 int apply_title_rows(StatementContext& c, model::Sheet& sheet) {
-    const std::string& text = c.value.sjis();
+    const std::string_view text = c.value.sjis();
     model::PageSetup& page = sheet.properties.page;
     int32_t first = 0, last = 0;
     if (model::parse_row_range(text, first, last) == 0) {
@@ -70,7 +73,7 @@ int apply_title_rows(StatementContext& c, model::Sheet& sheet) {
         page.title_last_row = std::max(first, last) + 1;
         return 0;
     }
-    auto row = integer_of(text);
+    auto row = integer_of(text.starts_with('$') ? text.substr(1) : text);
     if (!row || *row < 1 || *row > model::kLastRow + 1) return refuse(c, kBadArgument, Msg::BadPrintTitleRow);
     page.title_first_row = page.title_last_row = *row;
     return 0;

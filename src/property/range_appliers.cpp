@@ -41,8 +41,9 @@ std::optional<double> size_value(StatementContext& ctx, double limit) {
 
 }  // namespace
 
+// A merge of one cell would change nothing: it is refused like a cell target.
 int apply_merge(StatementContext& ctx) {
-    if (!one_rectangle(ctx)) return needs_one_rectangle(ctx, "MERGE");
+    if (!one_rectangle(ctx) || single_cell(ctx.rect)) return needs_one_rectangle(ctx, "MERGE");
     auto yes = vocab::yes_no(ctx.value.sjis());
     if (!yes) return refuse(ctx, kBadArgument, Msg::UnsupportedKeyword);
     std::vector<model::MergedRange>& merges = work_area(ctx.book)->book.merges;
@@ -74,13 +75,17 @@ int apply_filter(StatementContext& ctx) {
 // The frame made the cells of a rectangle that does not span whole lines, so
 // such a rectangle's rows and columns exist already; whole lines get them here.
 
+// A height of 0 hides the row, keeping the height it shows when shown again.
 int apply_height(StatementContext& ctx) {
     auto points = size_value(ctx, kMaxRowHeight);
     if (!points) return refuse(ctx, kBadArgument, Msg::BadNumber);
     model::Sheet& sheet = *statement_sheet(ctx);
     const auto hundredths = static_cast<uint16_t>(*points * 100);
-    for (int32_t row = ctx.rect.first_row; row <= ctx.rect.last_row; ++row)
-        model::ensure_row(sheet, row)->height = hundredths;
+    for (int32_t row = ctx.rect.first_row; row <= ctx.rect.last_row; ++row) {
+        model::Row& r = *model::ensure_row(sheet, row);
+        r.options[0] = hundredths == 0 ? 0 : 0xFF;
+        if (hundredths != 0) r.height = hundredths;
+    }
     return 0;
 }
 

@@ -114,10 +114,10 @@ int apply_scroll_row(StatementContext& c, model::Sheet& sheet) {
 }
 
 int apply_tab_color(StatementContext& c, model::Sheet& sheet) {
-    vocab::ColorValue color = vocab::color(c.value.sjis());
-    if (!color.is_color()) return refuse(c, kFailed, Msg::BadColor);
+    model::ColorRef color;
+    if (int rc = read_color(c, ColorAbsence::Allowed, color)) return rc;
     model::SheetView& view = sheet.properties.view;
-    view.tab_color = color.code;
+    view.tab_color = color.code == model::kExplicitRgb ? -1 : -2;
     view.tab_rgb[0] = color.red;
     view.tab_rgb[1] = color.green;
     view.tab_rgb[2] = color.blue;

@@ -59,17 +59,20 @@ int set_operator(StatementContext& ctx, Validation& rule) {
     return 0;
 }
 
+// A list rule has no bounds, and only a list rule has choices: such a statement would do nothing.
 int set_bound(StatementContext& ctx, Validation& rule) {
-    if (rule.kind == model::kValidList) return 0;
+    if (rule.kind == model::kValidList) return refuse(ctx, kBadArgument, Msg::BadValidation);
     auto bound = bound_of(rule.kind, ctx.value.sjis());
     if (!bound) return refuse(ctx, kBadArgument, Msg::BadValidation);
-    (ctx.code == stmt::kValidationMin ? rule.minimum : rule.maximum) = *bound;
+    const bool minimum = ctx.code == stmt::kValidationMin;
+    (minimum ? rule.minimum : rule.maximum) = *bound;
+    (minimum ? rule.minimum_given : rule.maximum_given) = true;
     return 0;
 }
 
 // The choices as written, kept in the caller's own characters.
 int set_list(StatementContext& ctx, Validation& rule) {
-    if (rule.kind != model::kValidList) return 0;
+    if (rule.kind != model::kValidList) return refuse(ctx, kBadArgument, Msg::BadValidation);
     std::string list = ctx.value.utf8();
     args::remove_quotes(list);
     if (enc::utf8_char_count(list) > kMaxListCharacters) return refuse(ctx, kBadArgument, Msg::BadValidation);
@@ -81,7 +84,8 @@ int set_list(StatementContext& ctx, Validation& rule) {
 
 int apply_validation(StatementContext& ctx) {
     if (ctx.code == stmt::kValidationKind) return add_rule(ctx);
-    if (validations(ctx).empty()) return 0;
+    // The other statements edit the rule added last; before the first there is none to edit.
+    if (validations(ctx).empty()) return refuse(ctx, kBadArgument, Msg::BadValidation);
     Validation& last = validations(ctx).back();
     switch (ctx.code) {
         case stmt::kValidationOperator: return set_operator(ctx, last);

@@ -108,10 +108,10 @@ struct ColorValue {
     uint8_t red = 0, green = 0, blue = 0;  // the digits' colour, or the palette colour of a word
 
     bool is_color() const { return code >= 0 || code == kColorRgb; }
-    // For a colour (is_color()) as cell formats keep it: a palette code alone, or kExplicitRgb with the bytes.
+    bool is_none() const { return code == kColorNone; }
+    // A colour (is_color()) as formats keep it: its RGB bytes, so that a word
+    // and the digits of the same colour give the same record everywhere.
     model::ColorRef ref() const;
-    // With the bytes beside a palette code too, as gradient stops keep it.
-    model::ColorRef ref_with_bytes() const;
 };
 ColorValue color(std::string_view sjis);
 

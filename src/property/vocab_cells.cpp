@@ -185,13 +185,7 @@ std::optional<int32_t> decimal_count(std::string_view digits) {
 
 std::span<const Vocabulary> cell_vocabularies() { return kCellVocabularies; }
 
-model::ColorRef ColorValue::ref() const {
-    return code == kColorRgb ? model::rgb(red, green, blue) : model::ColorRef{static_cast<uint32_t>(code)};
-}
-
-model::ColorRef ColorValue::ref_with_bytes() const {
-    return {code == kColorRgb ? model::kExplicitRgb : static_cast<uint32_t>(code), red, green, blue};
-}
+model::ColorRef ColorValue::ref() const { return model::rgb(red, green, blue); }
 
 ColorValue color(std::string_view sjis) {
     if (const VocabWord* word = find_word(Vocab::Color, sjis)) {

@@ -13,6 +13,7 @@ constexpr VocabWord kYesNo[] = {
 constexpr VocabWord kPaperSizes[] = {
     {0, "A0"}, {1, "A1"}, {2, "A2"}, {3, "A3"}, {4, "A4"}, {5, "A5"},
     {11, "B1"}, {12, "B2"}, {13, "B3"}, {14, "B4"}, {15, "B5"},
+    {21, "LETTER", {"レター"}}, {22, "LEGAL", {"リーガル"}},
 };
 
 constexpr VocabWord kOrientations[] = {
@@ -32,8 +33,8 @@ constexpr VocabWord kSheetOrders[] = {
 
 constexpr Vocabulary kSheetVocabularies[] = {
     {Vocab::YesNo, "yes or no", kYesNo, Msg::UnsupportedKeyword},
-    {Vocab::PaperSize, "paper size", kPaperSizes, std::nullopt},
-    {Vocab::Orientation, "orientation", kOrientations, std::nullopt},
+    {Vocab::PaperSize, "paper size", kPaperSizes, Msg::BadPaper},
+    {Vocab::Orientation, "orientation", kOrientations, Msg::BadPaper},
     {Vocab::SheetView, "sheet view", kSheetViews, std::nullopt},
     {Vocab::SheetOrder, "sheet order", kSheetOrders, Msg::UnsupportedKeyword},
 };

@@ -57,6 +57,18 @@ std::string print_titles(const model::Sheet& sheet) {
     return text;
 }
 
+// The auto filter's rectangle, absolute, as the filter's defined name refers to it.
+std::string filter_range(const model::Sheet& sheet) {
+    const int32_t* f = sheet.properties.filter;
+    if (f[0] < 0) return {};
+    std::string text = quoted_sheet_name(sheet.name) + "!$";
+    append_column_letters(text, f[1]);
+    text += "$" + std::to_string(f[0] + 1) + ":$";
+    append_column_letters(text, f[3]);
+    text += "$" + std::to_string(f[2] + 1);
+    return text;
+}
+
 SheetRelationships plan_relationships(const model::Sheet& sheet) {
     SheetRelationships plan;
     int32_t next = 1;
@@ -77,6 +89,7 @@ std::vector<SheetPlan> plan_sheets(const model::Workbook& book, const SaveSettin
                           .hidden = position != active && sheet.properties.hidden,
                           .selected = position == active,
                           .print_titles = sheet.properties.has_print_titles() ? print_titles(sheet) : std::string(),
+                          .filter_range = filter_range(sheet),
                           .relationships = plan_relationships(sheet)});
     }
     return sheets;

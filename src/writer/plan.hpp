@@ -48,6 +48,7 @@ struct SheetPlan {
     bool hidden = false;
     bool selected = false;
     std::string print_titles;  // the reference of its print titles, empty for none
+    std::string filter_range;  // the reference of its auto filter, empty for none
     SheetRelationships relationships;
 };
 

@@ -57,6 +57,8 @@ int32_t paper_number(int32_t paper_code) {
         case 13: return 4414;
         case 14: return 12;
         case 15: return 13;
+        case 21: return 1;
+        case 22: return 5;
         default: return 9;
     }
 }

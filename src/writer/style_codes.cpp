@@ -100,8 +100,8 @@ std::string expand(std::string_view code, std::string_view decimals) {
     return out;
 }
 
-std::string hex6(uint32_t rgb, bool lower = false) {
-    const char* digits = lower ? "0123456789abcdef" : "0123456789ABCDEF";
+std::string hex6(uint32_t rgb) {
+    const char* digits = "0123456789ABCDEF";
     std::string out(6, '0');
     for (int i = 5; i >= 0; --i, rgb >>= 4) out[i] = digits[rgb & 0xF];
     return out;
@@ -132,7 +132,6 @@ std::string_view font_name(int32_t code) { return model::token_of(kFontNames, co
 
 std::string palette_hex(int32_t code) { return hex6(model::palette_color(code).value_or(0)); }
 
-std::string palette_hex_lower(int32_t code) { return hex6(model::palette_color(code).value_or(0), true); }
 
 std::string rgb_hex(const uint8_t rgb[3]) {
     return hex6((static_cast<uint32_t>(rgb[0]) << 16) | (static_cast<uint32_t>(rgb[1]) << 8) | rgb[2]);

@@ -32,9 +32,6 @@ std::string_view font_name(int32_t code);
 // A palette code as six upper-case hexadecimal digits (000000 for unknown codes).
 std::string palette_hex(int32_t code);
 
-// A palette code as six lower-case hexadecimal digits, as pattern colours are written.
-std::string palette_hex_lower(int32_t code);
-
 // Three RGB bytes as six upper-case hexadecimal digits.
 std::string rgb_hex(const uint8_t rgb[3]);
 

@@ -66,8 +66,7 @@ const GradientShape& gradient_shape(int kind, int variation) {
 
 // A gradient's colours are its RGB bytes, whatever their codes say.
 void write_stop(XmlOut& out, std::string_view position, const model::ColorRef& color) {
-    const uint8_t bytes[3] = {color.red, color.green, color.blue};
-    out.raw("<stop position=\"").raw(position).raw("\"><color rgb=\"FF").raw(rgb_hex(bytes)).raw("\" /></stop>");
+    out.raw("<stop position=\"").raw(position).raw("\"><color rgb=\"FF").raw(color_hex(color)).raw("\" /></stop>");
 }
 
 struct BorderSide {
@@ -99,9 +98,10 @@ int32_t num_fmt_id(const XLS_XF& xf, const std::vector<XLS_NUMFMT>& numfmts, std
     return numfmt.kind == kElapsedTimeKind && numfmt.text.view().empty() ? kElapsedTimeNumFmtId : ids[index];
 }
 
-// By the alignment code's tens and units; a code outside 11..33 writes vertical top only.
+// By the alignment code's tens and units (units 0, general, writes none); a
+// code outside 10..33 writes vertical top only.
 constexpr std::string_view kVerticalAttributes[] = {" vertical=\"top\"", " vertical=\"center\"", ""};
-constexpr std::string_view kHorizontalAttributes[] = {" horizontal=\"left\"", " horizontal=\"center\"",
+constexpr std::string_view kHorizontalAttributes[] = {"", " horizontal=\"left\"", " horizontal=\"center\"",
                                                       " horizontal=\"right\""};
 
 }  // namespace
@@ -135,7 +135,7 @@ void write_font(XmlOut& out, const XLS_FONT& font) {
     if (font.style & model::kBold) out.raw("<b/>");
     if (font.style & model::kItalic) out.raw("<i/>");
     if ((font.style & model::kUnderline) || hyperlink) out.raw("<u/>");
-    out.raw("<sz").attribute("val", font.size).raw("/>");
+    out.raw("<sz val=\"").real(font.size).raw("\"/>");
     // An explicit colour wins over the hyperlink colour.
     if (font.color.code != 0)
         write_color(out, font.color);
@@ -161,7 +161,7 @@ void write_fill(XmlOut& out, const XLS_FILL& fill) {
 }
 
 void write_pattern_fill(XmlOut& out, const XLS_FILL& fill) {
-    const bool has_pattern_color = fill.pattern_color != 0;
+    const bool has_pattern_color = fill.pattern_color.code != 0;
     const bool has_color = fill.color.code != 0;
     out.raw("<patternFill patternType=\"").raw(pattern_name(fill.pattern)).raw('"');
     if (!has_pattern_color && !has_color) {
@@ -170,7 +170,7 @@ void write_pattern_fill(XmlOut& out, const XLS_FILL& fill) {
     }
     out.raw('>');
     if (has_pattern_color)
-        out.raw("<fgColor rgb=\"FF").raw(palette_hex_lower(static_cast<int32_t>(fill.pattern_color))).raw("\" />");
+        out.raw("<fgColor rgb=\"FF").raw(color_hex(fill.pattern_color)).raw("\" />");
     if (has_color) {
         // Without a pattern colour the fill colour is the pattern's foreground, as a solid fill needs.
         const std::string hex = color_hex(fill.color);
@@ -250,8 +250,8 @@ void write_alignment(XmlOut& out, const XLS_XF& xf) {
     const int vertical = xf.alignment / 10;
     const int horizontal = xf.alignment % 10;
     out.raw("<alignment");
-    if (vertical >= 1 && vertical <= 3 && horizontal >= 1 && horizontal <= 3)
-        out.raw(kVerticalAttributes[vertical - 1]).raw(kHorizontalAttributes[horizontal - 1]);
+    if (vertical >= 1 && vertical <= 3 && horizontal <= 3)
+        out.raw(kVerticalAttributes[vertical - 1]).raw(kHorizontalAttributes[horizontal]);
     else
         out.raw(kVerticalAttributes[0]);
     if (xf.rotation != 0)

@@ -1,5 +1,5 @@
-// xl/workbook.xml: the sheets in package order, the window, the print titles
-// and the calculation settings.
+// xl/workbook.xml: the sheets in package order, the window, the names of the
+// auto filters and print titles, and the calculation settings.
 #include "writer/legacy_password.hpp"
 #include "writer/package_parts.hpp"
 
@@ -41,16 +41,28 @@ void write_sheets(XmlOut& out, const model::Workbook& book, const Plan& plan) {
     out.raw("</sheets>");
 }
 
+// Each sheet's names, in the order of the names: a sheet's auto filter range
+// (hidden, as the application keeps it; readers find the filter by it) and its print titles.
+struct SheetName {
+    std::string_view element;  // the start tag up to the sheet's index
+    std::string SheetPlan::*reference;
+};
+constexpr SheetName kSheetNames[] = {
+    {"<definedName name=\"_xlnm._FilterDatabase\" hidden=\"1\" localSheetId=\"", &SheetPlan::filter_range},
+    {"<definedName name=\"_xlnm.Print_Titles\" localSheetId=\"", &SheetPlan::print_titles},
+};
+
 void write_defined_names(XmlOut& out, const Plan& plan) {
     bool open = false;
-    for (size_t i = 0; i < plan.sheets.size(); ++i) {
-        const std::string& titles = plan.sheets[i].print_titles;
-        if (titles.empty()) continue;
-        if (!open) out.raw("<definedNames>");
-        open = true;
-        out.raw("<definedName name=\"_xlnm.Print_Titles\" localSheetId=\"").number(static_cast<int64_t>(i)).raw("\">");
-        out.escaped(titles, enc::XML_ESCAPE).raw("</definedName>");
-    }
+    for (const SheetName& name : kSheetNames)
+        for (size_t i = 0; i < plan.sheets.size(); ++i) {
+            const std::string& reference = plan.sheets[i].*name.reference;
+            if (reference.empty()) continue;
+            if (!open) out.raw("<definedNames>");
+            open = true;
+            out.raw(name.element).number(static_cast<int64_t>(i)).raw("\">");
+            out.escaped(reference, enc::XML_ESCAPE).raw("</definedName>");
+        }
     if (open) out.raw("</definedNames>");
 }
 

@@ -1,6 +1,7 @@
 // A worksheet part, element by element in the order the schema requires.
 #include "writer/worksheet_part.hpp"
 
+#include "model/cell_store.hpp"
 #include "writer/legacy_password.hpp"
 #include "writer/printer_settings_part.hpp"
 #include "writer/sheet_reference.hpp"
@@ -218,7 +219,7 @@ std::string font_code(const model::XLS_FONT& font) {
         if (weight.code == font.code) code += weight.word;
     const bool bold = font.style & model::kBold, italic = font.style & model::kItalic;
     code += bold && italic ? "太字 斜体" : bold ? "太字" : italic ? "斜体" : "標準";
-    code += "\"&" + std::to_string(font.size) + "&K" + color_hex(font.color);
+    code += "\"&" + model::shortest_text(font.size) + "&K" + color_hex(font.color);
     return code;
 }
 
@@ -244,13 +245,15 @@ void write_header_footer(XmlOut& out, const Sheet& sheet) {
     out.raw("</oddHeader><oddFooter>").escaped(footer, enc::XML_ESCAPE_KEEP_NL).raw("</oddFooter></headerFooter>");
 }
 
+// A break's id is the zero-based index of the row or column it comes before,
+// which is also the one-based number of the last one on the page before it.
 void write_breaks(XmlOut& out, const Sheet& sheet) {
     int64_t rows = 0;
     for (const auto& row : sheet.rows) rows += row.page_break();
     if (rows > 0) {
         out.raw("<rowBreaks count=\"").number(rows).raw("\" manualBreakCount=\"").number(rows).raw("\">");
         for (int32_t r = 0; r < sheet.rows_in_use(); ++r)
-            if (sheet.rows[r].page_break()) out.raw("<brk id=\"").number(r + 1).raw("\" max=\"16383\" man=\"1\" />");
+            if (sheet.rows[r].page_break()) out.raw("<brk id=\"").number(r).raw("\" max=\"16383\" man=\"1\" />");
         out.raw("</rowBreaks>");
     }
     int64_t columns = 0;
@@ -259,7 +262,7 @@ void write_breaks(XmlOut& out, const Sheet& sheet) {
         out.raw("<colBreaks count=\"").number(columns).raw("\" manualBreakCount=\"").number(columns).raw("\">");
         for (size_t c = 0; c < sheet.column_options.size(); ++c)
             if (sheet.column_options[c] & model::kColumnPageBreak)
-                out.raw("<brk id=\"").number(static_cast<int64_t>(c) + 1).raw("\" max=\"1048575\" man=\"1\" />");
+                out.raw("<brk id=\"").number(static_cast<int64_t>(c)).raw("\" max=\"1048575\" man=\"1\" />");
         out.raw("</colBreaks>");
     }
 }

@@ -31,8 +31,13 @@ void write_sqref(XmlOut& out, const XLS_RECT& a) {
     if (a.first_row != a.last_row || a.first_column != a.last_column) out.raw(':').cell_ref(a.last_row, a.last_column);
 }
 
-// The choices go inside one string literal of the formula, so their quotes are doubled.
+// The choices go inside one string literal of the formula, so their quotes
+// are doubled; a list that starts with "=" is the formula itself (a range).
 void write_list_formula(XmlOut& out, std::string_view list) {
+    if (list.starts_with('=')) {
+        out.raw("<formula1>").escaped(list.substr(1), enc::XML_ESCAPE).raw("</formula1>");
+        return;
+    }
     std::string literal;
     literal.reserve(list.size());
     for (char c : list) {
@@ -47,19 +52,23 @@ int64_t whole(double value) {
     return static_cast<int64_t>(std::clamp(std::trunc(value), -kLimit, kLimit));
 }
 
+void write_bound(XmlOut& out, std::string_view element, int32_t kind, double value) {
+    out.raw('<').raw(element).raw('>');
+    if (kind == model::kValidDecimal || kind == model::kValidTime)
+        out.fixed(value, 6);
+    else
+        out.number(whole(value));
+    out.raw("</").raw(element).raw('>');
+}
+
 void write_formulas(XmlOut& out, const Validation& v) {
-    switch (v.kind) {
-        case model::kValidList:
-            write_list_formula(out, v.list);
-            return;
-        case model::kValidDecimal:
-        case model::kValidTime:
-            out.raw("<formula1>").fixed(v.minimum, 6).raw("</formula1><formula2>").fixed(v.maximum, 6).raw("</formula2>");
-            return;
-        default:
-            out.raw("<formula1>").number(whole(v.minimum)).raw("</formula1><formula2>").number(whole(v.maximum));
-            out.raw("</formula2>");
-            return;
+    if (v.kind == model::kValidList) {
+        write_list_formula(out, v.list);
+    } else if (v.one_value()) {
+        write_bound(out, "formula1", v.kind, v.single_bound());
+    } else {
+        write_bound(out, "formula1", v.kind, v.minimum);
+        write_bound(out, "formula2", v.kind, v.maximum);
     }
 }
 

@@ -39,7 +39,7 @@ protected:
     XLS_LOG log{};
 };
 
-XLS_FONT font_of_size(uint16_t size) { return {.size = size}; }
+XLS_FONT font_of_size(double size) { return {.size = size}; }
 
 struct BuiltinCase {
     BuiltinXf which;
@@ -76,7 +76,7 @@ TEST_F(Styles, InitialContentsAndBuiltinIndexes) {
         EXPECT_EQ(xf, (XLS_XF{.numfmt = c.numfmt, .font = c.font, .style_id = c.style_id, .alignment = c.alignment}))
             << c.which;
     }
-    EXPECT_EQ(styles().default_xf, (XLS_XF{.alignment = 31}));
+    EXPECT_EQ(styles().default_xf, kDefaultCellFormat);
 }
 
 TEST_F(Styles, InitialisingAgainStartsOver) {
@@ -143,7 +143,7 @@ TEST_F(Styles, NumberFormatSetterUsesTheTableIndex) {
     ASSERT_EQ(set_xf_numfmt(book.styles, target, index, log), 0);
     EXPECT_EQ(xf_of(target).numfmt, 2);
     EXPECT_EQ(xf_of(target).numfmt_kind, kNumFmtTableIndex);
-    EXPECT_EQ(xf_of(target).alignment, 31);
+    EXPECT_EQ(xf_of(target).alignment, kAlignBottomGeneral);
 }
 
 struct FillCase {
@@ -160,8 +160,12 @@ const FillCase kFillCases[] = {
      {.pattern = 7, .color = rgb(9, 8, 7)}},
     {"pattern and colour together", {}, {.pattern = 7, .color = {12}}, kFillPattern | kFillColor,
      {.pattern = 7, .color = {12}}},
-    {"pattern colour alone", {.pattern = 3, .color = {11}}, {.pattern_color = 14}, kFillPatternColor,
-     {.pattern = 3, .pattern_color = 14, .color = {11}}},
+    {"pattern colour alone", {.pattern = 3, .color = {11}}, {.pattern_color = rgb(0, 255, 255)}, kFillPatternColor,
+     {.pattern = 3, .pattern_color = rgb(0, 255, 255), .color = {11}}},
+    {"no colour removes a solid fill", {.pattern = kPatternSolid, .color = {12}}, {}, kFillColor, {}},
+    {"no colour removes a gradient", {.pattern = kPatternGradient, .color = rgb(1, 2, 3), .gradient_variation = 1},
+     {}, kFillColor, {}},
+    {"no colour leaves a pattern uncoloured", {.pattern = 7, .color = {12}}, {}, kFillColor, {.pattern = 7}},
     {"first gradient colour", {}, {.color = rgb(1, 2, 3), .second_color = rgb(4, 5, 6)}, kFillGradientColor1,
      {.pattern = kPatternGradient, .color = rgb(1, 2, 3)}},
     {"second gradient colour", {.color = {11}}, {.second_color = rgb(4, 5, 6)}, kFillGradientColor2,
@@ -243,7 +247,7 @@ TEST_F(Styles, BorderAloneKeepsTheDefaultFormat) {
     Cell& target = cell(2, 2);
     ASSERT_EQ(set_border_range(2, 2, 2, 2, kBorderTop, {.top = 5}), 0);
     const XLS_XF& xf = xf_of(target);
-    EXPECT_EQ(xf.alignment, 31);
+    EXPECT_EQ(xf.alignment, kAlignBottomGeneral);
     EXPECT_EQ(xf.font, 0);
     EXPECT_EQ(xf.fill, 0);
     EXPECT_EQ(xf.numfmt, 0);
@@ -275,7 +279,7 @@ TEST_F(Styles, BorderMasksOverARange) {
             const XLS_XF& xf = xf_of(cell(r, c));
             ASSERT_GE(xf.border, 1);
             EXPECT_EQ(styles().borders[xf.border - 1], expected[r][c]) << r << "," << c;
-            EXPECT_EQ(xf.alignment, 31);
+            EXPECT_EQ(xf.alignment, kAlignBottomGeneral);
         }
     EXPECT_EQ(styles().borders.size(), 5);
     EXPECT_EQ(book.sheets[0].rows_in_use(), 3);
@@ -373,18 +377,6 @@ TEST_F(Styles, NumberFormatsByKind) {
     EXPECT_EQ(tob_set_num_format(book.styles, 9999, log), -9);
     EXPECT_EQ(message(), overflow_message(500, "tob_set_num_format()"));
     EXPECT_EQ(styles().numfmts.size(), 500u);
-}
-
-struct CombineCase {
-    int32_t cell_style, column_style, expected;
-};
-constexpr CombineCase kCombineCases[] = {
-    {0, 3, 3}, {2, 3, 2}, {0, 0, 0}, {0, -1, 0}, {0, 8, 0}, {0, 7, 7}, {5, -1, 5},
-};
-
-TEST_F(Styles, ColumnFormatAppliesToCellsWithout) {
-    for (const auto& c : kCombineCases)
-        EXPECT_EQ(combine_xf(book.styles, c.cell_style, c.column_style), c.expected) << c.cell_style << "," << c.column_style;
 }
 
 // Replacing an entry keeps find() answering the first equal entry, for the

@@ -67,14 +67,12 @@ constexpr Refusal kRefusals[] = {
     {"A1.FONT.SIZE=abc", -3, Msg::BadFont},
     {"A1.FONT.SIZE=0", -3, Msg::BadFont},
     {"A1.FONT.SIZE=410", -3, Msg::BadFont},
-    {"A1.FONT.COLOR=NONE", -1, Msg::BadColor},
     {"A1.FONT.COLOR=#12345", -1, Msg::BadColor},
-    {"A1.FILL.COLOR=なし", -1, Msg::BadColor},
+    {"A1.FILL.PATTERN.COLOR=ピンク", -1, Msg::BadColor},
     {"A1.FILL.GRADATION.COLOR2=NONE", -1, Msg::BadColor},
     {"A1.FILL.GRADATION.KIND=SPIRAL", -1, Msg::BadGradation},
     {"A1.FILL.GRADATION.VARIATION=two", -3, Msg::BadGradation},
     {"A1.BORDER=wavy", -1, Msg::BadBorder},
-    {"A1.BORDER.COLOR=NONE", -1, Msg::BadColor},
     {"A1.ALIGN=MIDDLE", -1, Msg::BadAlign},
     {"A1.WRAP=maybe", -3, Msg::UnsupportedKeyword},
     {"A1.DIRECTION=91", -3, Msg::BadDirection},
@@ -87,6 +85,7 @@ constexpr Refusal kRefusals[] = {
     {"A1.MERGE=maybe", -3, Msg::RangeRequired},
     {"A1:B2.MERGE=maybe", -3, Msg::UnsupportedKeyword},
     {"A1:B2,D1:E2.MERGE=TRUE", -3, Msg::RangeRequired},
+    {"E5:E5.MERGE=TRUE", -3, Msg::RangeRequired},
     {"A1.FILTER=TRUE", -3, Msg::RangeRequired},
     {"A1:B2.HYPERLINK=https://example.com", -3, Msg::RangeNotAllowed},
     {"A1:B2.NEWPAGE=TRUE", -3, Msg::RangeNotAllowed},
@@ -96,6 +95,11 @@ constexpr Refusal kRefusals[] = {
     {"C.WIDTH=wide", -3, Msg::BadNumber},
     {"C.WIDTH=256", -3, Msg::BadNumber},
     {"A1.VALIDATION.KIND=RANGE", -3, Msg::BadValidation},
+    // Before any VALIDATION.KIND there is no rule to edit.
+    {"A1.VALIDATION.OPERATOR=LT", -3, Msg::BadValidation},
+    {"A1.VALIDATION.MIN=1", -3, Msg::BadValidation},
+    {"A1.VALIDATION.MAX=1", -3, Msg::BadValidation},
+    {"A1.VALIDATION.LIST=\"a,b\"", -3, Msg::BadValidation},
 };
 
 TEST_F(CellAppliers, BadValuesAreRefusedWithTheirMessage) {
@@ -117,7 +121,7 @@ TEST_F(CellAppliers, RangeBorderIsAFullGridAndColourKeepsTheLines) {
     for (int r = 0; r < 3; ++r)
         for (int c = 0; c < 3; ++c) {
             model::XLS_BORDER b = border(r, c);
-            EXPECT_EQ(b.color, model::ColorRef{11}) << r << "," << c;
+            EXPECT_EQ(b.color, model::rgb(0xFF, 0, 0)) << r << "," << c;
             EXPECT_EQ(b.left, 1) << r << "," << c;
         }
     EXPECT_EQ(border(1, 1).diagonal_down, 6);
@@ -165,7 +169,7 @@ TEST_F(CellAppliers, SameFontOnAThousandCellsAddsOneFontAndOneFormat) {
     // Setting it back finds the formats that were there.
     ASSERT_EQ(put("A1:J100.FONT.SIZE=11"), 0) << message();
     EXPECT_EQ(styles.fonts.size(), fonts + 1);
-    EXPECT_EQ(cell(99, 9)->style, find_xf(styles_of(*book_), model::XLS_XF{.alignment = 31}) + 1);
+    EXPECT_EQ(cell(99, 9)->style, find_xf(styles_of(*book_), model::kDefaultCellFormat) + 1);
 }
 
 TEST_F(CellAppliers, FullFontTableNamesFontStyle) {
@@ -175,30 +179,30 @@ TEST_F(CellAppliers, FullFontTableNamesFontStyle) {
     EXPECT_NE(message().find("TOVA-03008 (\"Font Style\")の数が制限(\"512\")"), std::string::npos) << message();
 }
 
-TEST_F(CellAppliers, FillColourIsSolidAndPatternColourTakesOnlyWords) {
+TEST_F(CellAppliers, FillColourIsSolidAndPatternColourTakesEveryColour) {
     ASSERT_EQ(put("A1.FILL.COLOR=BLUE A2.FILL.PATTERN.NAME=lightGrid A2.FILL.COLOR=RED "
                   "A3.FILL.PATTERN.NAME=unknown A4.FILL.PATTERN.COLOR=#FF0000 A5.FILL.PATTERN.COLOR=GREEN"),
               0)
         << message();
     EXPECT_EQ(fill(0, 0).pattern, model::kPatternSolid);
-    EXPECT_EQ(fill(0, 0).color, model::ColorRef{15});
+    EXPECT_EQ(fill(0, 0).color, model::rgb(0, 0, 0xFF));
     EXPECT_EQ(fill(1, 0).pattern, 17);  // a pattern keeps its kind when a colour comes
     EXPECT_EQ(fill(2, 0).pattern, model::kPatternNone);
-    EXPECT_EQ(fill(3, 0).pattern_color, 0u);
-    EXPECT_EQ(fill(4, 0).pattern_color, 23u);
+    EXPECT_EQ(fill(3, 0).pattern_color, model::rgb(0xFF, 0, 0));
+    EXPECT_EQ(fill(4, 0).pattern_color, model::rgb(0, 0x80, 0));
 }
 
 TEST_F(CellAppliers, GradientStartsFromItsDefaultsAndThenChangesOnePart) {
     ASSERT_EQ(put("A1.FILL.GRADATION.COLOR1=RED"), 0) << message();
     model::XLS_FILL f = fill(0, 0);
     EXPECT_EQ(f.pattern, model::kPatternGradient);
-    EXPECT_EQ(f.color, (model::ColorRef{11, 0xFF, 0, 0}));
-    EXPECT_EQ(f.second_color, (model::ColorRef{0, 0x4F, 0x81, 0xBD}));
+    EXPECT_EQ(f.color, model::rgb(0xFF, 0, 0));
+    EXPECT_EQ(f.second_color, model::rgb(0x4F, 0x81, 0xBD));
     EXPECT_EQ(f.gradient_variation, 1);
     ASSERT_EQ(put("A1.FILL.GRADATION.COLOR2=#102030 A1.FILL.GRADATION.KIND=CORNER A1.FILL.GRADATION.VARIATION=258"), 0)
         << message();
     f = fill(0, 0);
-    EXPECT_EQ(f.color, (model::ColorRef{11, 0xFF, 0, 0}));
+    EXPECT_EQ(f.color, model::rgb(0xFF, 0, 0));
     EXPECT_EQ(f.second_color, model::rgb(0x10, 0x20, 0x30));
     EXPECT_EQ(f.gradient_kind, 4);
     EXPECT_EQ(f.gradient_variation, 2);  // kept in eight bits
@@ -256,7 +260,7 @@ TEST_F(CellAppliers, FullNumberFormatTableIsReported) {
 
 TEST_F(CellAppliers, TextColumnMakesLaterValuesTextAndKeepsTheHeader) {
     ASSERT_EQ(put("C1=コード C.FORMAT=文字列 C5=00123 C6=2024/02/29 D5=00123"), 0) << message();
-    EXPECT_EQ(sheet().column_styles.at(2), -1);
+    EXPECT_TRUE(sheet().column_formats.at(2).literal_text);
     EXPECT_EQ(cell(0, 2)->kind, model::kLiteralText);
     EXPECT_EQ(cell(0, 2)->text(), "コード");
     EXPECT_EQ(cell(4, 2)->kind, model::kSharedString);
@@ -268,22 +272,34 @@ TEST_F(CellAppliers, TextColumnMakesLaterValuesTextAndKeepsTheHeader) {
 TEST_F(CellAppliers, TextCellAndColumnRangeChangeOnlyTheirCells) {
     ASSERT_EQ(put("A1=7 A1.FORMAT=文字列 A1=\"=1+1\" E:E.FORMAT=文字列 E2=5"), 0) << message();
     EXPECT_EQ(workbook().strings.at(cell(0, 0)->value.string_index), "=1+1");
-    EXPECT_TRUE(sheet().column_styles.size() <= 4 || sheet().column_styles[4] == 0);
+    EXPECT_TRUE(sheet().column_formats.at(4).empty());
     EXPECT_EQ(cell(0, 4)->kind, model::kLiteralText);
     EXPECT_EQ(cell(1, 4)->kind, model::kInteger);
 }
 
-TEST_F(CellAppliers, ColumnNumberFormatGoesThroughTheCellFormats) {
+// Values that are no text as shown keep their value; the text number format makes later values text.
+TEST_F(CellAppliers, TextFormatOnValuesThatAreNoTextMakesLaterValuesText) {
+    for (const char* value : {"2024/01/01", "12:30", "12%", "\"=1+1\""}) {
+        open_book();
+        ASSERT_EQ(put(std::string("A1=") + value + " A1.FORMAT=文字列 A1=0123"), 0) << value << ": " << message();
+        ASSERT_EQ(cell(0, 0)->kind, model::kSharedString) << value;
+        EXPECT_EQ(workbook().strings.at(cell(0, 0)->value.string_index), "0123") << value;
+        EXPECT_EQ(xf(0, 0).numfmt, model::kTextNumberFormat) << value;
+    }
+}
+
+TEST_F(CellAppliers, ColumnNumberFormatIsTheColumnsFormat) {
     ASSERT_EQ(put("C:D.FORMAT=パーセント"), 0) << message();  // a column range is one rectangle: C1 and D1 only
-    EXPECT_TRUE(sheet().column_styles.empty());
-    ASSERT_EQ(put("C.FORMAT=パーセント C7=0.5"), 0) << message();
-    const int32_t column_style = sheet().column_styles.at(2);
+    EXPECT_TRUE(sheet().column_formats.empty());
+    ASSERT_EQ(put("C3=1 C.FORMAT=パーセント C7=0.5"), 0) << message();
+    const int32_t column_style = sheet().column_formats.at(2).style;
     ASSERT_GT(column_style, 0);
     const model::XLS_XF& column_xf = styles_of(*book_).xfs[column_style - 1];
     EXPECT_EQ(column_xf.numfmt_kind, model::kNumFmtTableIndex);
     EXPECT_EQ(styles_of(*book_).numfmts[column_xf.numfmt - 1].kind, 501);
     EXPECT_EQ(cell(6, 2)->style, column_style);
     EXPECT_EQ(xf(0, 2).numfmt, column_xf.numfmt);
+    EXPECT_EQ(xf(2, 2).numfmt, column_xf.numfmt);  // a cell the column had before
 }
 
 TEST_F(CellAppliers, MergesRefuseOverlapsEvenForNo) {
@@ -354,12 +370,11 @@ TEST_F(CellAppliers, PageBreaksByTarget) {
 }
 
 TEST_F(CellAppliers, ValidationRulesAndTheirFollowUps) {
-    ASSERT_EQ(put("A1.VALIDATION.MIN=5 A1.VALIDATION.LIST=a,b"), 0) << message();  // no rule yet: nothing
-    EXPECT_TRUE(workbook().validations.empty());
     ASSERT_EQ(put("A2:A9.VALIDATION.KIND=TIME Z99.VALIDATION.MIN=12:00 B1.VALIDATION.MAX=30:00 "
-                  "B1.VALIDATION.OPERATOR=NOTBETWEEN B1.VALIDATION.LIST=ignored"),
+                  "B1.VALIDATION.OPERATOR=NOTBETWEEN"),
               0)
         << message();
+    EXPECT_EQ(put("B1.VALIDATION.LIST=choices"), -3);  // only a list rule has choices
     ASSERT_EQ(workbook().validations.size(), 1u);
     const model::Validation& time = workbook().validations[0];
     EXPECT_EQ(time.kind, model::kValidTime);
@@ -367,6 +382,7 @@ TEST_F(CellAppliers, ValidationRulesAndTheirFollowUps) {
     EXPECT_EQ(time.area.last_row, 8);
     EXPECT_DOUBLE_EQ(time.minimum, 0.5);
     EXPECT_DOUBLE_EQ(time.maximum, 1.25);
+    EXPECT_TRUE(time.minimum_given && time.maximum_given);
     EXPECT_EQ(time.op, 1);
     EXPECT_TRUE(time.list.empty());
 
@@ -386,7 +402,8 @@ TEST_F(CellAppliers, ValidationRulesAndTheirFollowUps) {
 }
 
 TEST_F(CellAppliers, ValidationListKeepsTheCallersTextUpToItsLimit) {
-    ASSERT_EQ(put("A1:A3.VALIDATION.KIND=LIST A1.VALIDATION.MIN=5 A1.VALIDATION.LIST=\"é,😀,𠀋\""), 0) << message();
+    ASSERT_EQ(put("A1:A3.VALIDATION.KIND=LIST A1.VALIDATION.LIST=\"é,😀,𠀋\""), 0) << message();
+    EXPECT_EQ(put("A1.VALIDATION.MIN=5"), -3);  // a list has no bounds
     EXPECT_EQ(workbook().validations[0].list, "é,😀,𠀋");
     const std::string longest(255, 'x');
     ASSERT_EQ(put("A1.VALIDATION.LIST=" + longest), 0) << message();

@@ -49,7 +49,7 @@ const Refusal kRefusals[] = {
     {"SHEET.FROZEN_SPLIT=B", -3, "TOVA-02506"},
     {"SHEET.SCROLL_ROW=0", -3, "TOVA-02302 数値が不正です(\"0\")"},
     {"SHEET.SCROLL_ROW=top", -3, "TOVA-02302"},
-    {"SHEET.TAB.COLOR=NONE", -1, "TOVA-02401"},
+    {"SHEET.TAB.COLOR=#12345", -1, "TOVA-02401"},
     {"SHEET.TAB.COLOR=12345", -1, "TOVA-02401"},
     {"SHEET.PASSWORD=12345678901234567", -3, "TOVA-02210 キーワードが長すぎます(\"12345678901234567\")。最大長は(16)バイトです。"},
     {"BOOK.WRITE_PASSWORD=12345678901234567", -3, "TOVA-02210 キーワードが長すぎます(\"12345678901234567\")。最大長は(16)バイトです。"},
@@ -66,11 +66,14 @@ const Refusal kRefusals[] = {
     {"SHEET.HEADER.LEFT.FONT.NAME=Arial", -1, "TOVA-02403"},
     {"SHEET.HEADER.LEFT.FONT.SIZE=big", -1, "TOVA-02403"},
     {"SHEET.FOOTER.CENTER.FONT.STYLE=heavy", -1, "TOVA-02403"},
-    {"SHEET.FOOTER.RIGHT.FONT.COLOR=NONE", -1, "TOVA-02401"},
+    {"SHEET.FOOTER.RIGHT.FONT.COLOR=ピンク", -1, "TOVA-02401"},
     {"BOOK.FONT.SIZE=big", -3, "TOVA-02403"},
     {"BOOK.FONT.SIZE=0", -3, "TOVA-02403"},
     {"BOOK.FONT.STYLE=heavy", -1, "TOVA-02403"},
-    {"BOOK.FONT.COLOR=NONE", -1, "TOVA-02401"},
+    {"BOOK.FONT.COLOR=ピンク", -1, "TOVA-02401"},
+    {"PAPER.SIZE=TABLOID", -3, "TOVA-02501"},
+    {"PAPER.SIZE=\"\"", -3, "TOVA-02501"},
+    {"PAPER.ORIENTATION=SIDEWAYS", -3, "TOVA-02501"},
     {"BOOK.WIDTH=-5", -3, "TOVA-02302"},
     {"BOOK.X=left", -3, "TOVA-02302"},
     {"SHEET=\"a/b\"", -3, "TOVA-02320"},
@@ -163,12 +166,12 @@ TEST_F(SheetStatements, BookFontChangesFontZeroInPlace) {
     ASSERT_EQ(put("A1=x A2=y A2.FONT.SIZE=20"), 0);
     auto& fonts = styles_of(*book_).fonts;
     const int32_t count = fonts.size();
-    ASSERT_EQ(put("BOOK.FONT.NAME=明朝 BOOK.FONT.SIZE=14.9 BOOK.FONT.STYLE=bold BOOK.FONT.COLOR=RED"), 0);
+    ASSERT_EQ(put("BOOK.FONT.NAME=明朝 BOOK.FONT.SIZE=10.5 BOOK.FONT.STYLE=bold BOOK.FONT.COLOR=RED"), 0);
     EXPECT_EQ(fonts.size(), count);
     EXPECT_EQ(fonts[0].code, 20);
-    EXPECT_EQ(fonts[0].size, 14);
+    EXPECT_EQ(fonts[0].size, 10.5);
     EXPECT_EQ(fonts[0].style, model::kBold);
-    EXPECT_EQ(fonts[0].color.code, 11u);
+    EXPECT_EQ(fonts[0].color, model::rgb(0xFF, 0, 0));
     EXPECT_EQ(model::find_font(styles_of(*book_), fonts[0]), 0);
     EXPECT_EQ(model::find_font(styles_of(*book_), model::XLS_FONT{}), -1);
     // A font that a cell asks for now finds the new font 0 instead of adding one.
@@ -232,12 +235,15 @@ TEST_F(SheetStatements, ViewVisibilityAndTabColour) {
     EXPECT_TRUE(props().hidden);
     EXPECT_TRUE(props().view.hide_grid);
     EXPECT_TRUE(props().view.hide_headings);
-    EXPECT_EQ(props().view.tab_color, 15);
+    EXPECT_EQ(props().view.tab_color, -1);
+    EXPECT_EQ(props().view.tab_rgb[2], 0xFF);
     ASSERT_EQ(put("SHEET.DISPLAY=改ページプレビュー SHEET.TAB.COLOR=#A0B0C0 SHEET.HIDDEN=FALSE"), 0);
     EXPECT_EQ(props().view.mode, 2);
     EXPECT_FALSE(props().hidden);
     EXPECT_EQ(props().view.tab_color, -1);
     EXPECT_EQ(props().view.tab_rgb[2], 0xC0);
+    ASSERT_EQ(put("SHEET.TAB.COLOR=なし"), 0);
+    EXPECT_EQ(props().view.tab_color, -2);
     ASSERT_EQ(put("SHEET.DISPLAY=normal"), 0);  // no word returns to the normal view
     EXPECT_EQ(props().view.mode, 2);
 }
@@ -289,7 +295,7 @@ TEST_F(SheetStatements, PaperAndPrinting) {
     EXPECT_DOUBLE_EQ(page.margins.footer, 0.3);
     EXPECT_FALSE(page.fit_to_page);
     ASSERT_EQ(put("PAPER.SIZE=LETTER PAPER.ORIENTATION=PORTRAIT PRINT_PAGE_FIT.HORIZONTAL=1"), 0);
-    EXPECT_EQ(page.paper, 4);
+    EXPECT_EQ(page.paper, 21);
     EXPECT_FALSE(page.landscape);
     EXPECT_EQ(page.fit_width, 1);
     EXPECT_EQ(page.fit_height, 0);
@@ -307,6 +313,8 @@ TEST_F(SheetStatements, PrintTitles) {
         {"SHEET.PRINT_TITLE_COLUMN=b", 2, 2, 2, 2},
         {"SHEET.PRINT_TITLE_COLUMN=C:A", 2, 2, 1, 3},
         {"SHEET.PRINT_TITLE_COLUMN=A:D SHEET.PRINT_TITLE_COLUMN=XFD", 2, 2, 16384, 16384},
+        {"SHEET.PRINT_TITLE_ROW=$1:$2 SHEET.PRINT_TITLE_COLUMN=$A:$B", 1, 2, 1, 2},
+        {"SHEET.PRINT_TITLE_ROW=$4", 4, 4, 1, 2},
     };
     for (const Case& c : cases) {
         ASSERT_EQ(put(c.statement), 0) << c.statement << ": " << message();
@@ -329,7 +337,7 @@ TEST_F(SheetStatements, HeaderAndFooterTokens) {
         {"&", ""},
         {"&[パス]&[ファイル名]/&[シート名] &[日付] &[時刻]", "&Z&F/&A &D &T"},
         {"&[PATH]&[FILE_NAME]&[SHEET_NAME]&[DATE]&[TIME]&[ページ番号]/&[総ページ数]", "&Z&F&A&D&T&P/&N"},
-        {"R&&D", "RD"},
+        {"R&&D", "R&&D"},  // the file's own escape of an ampersand
         {"売上 <月次>", "売上 <月次>"},
     };
     for (const Case& c : cases) {
@@ -365,7 +373,9 @@ TEST_F(SheetStatements, HeaderAndFooterFonts) {
     EXPECT_EQ(font.size, 16);
     EXPECT_EQ(font.style, model::kBold | model::kItalic | model::kUnderline);
     EXPECT_EQ(font.color, model::rgb(0xFF, 0x80, 0x00));
-    EXPECT_EQ(props().header_footer[model::kFooterRight].font.color.code, 23u);
+    EXPECT_EQ(props().header_footer[model::kFooterRight].font.color, model::rgb(0, 0x80, 0));
+    ASSERT_EQ(put("SHEET.FOOTER.RIGHT.FONT.COLOR=NONE"), 0);
+    EXPECT_EQ(props().header_footer[model::kFooterRight].font.color, model::ColorRef{});
     EXPECT_EQ(props().header_footer[model::kHeaderLeft].font, untouched);
 }
 

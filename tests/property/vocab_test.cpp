@@ -75,7 +75,8 @@ TEST(Vocabularies, InvalidValuesHaveTheStatementsMessages) {
         {Vocab::ControlKind, Msg::BadControl},   {Vocab::SparklinePoint, Msg::BadSparkline},
         {Vocab::YesNo, Msg::UnsupportedKeyword}, {Vocab::Autoshape, Msg::BadAutoshape},
         {Vocab::FillPattern, std::nullopt},      {Vocab::ArrowSize, std::nullopt},
-        {Vocab::PaperSize, std::nullopt},        {Vocab::ShapeEffect, std::nullopt},
+        {Vocab::PaperSize, Msg::BadPaper},       {Vocab::Orientation, Msg::BadPaper},
+        {Vocab::ShapeEffect, std::nullopt},
     };
     for (const Case& c : kCases) EXPECT_EQ(vocab::vocabulary(c.id).invalid, c.message) << vocab::vocabulary(c.id).name;
 }
@@ -113,8 +114,7 @@ TEST(Colors, WordsDigitsAndNone) {
         EXPECT_EQ(rgb, c.rgb);
     }
     EXPECT_EQ(vocab::color("#ff8000").ref(), model::rgb(0xFF, 0x80, 0x00));
-    EXPECT_EQ(vocab::color("red").ref(), (model::ColorRef{11}));
-    EXPECT_EQ(vocab::color("red").ref_with_bytes(), (model::ColorRef{11, 0xFF, 0, 0}));
+    EXPECT_EQ(vocab::color("red").ref(), vocab::color("#FF0000").ref());  // a word and its digits alike
 }
 
 TEST(Vocabularies, CellWordsOfNote) {
@@ -233,7 +233,9 @@ TEST(Vocabularies, ShapeAndChartWordsOfNote) {
     EXPECT_EQ(vocab::lookup(Vocab::SparklinePoint, sjis("なし")), 0);
     EXPECT_EQ(vocab::lookup(Vocab::ValidationOperator, sjis("次の値より以下")), 7);
     EXPECT_EQ(vocab::lookup(Vocab::PaperSize, "b4"), 14);
-    EXPECT_EQ(vocab::lookup(Vocab::PaperSize, "LETTER"), std::nullopt);
+    EXPECT_EQ(vocab::lookup(Vocab::PaperSize, "letter"), 21);
+    EXPECT_EQ(vocab::lookup(Vocab::PaperSize, "LEGAL"), 22);
+    EXPECT_EQ(vocab::lookup(Vocab::PaperSize, "TABLOID"), std::nullopt);
     EXPECT_EQ(vocab::lookup(Vocab::Orientation, sjis("横")), 1);
     EXPECT_EQ(vocab::lookup(Vocab::SheetOrder, sjis("逆")), 1);
 }

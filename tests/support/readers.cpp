@@ -80,6 +80,13 @@ CommandResult office_shown_formats(const std::string& outdir, const std::string&
                        shell_quote(book) + joined(cells));
 }
 
+CommandResult office_formats(const std::string& outdir, const std::string& book) {
+    CommandResult probe = run_command("/usr/bin/python3 -c 'import openpyxl' 2>/dev/null");
+    if (probe.status != 0) return {77, {}};
+    return run_office("/usr/bin/python3 " + checker() + " office-formats " + shell_quote(outdir) + " " +
+                      shell_quote(book));
+}
+
 CommandResult office_to_csv(const std::string& outdir, const std::vector<std::string>& books) {
     return run_office("/usr/bin/python3 " + checker() + " office " + shell_quote(outdir) + joined(books));
 }

@@ -25,6 +25,8 @@ CommandResult openpyxl_formats(const std::string& book);  // formats of every ce
 CommandResult openpyxl_shown_formats(const std::string& book, const std::vector<std::string>& cells);
 CommandResult office_shown_formats(const std::string& outdir, const std::string& book,
                                    const std::vector<std::string>& cells);
+// What openpyxl_formats prints, of the book as LibreOffice saves it again.
+CommandResult office_formats(const std::string& outdir, const std::string& book);
 CommandResult office_to_csv(const std::string& outdir, const std::vector<std::string>& books);
 // Every formula cell of the book beside what LibreOffice computes for it (see the script).
 CommandResult office_recalc(const std::string& outdir, const std::string& book);

@@ -22,6 +22,8 @@
                                             own format, any other the format of its row, else of its column
   check_xlsx.py office-probe OUTDIR BOOK SHEET!CELL...
                                             the same for the book as LibreOffice headless saves it again
+  check_xlsx.py office-formats OUTDIR BOOK  the formats and sheet settings (as "formats" prints them) of the
+                                            book as LibreOffice headless saves it again
   check_xlsx.py office OUTDIR BOOK...       convert with LibreOffice headless to CSV (one per first sheet)
   check_xlsx.py pdf OUTDIR BOOK             print with LibreOffice headless to PDF and report "pages N",
                                             then "pageN.size WxH" (points) and "pageN.text TEXT" per page
@@ -356,6 +358,8 @@ def sheet_settings(sheet):
     for number, row in sorted(sheet.row_dimensions.items()):
         if row.height is not None:
             yield f"row_height.{number}", row.height
+        if row.hidden:
+            yield f"row_hidden.{number}", True
     for letters, column in sorted(sheet.column_dimensions.items()):
         if column.width:
             yield f"column_width.{letters}", column.width
@@ -365,12 +369,12 @@ def sheet_settings(sheet):
         yield "column_break", brk.id
 
 
-def dump_formats(book):
+def dump_formats(book, strict=True):
     import warnings
     import openpyxl
 
     with warnings.catch_warnings():
-        warnings.simplefilter("error")
+        warnings.simplefilter("error" if strict else "ignore")
         workbook = openpyxl.load_workbook(book)
     for sheet in workbook.worksheets:
         for attribute, value in sheet_settings(sheet):
@@ -424,10 +428,9 @@ def probe_formats(book, cells, strict=True):
     return 0
 
 
-def office_probe(outdir, book, cells):
+def office_resave(outdir, book):
+    """The book as LibreOffice headless saves it again into OUTDIR: its path, None when not saved."""
     office = shutil.which("soffice") or shutil.which("libreoffice")
-    if office is None:
-        return SKIP
     with tempfile.TemporaryDirectory() as profile:
         result = subprocess.run([office, f"-env:UserInstallation=file://{profile}", "--headless", "--norestore",
                                  "--convert-to", "xlsx:Calc MS Excel 2007 XML", "--outdir", outdir, book],
@@ -435,8 +438,22 @@ def office_probe(outdir, book, cells):
     saved = os.path.join(outdir, os.path.basename(book))
     if not os.path.exists(saved):
         print(result.stdout, result.stderr, "not saved:", book, file=sys.stderr)
-        return 1
-    return probe_formats(saved, cells, strict=False)
+        return None
+    return saved
+
+
+def office_probe(outdir, book, cells):
+    if not (shutil.which("soffice") or shutil.which("libreoffice")):
+        return SKIP
+    saved = office_resave(outdir, book)
+    return 1 if saved is None else probe_formats(saved, cells, strict=False)
+
+
+def office_formats(outdir, book):
+    if not (shutil.which("soffice") or shutil.which("libreoffice")):
+        return SKIP
+    saved = office_resave(outdir, book)
+    return 1 if saved is None else dump_formats(saved, strict=False)
 
 
 def office_convert(outdir, books):
@@ -594,6 +611,8 @@ def main(argv):
         return probe_formats(argv[2], argv[3:])
     if command == "office-probe" and len(argv) >= 4:
         return office_probe(argv[2], argv[3], argv[4:])
+    if command == "office-formats" and len(argv) == 4:
+        return office_formats(argv[2], argv[3])
     if command == "office":
         return office_convert(argv[2], argv[3:])
     if command == "shown" and len(argv) == 4:

@@ -50,6 +50,16 @@ constexpr const char* kStatements[] = {
     "P1:P3.入力規則.種類=文字列 P1.VALIDATION.OPERATOR=LE P1.VALIDATION.MIN=10",
     "5.HEIGHT=20 C.WIDTH=10 E:F.WIDTH=4 A8.NEWPAGE=TRUE E1.NEWPAGE=TRUE",
     "Q1=mail Q1.HYPERLINK=someone@example.com Q2=web Q2.HYPERLINK=\"https://example.com/café\"",
+    // What once came out other than asked: each is its own line of the tables below.
+    "Q3=moved Q3.HYPERLINK=https://old.example/ Q3.HYPERLINK=https://new.example/",
+    "R1.VALIDATION.KIND=WHOLE R1.VALIDATION.OPERATOR=LT R1.VALIDATION.MAX=100",
+    "R2.VALIDATION.KIND=DECIMAL R2.VALIDATION.OPERATOR=GE R2.VALIDATION.MIN=0.5 R2.VALIDATION.MAX=9",
+    "R3.VALIDATION.KIND=LIST R3.VALIDATION.LIST=\"=$B$1:$B$3\"",
+    "S1=half S1.FONT.SIZE=10.5 S2.FILL.GRADATION.KIND=CENTER S2.FILL.COLOR=GREEN",
+    "S3.FILL.PATTERN.NAME=darkGrid S3.FILL.PATTERN.COLOR=#FF0000 S4=none S4.FILL.COLOR=RED S4.FILL.COLOR=なし",
+    "S5=plain S5.FONT.COLOR=RED S5.FONT.COLOR=NONE S5.BORDER=thin S5.BORDER.COLOR=NONE",
+    "T.FORMAT=カンマ T2=1234 T3=\"=T2*2\" T4.FONT.SIZE=14 T4=5678 T5.FORMAT=カンマ T5=99 T6=text",
+    "U1=2024/01/01 U1.FORMAT=文字列 U1=0123 7.HEIGHT=0",
     "Other!A1:B2.BORDER=thick",
 };
 
@@ -71,7 +81,7 @@ constexpr Expect kExpected[] = {
     {"Formats!B1", "fill.type", "solid"},
     {"Formats!B1", "fill.fg", "FFFFFF00"},
     {"Formats!B2", "fill.type", "darkGrid"},
-    {"Formats!B2", "fill.fg", "FF0000ff"},
+    {"Formats!B2", "fill.fg", "FF0000FF"},
     {"Formats!B3", "fill.stops", "0.0=FFFF0000 1.0=FF00FF00"},
     {"Formats!B4", "fill.stops", "0.0=FFFFFFFF 1.0=FF4F81BD"},
     {"Formats!D1", "border.left", "thin/FFFF0000"},
@@ -103,18 +113,48 @@ constexpr Expect kExpected[] = {
     {"Formats", "autofilter", "A20:D30"},
     {"Formats", "validation", "K1:K5|list|None|\"赤,青,R&D <x> \"\"q\"\"\"|None"},
     {"Formats", "validation", "L1:L5|whole|None|1|10"},
-    {"Formats", "validation", "M1|date|greaterThanOrEqual|45292|0"},
+    {"Formats", "validation", "M1|date|greaterThanOrEqual|45292|None"},
     {"Formats", "validation", "N1|time|None|0.375000|0.750000"},
-    {"Formats", "validation", "O1|decimal|lessThan|2.500000|0.000000"},
-    {"Formats", "validation", "P1:P3|textLength|lessThanOrEqual|10|0"},
+    {"Formats", "validation", "O1|decimal|lessThan|2.500000|None"},
+    {"Formats", "validation", "P1:P3|textLength|lessThanOrEqual|10|None"},
+    {"Formats", "validation", "R1|whole|lessThan|100|None"},
+    {"Formats", "validation", "R2|decimal|greaterThanOrEqual|0.500000|None"},
+    {"Formats", "validation", "R3|list|None|$B$1:$B$3|None"},
     {"Formats", "row_height.5", "20.0"},
     {"Formats", "column_width.C", "10.625"},
     {"Formats", "column_width.E", "4.625"},
     {"Formats", "column_width.F", "4.625"},
-    {"Formats", "row_break", "8"},
-    {"Formats", "column_break", "5"},
+    {"Formats", "row_break", "7"},  // before row 8: the last row of the page before is 7
+    {"Formats", "column_break", "4"},
+    {"Formats", "row_hidden.7", "True"},
+    {"Formats!Q3", "hyperlink", "https://new.example/"},
+    {"Formats!S1", "font.size", "10.5"},
+    {"Formats!S2", "fill.stops", "0.0=FF008000 1.0=FF4F81BD"},
+    {"Formats!S3", "fill.fg", "FFFF0000"},
+    {"Formats!S4", "fill.type", "None"},
+    {"Formats!S5", "font.color", ""},
+    {"Formats!S5", "border.left", "thin/auto:True"},
+    // A column's format looks as the same format on the cell: numbers stay right, other formatting joins it.
+    {"Formats!T2", "number_format", "#,##0_ "},
+    {"Formats!T2", "align.horizontal", "None"},
+    {"Formats!T3", "number_format", "#,##0_ "},
+    {"Formats!T4", "number_format", "#,##0_ "},
+    {"Formats!T4", "font.size", "14.0"},
+    {"Formats!T4", "align.horizontal", "None"},
+    {"Formats!T5", "align.horizontal", "None"},
+    {"Formats!T6", "type", "s"},
+    {"Formats!U1", "type", "s"},
+    {"Formats!U1", "value", "0123"},
+    {"Formats!U1", "number_format", "@"},
     {"Other!A1", "border.left", "thick/auto:True"},
     {"Other!B2", "border.bottom", "thick/auto:True"},
+};
+
+// What the file must not hold.
+constexpr Expect kAbsent[] = {
+    {"Formats!Q3", "hyperlink", "https://old.example/"},
+    {"Formats!T2", "align.horizontal", "left"},
+    {"Formats!T4", "align.horizontal", "left"},
 };
 
 bool has(const Formats& formats, const Expect& e) {
@@ -144,6 +184,19 @@ TEST_F(SavedFormats, StatementsReachTheSavedFile) {
     ASSERT_EQ(result.status, 0);
     const Formats formats = parse_formats(result.output);
     for (const Expect& e : kExpected) EXPECT_TRUE(has(formats, e)) << e.where << " " << e.attribute << " " << e.value;
+    for (const Expect& e : kAbsent) EXPECT_FALSE(has(formats, e)) << e.where << " " << e.attribute << " " << e.value;
+
+    // LibreOffice keeps the auto filter only when the book names its range; numbers keep their alignment.
+    std::filesystem::create_directories(dir_ + "/resaved");
+    auto resave = test::office_formats(dir_ + "/resaved", path);
+    if (resave.status == 77) GTEST_SKIP() << "LibreOffice is not run here (missing, or a sanitizer build)";
+    ASSERT_EQ(resave.status, 0);
+    const Formats resaved = parse_formats(resave.output);
+    for (const Expect& e : {Expect{"Formats", "autofilter", "A20:D30"}, Expect{"Formats", "row_break", "7"},
+                            Expect{"Formats!T2", "number_format", "#,##0_ "}})
+        EXPECT_TRUE(has(resaved, e)) << "LibreOffice: " << e.where << " " << e.attribute << " " << e.value;
+    for (const char* cell : {"Formats!T2", "Formats!T4", "Formats!T5"})
+        EXPECT_FALSE(has(resaved, {cell, "align.horizontal", "left"})) << "LibreOffice: " << cell;
 }
 
 }  // namespace

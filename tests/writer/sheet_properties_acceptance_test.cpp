@@ -89,7 +89,7 @@ TEST_F(SavedSettings, EverySettingReadsBackAndPassesTheSchemas) {
         {"sheet2.header.center", "Page &P of &N|ＭＳ Ｐゴシック,太字|14|FF0000"},
         {"sheet2.header.right", "&D &T|ＭＳ Ｐゴシック,標準|11|000000"},
         {"sheet2.footer.left", "&F|ＭＳ Ｐゴシック,標準|11|000000"},
-        {"sheet2.footer.center", "RD <&Z>|ＭＳ Ｐゴシック,標準|11|000000"},
+        {"sheet2.footer.center", "R&&D <&Z>|ＭＳ Ｐゴシック,標準|11|000000"},
         {"sheet2.footer.right", "右|ＭＳ Ｐゴシック,標準|8|0000FF"},
 
         {"sheet3.title", "Top"}, {"sheet3.pane", "None 1.0 A2 bottomLeft frozen"},
@@ -175,6 +175,33 @@ TEST_F(SavedSettings, PrintedPagesFollowThePageSetup) {
     EXPECT_EQ(pdf["pages"], "1");
     EXPECT_EQ(page_value(pdf, 1, "size"), "729x1032");
     EXPECT_NE(page_value(pdf, 1, "text").find("item152"), std::string::npos);
+}
+
+// A break goes before the row it is set on; a row of height 0 is hidden; the
+// absolute title rows repeat; "&&" prints one ampersand; LETTER is letter paper.
+TEST_F(SavedSettings, BreaksTitlesAndPaperPrintAsAsked) {
+    auto book = new_book("breaks.xlsx");
+    std::string list = "SHEET=Report A1=\"Title Row\" A2=Units";
+    for (int r = 3; r <= 30; ++r) list += " A" + std::to_string(r) + "=item" + std::to_string(r);
+    put(book.get(), list + " A10.NEWPAGE=TRUE 5.HEIGHT=0 SHEET.PRINT_TITLE_ROW=$1:$2 PAPER.SIZE=LETTER "
+                           "SHEET.HEADER.CENTER=\"R&&D &[PAGE_NO]\"");
+    const std::string path = save(book.get());
+    expect_valid(path);
+
+    auto printed = test::office_to_pdf(dir_, path);
+    if (printed.status == 77) GTEST_SKIP() << "LibreOffice or poppler-utils is not available";
+    ASSERT_EQ(printed.status, 0);
+    auto pdf = test::key_values(printed.output);
+    ASSERT_EQ(pdf["pages"], "2");
+    const std::string first = page_value(pdf, 1, "text"), second = page_value(pdf, 2, "text");
+    EXPECT_EQ(page_value(pdf, 1, "size"), "612x792");
+    EXPECT_NE(first.find("item9"), std::string::npos) << first;
+    EXPECT_EQ(first.find("item10"), std::string::npos) << first;
+    EXPECT_EQ(first.find("item5"), std::string::npos) << first;
+    EXPECT_NE(first.find("R&D 1"), std::string::npos) << first;
+    EXPECT_NE(second.find("item10"), std::string::npos) << second;
+    EXPECT_NE(second.find("Units"), std::string::npos) << second;
+    EXPECT_NE(second.find("R&D 2"), std::string::npos) << second;
 }
 
 }  // namespace

@@ -196,10 +196,10 @@ constexpr FillCase kFillCases[] = {
      R"(<fill><patternFill patternType="solid"><fgColor rgb="FFFFFF00"/><bgColor indexed="64"/></patternFill></fill>)"},
     {"solid RGB colour", {.pattern = 1, .color = kSecond},
      R"(<fill><patternFill patternType="solid"><fgColor rgb="FFAABBCC"/><bgColor indexed="64"/></patternFill></fill>)"},
-    {"pattern colour only", {.pattern = 7, .pattern_color = 11},
-     R"(<fill><patternFill patternType="darkHorizontal"><fgColor rgb="FFff0000" /></patternFill></fill>)"},
-    {"pattern and fill colour", {.pattern = 18, .pattern_color = 36, .color = {25}},
-     R"(<fill><patternFill patternType="lightTrellis"><fgColor rgb="FFffccff" /><bgColor rgb="FF000080"/></patternFill></fill>)"},
+    {"pattern colour only", {.pattern = 7, .pattern_color = {11}},
+     R"(<fill><patternFill patternType="darkHorizontal"><fgColor rgb="FFFF0000" /></patternFill></fill>)"},
+    {"pattern and fill colour", {.pattern = 18, .pattern_color = kSecond, .color = {25}},
+     R"(<fill><patternFill patternType="lightTrellis"><fgColor rgb="FFAABBCC" /><bgColor rgb="FF000080"/></patternFill></fill>)"},
     {"gradient kind 1 variation 3",
      {.pattern = kPatternGradient, .color = kFirst, .gradient_kind = 1, .gradient_variation = 3, .second_color = kSecond},
      R"(<fill><gradientFill><stop position="0"><color rgb="FF112233" /></stop>)"
@@ -209,9 +209,9 @@ constexpr FillCase kFillCases[] = {
      {.pattern = kPatternGradient, .color = kFirst, .gradient_kind = 4, .gradient_variation = 4, .second_color = kSecond},
      R"(<fill><gradientFill type="path" left="1" right="1" top="1" bottom="1"><stop position="0"><color rgb="FF112233" /></stop>)"
      R"(<stop position="1"><color rgb="FFAABBCC" /></stop></gradientFill></fill>)"},
-    {"gradient colours come from the bytes, not the codes",
-     {.pattern = kPatternGradient, .color = {11, 1, 2, 3}, .gradient_kind = 1, .gradient_variation = 1, .second_color = {}},
-     R"(<fill><gradientFill><stop position="0"><color rgb="FF010203" /></stop>)"
+    {"gradient stops of palette codes",
+     {.pattern = kPatternGradient, .color = {23}, .gradient_kind = 1, .gradient_variation = 1, .second_color = {}},
+     R"(<fill><gradientFill><stop position="0"><color rgb="FF008000" /></stop>)"
      R"(<stop position="1"><color rgb="FF000000" /></stop></gradientFill></fill>)"},
 };
 
