@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "book/work_area.hpp"
+#include "platform/ascii.hpp"
 
 namespace tova::cli {
 
@@ -26,6 +27,11 @@ bool BookSession::report(int rc, const std::string& what) {
 }
 
 bool BookSession::open_new(const std::string& output) {
+    // The library would save a package under any name; a command names only what it can be opened as.
+    if (!ends_with_ignoring_case(output, ".xlsx") && !ends_with_ignoring_case(output, ".xlsm")) {
+        std::fprintf(stderr, "tova: %s: the output must end in .xlsx or .xlsm\n", output.c_str());
+        return false;
+    }
     const std::string list = "CHARSET=UTF8 BOOK=\"" + output + "\"";
     return !report(TOVA_open_book(book_, list.c_str()), output);
 }

@@ -179,9 +179,11 @@ int parse_options(XLS_BOOK& book, const char* list, int& charset, OpenOptions& o
 
 bool is_absolute(std::string_view path) { return !path.empty() && path.front() == '/'; }
 
-// Joins a relative name to the current directory; false when the result does not fit file_name.
-bool resolve_path(const std::string& name, bool bare, std::string& path) {
-    if (bare || is_absolute(name)) {
+// Joins a relative name to the current directory; false when the result does
+// not fit file_name. Memory files too: a package saved into memory under a
+// relative name waits under the joined name, and reopens by the name it was saved by.
+bool resolve_path(const std::string& name, std::string& path) {
+    if (is_absolute(name)) {
         path = name;
     } else {
         std::array<char, PATH_MAX> cwd{};
@@ -260,7 +262,7 @@ std::string xls_output_name(const OpenOptions& options, const std::string& path)
     const std::string& name = options.book_name;
     const bool package_name = ends_with_ignoring_case(name, ".xlsx") || ends_with_ignoring_case(name, ".xlsm");
     std::string output;
-    if (options.book_named && !options.template_name.empty() && package_name && resolve_path(name, false, output))
+    if (options.book_named && !options.template_name.empty() && package_name && resolve_path(name, output))
         return output;
     return path;
 }
@@ -293,6 +295,8 @@ int read_package(XLS_BOOK& book, const OpenOptions& options, const std::string& 
 }
 
 int open_into(XLS_BOOK& book, const char* list) {
+    // A record opened again without TOVA_free_book: the book it held goes first, its files with it.
+    release_book(book);
     WorkArea& area = create_work_area(book);
     mem::SpaceScope files(&area.memory);
     remove_stale_work_directories();
@@ -303,7 +307,7 @@ int open_into(XLS_BOOK& book, const char* list) {
 
     const std::string& source = options.template_name.empty() ? options.book_name : options.template_name;
     std::string path;
-    if (!resolve_path(source, options.read_memory, path)) return fail(book, kBadArgument, Msg::FileNameTooLong);
+    if (!resolve_path(source, path)) return fail(book, kBadArgument, Msg::FileNameTooLong);
     if (options.mode < 0) options.mode = kModeCreate;
 
     initialise_book(book, kFileTypeXlsx);

@@ -48,13 +48,16 @@ void write_image_defaults(XmlOut& out, const PackageListing& listing) {
     if (listing.thumbnail && !listed(kJpeg)) write_default(out, "jpeg", "image/jpeg");
 }
 
-void write_fixed_types(XmlOut& out) {
+void write_fixed_types(XmlOut& out, bool macro_enabled) {
     write_override(out, "/xl/theme/theme1.xml", "application/vnd.openxmlformats-officedocument.theme+xml");
     write_override(out, "/xl/styles.xml", kSpreadsheetMl, "styles+xml");
     write_default(out, "bin", "application/vnd.openxmlformats-officedocument.spreadsheetml.printerSettings");
     write_default(out, "rels", "application/vnd.openxmlformats-package.relationships+xml");
     write_default(out, "xml", "application/xml");
-    write_override(out, "/xl/workbook.xml", kSpreadsheetMl, "sheet.main+xml");
+    if (macro_enabled)
+        write_override(out, "/xl/workbook.xml", "application/vnd.ms-excel.sheet.macroEnabled.main+xml");
+    else
+        write_override(out, "/xl/workbook.xml", kSpreadsheetMl, "sheet.main+xml");
     write_override(out, "/docProps/app.xml", "application/vnd.openxmlformats-officedocument.extended-properties+xml");
 }
 
@@ -84,7 +87,7 @@ void write_drawing_and_sheet_types(XmlOut& out, const Plan& plan) {
 void write_content_types_part(XmlOut& out, const model::Workbook&, const Plan& plan) {
     out.raw(kXmlDeclaration).raw("<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">");
     write_image_defaults(out, plan.listing);
-    write_fixed_types(out);
+    write_fixed_types(out, plan.settings.macro_enabled);
     write_sheet_object_types(out, plan.listing);
     write_drawing_and_sheet_types(out, plan);
     write_override(out, "/xl/sharedStrings.xml", kSpreadsheetMl, "sharedStrings+xml");

@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "kernel/flags.hpp"
+#include "platform/ascii.hpp"
 #include "writer/sheet_reference.hpp"
 #include "writer/string_table.hpp"
 #include "writer/style_codes.hpp"
@@ -189,7 +190,8 @@ SaveSettings save_settings(const XLS_BOOK& book, std::time_t now) {
     settings.final = flag_on(book, XLS_FLAG_FINAL);
     settings.backup = flag_on(book, XLS_FLAG_BACKUP);
     settings.recalculate = flag_on(book, XLS_FLAG_RECALC);
-    settings.macro_enabled = flag_on(book, XLS_FLAG_MACRO_ENABLED);
+    // A package under an .xlsm name must be a macro-enabled one, or the application refuses to open it.
+    settings.macro_enabled = flag_on(book, XLS_FLAG_MACRO_ENABLED) || ends_with_ignoring_case(book.file_name, ".xlsm");
     settings.template_mode = flag_on(book, XLS_FLAG_TEMPLATE_MODE);
     settings.strings_streamed = flag_on(book, XLS_FLAG_STRINGS_STREAMED);
     settings.descending_sheets = flag_on(book, XLS_FLAG_DESCENDING_SHEETS);

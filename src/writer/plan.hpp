@@ -26,7 +26,7 @@ struct SaveSettings {
     bool final = false;              // marked as final: carries docProps/custom.xml
     bool backup = false;             // the application keeps a backup copy
     bool recalculate = false;        // the file asks for the current calculation engine
-    bool macro_enabled = false;      // sheets carry their code names
+    bool macro_enabled = false;      // a macro-enabled workbook (read as one, or saved under an .xlsm name)
     bool template_mode = false;      // cells take their formats from a template's columns
     bool strings_streamed = false;   // strings past the in-memory ones are in the strings file
     bool descending_sheets = false;  // the package holds the sheets last first

@@ -8,6 +8,7 @@
 #include <cctype>
 #include <climits>
 #include <cstring>
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -17,6 +18,7 @@
 #include "platform/encoding.hpp"
 #include "platform/platform_fixture.hpp"
 #include "platform/qfs.hpp"
+#include "tova_api.h"
 
 namespace tova {
 namespace {
@@ -115,6 +117,20 @@ TEST_F(TempPath, EachBookHasItsOwnDirectory) {
     std::string again;
     ASSERT_EQ(tob_tempfile_path(*first, kTempDirectory, again), 0);
     EXPECT_EQ(again, a);
+}
+
+// A record opened again without TOVA_free_book gives up the book it held, and that book's directory.
+TEST_F(TempPath, OpeningARecordAgainRemovesItsBooksDirectory) {
+    BookPtr book = test::make_zeroed_book();
+    ASSERT_EQ(TOVA_open_book(book.get(), "BOOK=first.xlsx"), 0);
+    std::string first;
+    ASSERT_EQ(tob_tempfile_path(*book, kTempDirectory, first), 0);
+    ASSERT_TRUE(std::filesystem::is_directory(first));
+    ASSERT_EQ(TOVA_open_book(book.get(), "BOOK=second.xlsx"), 0);
+    EXPECT_FALSE(std::filesystem::exists(first));
+    std::string second;
+    ASSERT_EQ(tob_tempfile_path(*book, kTempDirectory, second), 0);
+    EXPECT_NE(second, first);
 }
 
 TEST_F(TempPath, LongNamesAreCutToFit) {

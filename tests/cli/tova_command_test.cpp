@@ -63,6 +63,23 @@ TEST_F(TovaCommand, RunNamesTheFailingLineAndSavesNothing) {
     EXPECT_FALSE(exists("report.xlsx"));
 }
 
+TEST_F(TovaCommand, OutputsAreWorkbookNames) {
+    write("report.txt", "A1=1\n");
+    for (const char* output : {"x.csv", "x", "x.xlsx.bak"}) {
+        test::CommandResult run = tova(std::string("run report.txt -o ") + output);
+        EXPECT_EQ(run.status, 1) << output;
+        EXPECT_EQ(run.output, std::string("tova: ") + output + ": the output must end in .xlsx or .xlsm\n");
+        EXPECT_FALSE(exists(output)) << output;
+    }
+    EXPECT_EQ(tova("new -o x.csv A1=1").status, 1);
+    EXPECT_FALSE(exists("x.csv"));
+    for (const char* output : {"macro.xlsm", "upper.XLSX"}) {
+        test::CommandResult run = tova(std::string("run report.txt -o ") + output);
+        EXPECT_EQ(run.status, 0) << output << ": " << run.output;
+        EXPECT_TRUE(exists(output)) << output;
+    }
+}
+
 TEST_F(TovaCommand, CheckNamesEveryFailingLineAndWritesNothing) {
     write("draft.txt", "A1=1\nA0=2\nA3=\"two\nlines\"\nA5.FONT.COLOR=REDD\nA6=\"=SUM(A1\"\n");
     test::CommandResult check = tova("check draft.txt");

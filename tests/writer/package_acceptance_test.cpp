@@ -8,6 +8,7 @@
 #include <string>
 
 #include "kernel/flags.hpp"
+#include "support/package_parts.hpp"
 #include "support/readers.hpp"
 #include "support/saved_books.hpp"
 #include "book/work_area.hpp"
@@ -130,6 +131,24 @@ TEST_F(SavedBook, NewBookWithoutSheetsGetsThree) {
     if (sheets.empty()) GTEST_SKIP() << "openpyxl is not available";
     ASSERT_EQ(sheets.size(), 3u);
     EXPECT_EQ(sheets[2].title, "Sheet3");
+}
+
+// The application opens a package under an .xlsm name only when its workbook part is a macro-enabled one.
+TEST_F(SavedBook, XlsmNameMakesAMacroEnabledWorkbook) {
+    for (const char* name : {"macro.xlsm", "plain.xlsx"}) {
+        auto book = new_book(name);
+        put(book.get(), "SHEET=Data A1=1");
+        const std::string path = save(book.get());
+        expect_valid(path);
+        const std::string types = test::package_parts(path)["[Content_Types].xml"];
+        const bool macro = std::string(name).ends_with(".xlsm");
+        EXPECT_EQ(types.find("<Override PartName=\"/xl/workbook.xml\" "
+                             "ContentType=\"application/vnd.ms-excel.sheet.macroEnabled.main+xml\"/>") != std::string::npos,
+                  macro) << name << ": " << types;
+        EXPECT_EQ(types.find("spreadsheetml.sheet.main+xml") != std::string::npos, !macro) << name;
+        auto sheets = read_back(path);
+        if (!sheets.empty()) EXPECT_EQ(sheets[0].by_ref["A1"].value, "1") << name;
+    }
 }
 
 TEST_F(SavedBook, StreamedRowsAndStringsAreAllThere) {
@@ -270,6 +289,11 @@ TEST_F(SavedBook, MemoryArchiveStaysForTheCaller) {
     ASSERT_NE(package, nullptr);
     EXPECT_GT(package->size, 100u);
     EXPECT_EQ(std::string(package->data.data(), 2), "PK");
+    // Reopened by the name it was saved by: found (read, or refused as a package the
+    // library cannot read yet), never missing.
+    auto reopened = test::make_zeroed_book();
+    const int rc = TOVA_open_book(reopened.get(), "BOOK=in_memory.xlsx MODE=READ READ_MEMORY=TRUE");
+    EXPECT_TRUE(rc == 0 || rc == -4) << rc << ": " << test::utf8_of_sjis(reopened->log.error_info);
     mem::mfreeall();
 }
 
