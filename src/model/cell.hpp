@@ -20,6 +20,8 @@ enum CellKind : uint8_t {
     kSharedString = 41,
     kFormula = 50,
     kFormulaResult = 51,   // formula with a stored result
+    kBoolean = 60,         // TRUE or FALSE read from a package
+    kError = 61,           // an error value read from a package (#N/A, #DIV/0!, ...): its text
     kEmpty = 0xFF,
 };
 

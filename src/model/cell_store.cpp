@@ -134,6 +134,16 @@ int store_value(Cell& cell, const Value& value) {
             cell.kind = kSharedString;
             cell.value.string_index = value.string_index;
             return 0;
+        case kBoolean:
+            cell.clear_value();
+            cell.kind = kBoolean;
+            cell.value.integer = value.integer != 0 ? 1 : 0;
+            return 0;
+        case kError:
+            cell.clear_value();
+            cell.kind = kError;
+            cell.texts.assign({value.text});
+            return 0;
         case kFormula:
         case kFormulaResult: {
             CellTexts texts;
@@ -162,7 +172,8 @@ std::string cell_value_text(const Cell& cell) {
         auto [end, ec] = std::to_chars(digits, digits + sizeof digits, cell.value.integer);
         return std::string(digits, end);
     }
-    if (cell.kind == kLiteralText || holds_formula(cell.kind)) return std::string(cell.text());
+    if (cell.kind == kLiteralText || cell.kind == kError || holds_formula(cell.kind)) return std::string(cell.text());
+    if (cell.kind == kBoolean) return cell.value.integer != 0 ? "TRUE" : "FALSE";
     return {};
 }
 

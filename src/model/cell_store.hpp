@@ -38,9 +38,9 @@ int32_t value_columns(const Row& row);
 // A typed value on its way into a cell; each kind reads the fields it needs.
 struct Value {
     uint8_t kind = kEmpty;
-    std::string_view text;    // literal text (kind 0), formula (50, 51)
+    std::string_view text;    // literal text (kind 0), formula (50, 51), error value (61)
     std::string_view result;  // stored result (51)
-    int64_t integer = 0;      // kind 11
+    int64_t integer = 0;      // kind 11; kind 60: 1 for TRUE, 0 for FALSE
     double real = 0.0;        // kinds 12, 13 (13 already divided by 100)
     DateTime date;            // kinds 20, 21, 23, 24 (a year below 1900: no date part)
     int32_t string_index = 0; // kind 41
@@ -56,7 +56,8 @@ std::string shortest_text(double number);
 
 // The text a cell's value is written with: the integer, the number (dates and
 // times as serial days; the text a file gave it when it was kept), the
-// literal text, the formula; empty for the other kinds.
+// literal text, the formula, TRUE or FALSE, the error value; empty for the
+// other kinds.
 std::string cell_value_text(const Cell& cell);
 
 // Adds a string to the shared string table (to its streaming file once

@@ -21,7 +21,7 @@ uint32_t get_le(const unsigned char* p, int bytes) {
 // What the number field of an entry holds for a cell.
 int32_t number_field(const Cell& cell) {
     switch (cell.kind) {
-        case kInteger: return static_cast<int32_t>(static_cast<uint32_t>(cell.value.integer));
+        case kInteger: case kBoolean: return static_cast<int32_t>(static_cast<uint32_t>(cell.value.integer));
         case kSharedString: return cell.value.string_index;
         default: break;
     }
@@ -39,13 +39,13 @@ std::string_view printed(Number value, char (&digits)[32]) {
 }
 
 // The text of an entry: the value text (as a file gave it, when it was kept),
-// the time of day of a date and time, the formula.
+// the time of day of a date and time, the formula, the error value.
 std::string_view streamed_text(const Cell& cell, int32_t number, char (&digits)[32]) {
     switch (cell.kind) {
         case kInteger: return cell.text().empty() ? printed(cell.value.integer, digits) : cell.text();
         case kDecimal: case kPercent: return cell.text().empty() ? printed(cell.value.number, digits) : cell.text();
         case kDateTime: case kTime: case kTimeSeconds: return printed(cell.value.number - number, digits);
-        case kLiteralText: case kFormula: case kFormulaResult: return cell.text();
+        case kLiteralText: case kFormula: case kFormulaResult: case kError: return cell.text();
         default: return {};
     }
 }

@@ -8,6 +8,7 @@
 
 #include "model/cell.hpp"
 #include "model/format_runs.hpp"
+#include "model/package_sheet.hpp"
 #include "model/styles.hpp"
 #include "model/temp_file.hpp"
 #include "tova_api.h"
@@ -138,6 +139,7 @@ struct Sheet {
 
     TempFile rows_file;
     SheetProperties properties;
+    PackageSheet package;  // what a sheet read from a package keeps for writing it back
 
     int32_t rows_in_use() const { return static_cast<int32_t>(rows.size()); }
 };

@@ -63,6 +63,10 @@ struct Workbook {
     std::vector<Validation> validations;
     std::vector<DrawingObject> drawings;
     std::string write_password;  // BOOK.WRITE_PASSWORD, empty for none
+    bool date1904 = false;       // serials count days from 1904-01-01 (a package's workbookPr)
+    // The members of the package the book was read from, in archive order;
+    // those not regenerated on saving wait in memory files of the same names.
+    std::vector<std::string> package_members;
 };
 
 }  // namespace tova::model

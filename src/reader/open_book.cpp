@@ -227,9 +227,9 @@ constexpr ResultRule kXlsReadResults[] = {
 constexpr ResultRule kPackageReadResults[] = {
     {kCannotOpen, kCannotOpen, Msg::ExcelFileOpen},
     {kReadFailed, kCannotOpen, Msg::ExcelFileOpen},
-    {kUnsupportedFile, kUnsupportedFile, Msg::UnsupportedFile},
+    {kUnsupportedFile, kUnsupportedFile, Msg::UnsupportedFile, true},
     {kNoMemory, kNoMemory, Msg::OutOfMemory},
-    {kAnyOtherResult, kFailed, Msg::InternalError},
+    {kAnyOtherResult, kFailed, Msg::InternalError, true},
 };
 
 // A failed reading releases the book; the code and message of the failure,

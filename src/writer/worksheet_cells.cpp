@@ -17,9 +17,9 @@ using model::StreamedCell;
 struct CellView {
     uint8_t kind = model::kEmpty;
     int32_t style = 0;
-    int64_t integer = 0;          // kInteger; the index of kSharedString
+    int64_t integer = 0;          // kInteger; the index of kSharedString; kBoolean's 1 or 0
     double number = 0.0;          // decimals, percentages, dates and times
-    std::string_view text;        // literal text, formula, or a number's text as it is (empty: write the value)
+    std::string_view text;        // literal text, formula, error value, or a number's text as it is (empty: write the value)
     std::string_view result;      // stored result (kind 51)
     std::string_view attributes;  // extra attributes of a formula cell
 };
@@ -59,6 +59,12 @@ public:
                 return true;
             case model::kLiteralText:
                 write_inline_string(cell.text);
+                return true;
+            case model::kBoolean:
+                out_.raw(" t=\"b\"><v>").number(cell.integer != 0 ? 1 : 0).raw("</v></c>");
+                return true;
+            case model::kError:
+                out_.raw(" t=\"e\"><v>").escaped(cell.text, enc::XML_ESCAPE_KEEP_NL).raw("</v></c>");
                 return true;
             case model::kFormula:
             case model::kFormulaResult:
@@ -125,7 +131,7 @@ CellView view_of(const Cell& cell) {
     view.kind = cell.kind;
     view.style = cell.style;
     view.text = cell.text();
-    if (cell.kind == model::kInteger) view.integer = cell.value.integer;
+    if (cell.kind == model::kInteger || cell.kind == model::kBoolean) view.integer = cell.value.integer;
     else if (cell.kind == model::kSharedString) view.integer = cell.value.string_index;
     else if (model::holds_number(cell.kind)) view.number = cell.value.number;
     if (model::holds_formula(cell.kind)) {
@@ -145,7 +151,7 @@ CellView view_of(const StreamedCell& cell) {
         case model::kDateTime: case model::kTime: case model::kTimeSeconds:
             view.number = model::streamed_serial(cell);
             break;
-        case model::kSharedString: view.integer = cell.number; break;
+        case model::kSharedString: case model::kBoolean: view.integer = cell.number; break;
         default: view.text = cell.text; break;
     }
     return view;

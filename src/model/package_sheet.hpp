@@ -1,0 +1,43 @@
+// What a sheet read from a package keeps of its part so that saving the book
+// back into that package writes the sheet as it was, changing only what the
+// book changed: the worksheet XML the model does not hold, kept verbatim.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tova::model {
+
+struct PackageSheet {
+    std::string part_name;         // "xl/worksheets/sheet1.xml"; empty for a sheet not read from a package
+    std::string relationship_id;   // the workbook's r:id for the part
+    bool is_worksheet = true;      // false for a chart or dialog sheet: no cells; its part stays as it is
+    std::string start_tag;         // the whole <worksheet ...> start tag with its namespaces
+    std::string properties;        // <sheetPr>...</sheetPr> verbatim, or empty
+    std::string views;             // <sheetViews>...</sheetViews> verbatim
+    std::string format_properties; // <sheetFormatPr .../> verbatim
+    std::string columns;           // <cols>...</cols> verbatim
+    std::string tail;              // everything after </sheetData> up to </worksheet>, mergeCells among it
+
+    // Attributes of <row> start tags that the row record does not hold (its
+    // style, outline level, descent, ...), kept for the rows that had any. The
+    // texts are kept once each: rows mostly repeat a handful of them.
+    struct RowTag {
+        int32_t row;    // zero-based
+        int32_t text;   // index into row_tag_texts
+    };
+    std::vector<RowTag> row_tags;  // ascending rows
+    std::vector<std::string> row_tag_texts;
+
+    // The extra attributes of the row's start tag (with their leading space), or empty.
+    std::string_view row_tag(int32_t row) const {
+        auto it = std::lower_bound(row_tags.begin(), row_tags.end(), row,
+                                   [](const RowTag& tag, int32_t wanted) { return tag.row < wanted; });
+        return it != row_tags.end() && it->row == row ? std::string_view(row_tag_texts[it->text]) : std::string_view();
+    }
+};
+
+}  // namespace tova::model

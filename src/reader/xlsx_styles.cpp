@@ -1,0 +1,292 @@
+// The styles part: number formats, fonts, fills, borders and cell formats,
+// read into the style registry so that a cell's s attribute is its style.
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
+#include "model/display_codes.hpp"
+#include "model/number_format_kind.hpp"
+#include "model/cell_display_code.hpp"
+#include "platform/encoding.hpp"
+#include "property/vocab.hpp"
+#include "reader/xlsx_parts.hpp"
+#include "reader/xlsx_values.hpp"
+
+namespace tova::reader {
+namespace {
+
+using model::XLS_BORDER;
+using model::XLS_FILL;
+using model::XLS_FONT;
+using model::XLS_XF;
+
+// The elements whose meaning depends on where they stand.
+enum class Place : uint8_t { Other, NumFmts, Fonts, Font, Fills, Fill, Borders, Border, BorderSide, CellXfs, Xf };
+
+uint32_t attribute_count(std::string_view attributes, std::string_view name, uint32_t limit) {
+    std::string_view value;
+    uint64_t count = 0;
+    if (!find_attribute(attributes, name, value) || !parse_count(value, limit, count)) return 0;
+    return static_cast<uint32_t>(count);
+}
+
+// An ARGB colour ("FF112233"); a theme or indexed colour stays automatic.
+model::ColorRef color_of(std::string_view attributes) {
+    std::string_view rgb;
+    if (!find_attribute(attributes, "rgb", rgb) || (rgb.size() != 8 && rgb.size() != 6)) return {};
+    rgb = rgb.substr(rgb.size() - 6);
+    uint8_t bytes[3];
+    for (int i = 0; i < 3; ++i) {
+        unsigned value = 0;
+        auto [end, ec] = std::from_chars(rgb.data() + 2 * i, rgb.data() + 2 * i + 2, value, 16);
+        if (ec != std::errc() || end != rgb.data() + 2 * i + 2) return {};
+        bytes[i] = static_cast<uint8_t>(value);
+    }
+    return model::rgb(bytes[0], bytes[1], bytes[2]);
+}
+
+uint8_t vocabulary_code(vocab::Vocab id, std::string_view english) {
+    if (english.empty()) return 0;
+    const vocab::VocabWord* word = vocab::find_word(id, english);
+    return word != nullptr ? static_cast<uint8_t>(word->code) : 0;
+}
+
+uint8_t alignment_of(std::string_view attributes) {
+    static constexpr std::pair<std::string_view, uint8_t> kHorizontal[] = {{"left", 1}, {"center", 2}, {"right", 3}};
+    static constexpr std::pair<std::string_view, uint8_t> kVertical[] = {{"top", 1}, {"center", 2}, {"bottom", 3}};
+    std::string_view value;
+    uint8_t alignment = 0;
+    if (find_attribute(attributes, "horizontal", value))
+        for (const auto& [word, code] : kHorizontal)
+            if (value == word) alignment = code;
+    if (find_attribute(attributes, "vertical", value))
+        for (const auto& [word, code] : kVertical)
+            if (value == word) alignment = static_cast<uint8_t>(alignment + code * 10);
+    return alignment;
+}
+
+class StylesReader {
+public:
+    StylesReader(model::StyleRegistry& styles, std::vector<model::ValueKind>& kinds, XLS_LOG& log)
+        : styles_(styles), kinds_(kinds), log_(log) {}
+
+    int read(XmlScanner& scanner) {
+        styles_ = model::StyleRegistry{};
+        kinds_.clear();
+        places_.assign(1, Place::Other);
+        for (XmlToken token; (token = scanner.next()) != XmlToken::Finish;) {
+            if (token == XmlToken::Error) return scanner.error();
+            if (token == XmlToken::Start) {
+                Place place = start(local_name(scanner.name()), scanner.attributes());
+                places_.push_back(place);
+            } else if (token == XmlToken::End) {
+                if (int rc = end(places_.back())) return rc;
+                if (places_.size() > 1) places_.pop_back();
+            }
+        }
+        return 0;
+    }
+
+private:
+    Place start(std::string_view name, std::string_view attributes) {
+        const Place parent = places_.back();
+        switch (parent) {
+            case Place::Other:
+                if (name == "numFmts") return Place::NumFmts;
+                if (name == "fonts") return Place::Fonts;
+                if (name == "fills") return Place::Fills;
+                if (name == "borders") return Place::Borders;
+                if (name == "cellXfs") return Place::CellXfs;
+                return Place::Other;
+            case Place::NumFmts:
+                if (name == "numFmt") number_format(attributes);
+                return Place::Other;
+            case Place::Fonts:
+                font_ = XLS_FONT{};
+                return name == "font" ? Place::Font : Place::Other;
+            case Place::Font:
+                font_property(name, attributes);
+                return Place::Other;
+            case Place::Fills:
+                fill_ = XLS_FILL{};
+                return name == "fill" ? Place::Fill : Place::Other;
+            case Place::Fill:
+                fill_property(name, attributes);
+                return Place::Fill;  // patternFill's colours lie one level down
+            case Place::Borders:
+                border_ = XLS_BORDER{};
+                if (name == "border") {
+                    std::string_view value;
+                    if (find_attribute(attributes, "diagonalUp", value) && is_true(value)) diagonal_up_ = true;
+                    if (find_attribute(attributes, "diagonalDown", value) && is_true(value)) diagonal_down_ = true;
+                    return Place::Border;
+                }
+                return Place::Other;
+            case Place::Border:
+                border_side(name, attributes);
+                return Place::BorderSide;
+            case Place::BorderSide:
+                if (name == "color" && border_.color.code == 0) border_.color = color_of(attributes);
+                return Place::Other;
+            case Place::CellXfs:
+                if (name != "xf") return Place::Other;
+                xf_ = cell_format(attributes);
+                return Place::Xf;
+            case Place::Xf:
+                xf_property(name, attributes);
+                return Place::Other;
+        }
+        return Place::Other;
+    }
+
+    int end(Place place) {
+        switch (place) {
+            case Place::Font:
+                return model::tob_set_font(styles_, font_, log_) < 0 ? log_.error_code : 0;
+            case Place::Fill:
+                if (places_.size() >= 2 && places_[places_.size() - 2] == Place::Fills) model::add_fill(styles_, fill_);
+                return 0;
+            case Place::Border:
+                // Border 0 is the registry's "no border"; the part's first border stands for it.
+                if (borders_seen_++ > 0) {
+                    if (diagonal_up_) border_.diagonal_up = border_.diagonal_up ? border_.diagonal_up : 1;
+                    if (diagonal_down_) border_.diagonal_down = border_.diagonal_down ? border_.diagonal_down : 1;
+                    model::add_border(styles_, border_);
+                }
+                diagonal_up_ = diagonal_down_ = false;
+                return 0;
+            case Place::Xf:
+                return add_cell_format();
+            default:
+                return 0;
+        }
+    }
+
+    void number_format(std::string_view attributes) {
+        std::string_view id_text, code_text;
+        uint64_t id = 0;
+        if (!find_attribute(attributes, "numFmtId", id_text) || !parse_count(id_text, 0xFFFF, id)) return;
+        if (!find_attribute(attributes, "formatCode", code_text)) return;
+        if (styles_.numfmts.size() >= static_cast<size_t>(model::TOB_MAX_NUMFORMAT)) return;
+        const std::string code = decoded(code_text);
+        model::XLS_NUMFMT entry{};
+        entry.id = static_cast<uint16_t>(id);
+        entry.kind = static_cast<uint16_t>(model::classify_number_format(code, enc::kUtf8));
+        if (!entry.text.assign(code)) return;
+        styles_.numfmts.push_back(entry);
+    }
+
+    void font_property(std::string_view name, std::string_view attributes) {
+        std::string_view value;
+        bool has_value = find_attribute(attributes, "val", value);
+        if (name == "b" && (!has_value || is_true(value))) font_.style |= model::kBold;
+        else if (name == "i" && (!has_value || is_true(value))) font_.style |= model::kItalic;
+        else if (name == "u" && (!has_value || value != "none")) font_.style |= model::kUnderline;
+        else if (name == "sz" && has_value) {
+            double size = 0;
+            if (parse_real(value, size)) font_.size = static_cast<uint16_t>(std::clamp(std::lround(size), 1L, 409L));
+        } else if (name == "color") {
+            font_.color = color_of(attributes);
+        } else if (name == "name" && has_value) {
+            if (font_.name.assign(decoded(value))) font_.code = model::kOwnFontName;
+        }
+    }
+
+    void fill_property(std::string_view name, std::string_view attributes) {
+        std::string_view value;
+        if (name == "patternFill") {
+            if (find_attribute(attributes, "patternType", value))
+                fill_.pattern = vocabulary_code(vocab::Vocab::FillPattern, value);
+        } else if (name == "gradientFill") {
+            fill_.pattern = model::kPatternGradient;
+        } else if (name == "fgColor") {
+            fill_.color = color_of(attributes);
+        }
+    }
+
+    void border_side(std::string_view name, std::string_view attributes) {
+        std::string_view style;
+        uint8_t code = find_attribute(attributes, "style", style) ? vocabulary_code(vocab::Vocab::BorderStyle, style) : 0;
+        if (name == "left" || name == "start") border_.left = code;
+        else if (name == "right" || name == "end") border_.right = code;
+        else if (name == "top") border_.top = code;
+        else if (name == "bottom") border_.bottom = code;
+        else if (name == "diagonal") {
+            if (diagonal_up_) border_.diagonal_up = code;
+            if (diagonal_down_) border_.diagonal_down = code;
+        }
+    }
+
+    XLS_XF cell_format(std::string_view attributes) {
+        XLS_XF xf{};
+        number_format_id_ = attribute_count(attributes, "numFmtId", 0xFFFF);
+        const auto& numfmts = styles_.numfmts;
+        auto custom = std::find_if(numfmts.begin(), numfmts.end(),
+                                   [&](const model::XLS_NUMFMT& f) { return f.id == number_format_id_; });
+        if (custom != numfmts.end()) {
+            xf.numfmt_kind = model::kNumFmtTableIndex;
+            xf.numfmt = static_cast<int32_t>(custom - numfmts.begin()) + 1;
+            number_format_code_ = custom->kind;
+        } else {
+            xf.numfmt = static_cast<int32_t>(number_format_id_);
+            number_format_code_ = model::display::kNone;
+        }
+        uint32_t font = attribute_count(attributes, "fontId", UINT32_MAX);
+        uint32_t fill = attribute_count(attributes, "fillId", UINT32_MAX);
+        uint32_t border = attribute_count(attributes, "borderId", UINT32_MAX);
+        xf.font = font < static_cast<uint32_t>(styles_.fonts.size()) ? static_cast<int32_t>(font) : 0;
+        xf.fill = fill < static_cast<uint32_t>(styles_.fills.size()) ? static_cast<int32_t>(fill) : 0;
+        xf.border = border <= static_cast<uint32_t>(styles_.borders.size()) ? static_cast<int32_t>(border) : 0;
+        xf.style_id = static_cast<int32_t>(attribute_count(attributes, "xfId", 0xFFFF));
+        return xf;
+    }
+
+    void xf_property(std::string_view name, std::string_view attributes) {
+        std::string_view value;
+        if (name == "alignment") {
+            xf_.alignment = alignment_of(attributes);
+            if (find_attribute(attributes, "wrapText", value) && is_true(value)) xf_.text_control |= model::kWrapText;
+            if (find_attribute(attributes, "shrinkToFit", value) && is_true(value)) xf_.text_control |= model::kShrinkToFit;
+            uint32_t rotation = attribute_count(attributes, "textRotation", 255);
+            if (rotation == 255) xf_.text_control |= model::kVerticalText;
+            else xf_.rotation = static_cast<int32_t>(rotation);
+            xf_.indent = static_cast<int32_t>(attribute_count(attributes, "indent", 250));
+        } else if (name == "protection") {
+            if (find_attribute(attributes, "locked", value) && !is_true(value)) xf_.unlocked = 1;
+        }
+    }
+
+    // The part's first cell format is what a cell without s has; the others
+    // are the registry's entries 1, 2, ..., the indexes cells refer to.
+    int add_cell_format() {
+        kinds_.push_back(model::value_kind_of_format(static_cast<int32_t>(number_format_id_), number_format_code_));
+        if (kinds_.size() == 1) {
+            styles_.default_xf = xf_;
+            return 0;
+        }
+        return model::tob_set_xf(styles_, xf_, log_) < 0 ? log_.error_code : 0;
+    }
+
+    model::StyleRegistry& styles_;
+    std::vector<model::ValueKind>& kinds_;
+    XLS_LOG& log_;
+    std::vector<Place> places_;
+    XLS_FONT font_{};
+    XLS_FILL fill_{};
+    XLS_BORDER border_{};
+    bool diagonal_up_ = false;
+    bool diagonal_down_ = false;
+    int borders_seen_ = 0;
+    XLS_XF xf_{};
+    uint32_t number_format_id_ = 0;
+    int number_format_code_ = 0;
+};
+
+}  // namespace
+
+int read_styles(XmlScanner& scanner, model::StyleRegistry& styles, std::vector<model::ValueKind>& value_kinds,
+                XLS_LOG& log) {
+    return StylesReader(styles, value_kinds, log).read(scanner);
+}
+
+}  // namespace tova::reader

@@ -1,0 +1,490 @@
+// A worksheet part, scanned in pieces as it inflates: rows, columns, merges,
+// cells by kind and formulas into the model, and the XML the model does not
+// hold kept verbatim for writing the sheet back.
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <unordered_map>
+
+#include "kernel/codes.hpp"
+#include "kernel/failure.hpp"
+#include "model/cell_store.hpp"
+#include "model/serial_date.hpp"
+#include "platform/ascii.hpp"
+#include "platform/encoding.hpp"
+#include "reader/xlsx_parts.hpp"
+#include "reader/xlsx_values.hpp"
+
+namespace tova::reader {
+namespace {
+
+using model::ValueKind;
+
+// What one sheet may keep verbatim, all fragments together.
+constexpr size_t kMaxKeptBytes = size_t{256} << 20;
+constexpr double kMaxRowHeight = 409.5;  // points
+constexpr double kMaxColumnWidth = 255.0;  // characters
+
+enum class CellType : uint8_t { Number, SharedString, InlineString, FormulaString, Boolean, Error, Date };
+
+CellType cell_type_of(std::string_view t) {
+    static constexpr std::pair<std::string_view, CellType> kTypes[] = {
+        {"s", CellType::SharedString}, {"inlineStr", CellType::InlineString}, {"str", CellType::FormulaString},
+        {"b", CellType::Boolean},      {"e", CellType::Error},                {"d", CellType::Date},
+    };
+    for (const auto& [word, type] : kTypes)
+        if (t == word) return type;
+    return CellType::Number;
+}
+
+// A number written as a whole decimal that a 64-bit integer holds.
+bool integer_text(std::string_view text, int64_t& value) {
+    std::string_view digits = text;
+    if (!digits.empty() && digits.front() == '-') digits.remove_prefix(1);
+    if (digits.empty() || digits.size() > 18 || digits.find_first_not_of("0123456789") != std::string_view::npos)
+        return false;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return ec == std::errc() && end == text.data() + text.size();
+}
+
+// "2021-03-04", "2021-03-04T05:06:07", with an optional fraction and zone.
+bool iso_date_time(std::string_view text, model::DateTime& out, bool& has_time) {
+    auto number = [&](size_t at, size_t width, int32_t& value) {
+        if (at + width > text.size()) return false;
+        auto [end, ec] = std::from_chars(text.data() + at, text.data() + at + width, value);
+        return ec == std::errc() && end == text.data() + at + width;
+    };
+    if (text.size() < 10 || text[4] != '-' || text[7] != '-') return false;
+    if (!number(0, 4, out.year) || !number(5, 2, out.month) || !number(8, 2, out.day)) return false;
+    has_time = text.size() > 10;
+    if (!has_time) return model::date_exists(out.year, out.month, out.day);
+    if (text.size() < 19 || text[10] != 'T' || text[13] != ':' || text[16] != ':') return false;
+    if (!number(11, 2, out.hour) || !number(14, 2, out.minute) || !number(17, 2, out.second)) return false;
+    return model::date_exists(out.year, out.month, out.day) && out.hour < 24 && out.minute < 60 && out.second < 61;
+}
+
+// The two places where a read value keeps what the model's typed store would
+// otherwise rewrite: a number's text as the file wrote it, and the cell
+// element's type attribute of a formula whose cached result is not a number.
+void keep_number_text(model::Cell& cell, std::string_view written) { cell.text.assign(written); }
+void keep_formula_attributes(model::Cell& cell, std::string_view attributes) {
+    if (cell.formula) cell.formula->attributes.assign(attributes);
+}
+
+class WorksheetReader {
+public:
+    WorksheetReader(model::Workbook& book, int32_t sheet_index, const WorksheetContext& context,
+                    WorksheetOutcome& outcome, XLS_LOG& log)
+        : book_(book), sheet_(model::ensure_sheet(book, sheet_index)), sheet_index_(sheet_index),
+          context_(context), outcome_(outcome), log_(log) {}
+
+    int read(XmlScanner& scanner) {
+        for (;;) {
+            int rc = 0;
+            switch (scanner.next()) {
+                case XmlToken::Finish: return 0;
+                case XmlToken::Error: return scanner.error();
+                case XmlToken::Start: rc = on_start(scanner); break;
+                case XmlToken::End: rc = on_end(scanner); break;
+                case XmlToken::Text: rc = on_text(scanner); break;
+                case XmlToken::Other: rc = keep(scanner.raw()); break;
+            }
+            if (rc != 0) return rc;
+        }
+    }
+
+private:
+    int keep(std::string_view raw) {
+        if (kept_ == nullptr) return 0;
+        kept_bytes_ += raw.size();
+        if (kept_bytes_ > kMaxKeptBytes)
+            return fail(log_, kTooLong, Msg::BufferOverflow,
+                        {static_cast<long long>(kMaxKeptBytes), std::string_view("tob_xml_worksheet() kept XML")});
+        kept_->append(raw);
+        return 0;
+    }
+
+    int on_start(XmlScanner& scanner) {
+        const int depth = scanner.depth();
+        const std::string_view name = local_name(scanner.name());
+        const std::string_view attributes = scanner.attributes();
+        if (in_sheet_data_) {
+            if (depth == 3 && name == "row") return on_row(attributes);
+            if (depth == 4 && name == "c") return on_cell(attributes);
+            if (in_cell_) on_cell_child(scanner, depth, name);
+            return 0;
+        }
+        if (depth == 1) {
+            sheet_.package.start_tag.assign(scanner.raw());
+            return 0;
+        }
+        if (depth == 2 && kept_ == nullptr) start_keeping(name, attributes, depth);
+        if (int rc = keep(scanner.raw())) return rc;
+        if (depth == 3 && name == "col" && kept_ == &sheet_.package.columns) on_column(attributes);
+        else if (depth == 3 && name == "mergeCell") on_merge(attributes);
+        else if (depth == 3 && name == "pageSetUpPr" && kept_ == &sheet_.package.properties) {
+            std::string_view value;
+            if (find_attribute(attributes, "fitToPage", value) && is_true(value)) sheet_.properties.page.fit_to_page = true;
+        }
+        return 0;
+    }
+
+    void start_keeping(std::string_view name, std::string_view attributes, int depth) {
+        model::PackageSheet& package = sheet_.package;
+        kept_depth_ = depth;
+        if (after_sheet_data_) {
+            kept_ = &package.tail;
+            kept_depth_ = 1;
+        } else if (name == "sheetPr") {
+            kept_ = &package.properties;
+            code_name(attributes);
+        } else if (name == "sheetViews") {
+            kept_ = &package.views;
+        } else if (name == "sheetFormatPr") {
+            kept_ = &package.format_properties;
+            std::string_view value;
+            double height = 0;
+            if (find_attribute(attributes, "defaultRowHeight", value) && parse_real(value, height))
+                sheet_.properties.default_row_height = static_cast<int32_t>(std::clamp(height, 0.0, kMaxRowHeight) * 100);
+        } else if (name == "cols") {
+            kept_ = &package.columns;
+        } else if (name == "sheetData") {
+            in_sheet_data_ = true;
+        }
+    }
+
+    // The code name binds the sheet to its macros; writers spell its attribute in either case.
+    void code_name(std::string_view attributes) {
+        AttributeWalker walker(attributes);
+        std::string_view key, value;
+        while (walker.next(key, value)) {
+            if (!equals_ignoring_case(key, "codeName")) continue;
+            std::string name = decoded(value);
+            if (name.size() <= model::kSheetNameMax) sheet_.code_name = std::move(name);
+        }
+    }
+
+    int on_end(XmlScanner& scanner) {
+        const int depth = scanner.depth();
+        if (in_sheet_data_) {
+            if (in_cell_) {
+                if (depth == 3) return finish_cell();
+                on_cell_child_end(scanner, depth);
+                return 0;
+            }
+            if (depth == 1) {
+                in_sheet_data_ = false;
+                after_sheet_data_ = true;
+            }
+            return 0;
+        }
+        if (kept_ == nullptr || depth == 0) return 0;
+        int rc = keep(scanner.raw());
+        if (kept_depth_ > 1 && depth == kept_depth_ - 1) kept_ = nullptr;
+        return rc;
+    }
+
+    int on_text(XmlScanner& scanner) {
+        if (in_value_) {
+            append_bounded(value_, scanner.text(), kMaxCellTextBytes);
+        } else if (in_formula_) {
+            append_bounded(formula_, scanner.text(), kMaxCellTextBytes);
+        } else if (in_inline_text_ && phonetic_depth_ == 0) {
+            append_bounded(inline_, scanner.text(), kMaxCellTextBytes);
+        } else if (!in_sheet_data_) {
+            return keep(scanner.raw());
+        }
+        return 0;
+    }
+
+    int bad_reference(std::string_view what) {
+        return fail(log_, kFailed, Msg::BadCell, {std::string_view(enc::conv_charset(enc::kUtf8, enc::kShiftJis, std::string(what)))});
+    }
+
+    int on_row(std::string_view attributes) {
+        int32_t row = last_row_ + 1;
+        double height = -1;
+        bool hidden = false;
+        row_extras_.clear();
+        AttributeWalker walker(attributes);
+        std::string_view key, value;
+        while (walker.next(key, value)) {
+            if (key == "r") {
+                uint64_t number = 0;
+                if (!parse_count(value, kSheetRows, number) || number == 0) return bad_reference("row r=" + std::string(value));
+                row = static_cast<int32_t>(number) - 1;
+            } else if (key == "ht") {
+                if (parse_real(value, height)) height = std::clamp(height, 0.0, kMaxRowHeight);
+            } else if (key == "hidden") {
+                hidden = is_true(value);
+            } else if (key != "spans" && key != "customHeight") {
+                row_extras_.append(" ").append(key).append("=\"").append(value).append("\"");
+            }
+        }
+        if (row >= kSheetRows) return bad_reference("row beyond 1048576");
+        if (last_row_ >= 0 && last_row_ < sheet_.rows_in_use()) previous_width_ = sheet_.rows[last_row_].cells.size();
+        model::Row* record = model::ensure_row(sheet_, row);
+        if (record == nullptr) return kNoMemory;
+        // The previous row's width is a fair guess of this one's; spans may lie and is not trusted.
+        if (record->cells.capacity() == 0 && previous_width_ > 0) record->cells.reserve(previous_width_);
+        if (height >= 0) record->height = static_cast<uint16_t>(std::lround(height * 100));
+        if (hidden) record->options[0] = 0;
+        if (!row_extras_.empty()) keep_row_tag(row);
+        last_row_ = row;
+        next_column_ = 0;
+        return 0;
+    }
+
+    void keep_row_tag(int32_t row) {
+        model::PackageSheet& package = sheet_.package;
+        auto [it, added] = row_tag_index_.try_emplace(row_extras_, static_cast<int32_t>(package.row_tag_texts.size()));
+        if (added) package.row_tag_texts.push_back(row_extras_);
+        if (!package.row_tags.empty() && package.row_tags.back().row >= row) return;  // rows out of order keep no tag
+        package.row_tags.push_back({row, it->second});
+    }
+
+    int on_cell(std::string_view attributes) {
+        row_ = last_row_ < 0 ? 0 : last_row_;
+        column_ = next_column_;
+        style_ = 0;
+        type_ = CellType::Number;
+        AttributeWalker walker(attributes);
+        std::string_view key, value;
+        while (walker.next(key, value)) {
+            if (key == "r") {
+                if (!parse_cell_ref(value, row_, column_)) return bad_reference(value);
+            } else if (key == "s") {
+                uint64_t index = 0;
+                if (parse_count(value, UINT32_MAX, index) && index < context_.value_kinds.size())
+                    style_ = static_cast<int32_t>(index);
+            } else if (key == "t") {
+                type_ = cell_type_of(value);
+            }
+        }
+        if (column_ >= kSheetColumns) return bad_reference("c beyond column XFD");
+        next_column_ = column_ + 1;
+        in_cell_ = true;
+        has_value_ = has_formula_ = false;
+        value_.clear();
+        formula_.clear();
+        formula_tag_.clear();
+        inline_.clear();
+        return 0;
+    }
+
+    void on_cell_child(XmlScanner& scanner, int depth, std::string_view name) {
+        if (depth == 5) {
+            if (name == "v") {
+                in_value_ = true;
+                has_value_ = true;
+            } else if (name == "f") {
+                in_formula_ = true;
+                has_formula_ = true;
+                std::string_view attributes = scanner.attributes();
+                if (attributes.find_first_not_of(" \t\r\n") != std::string_view::npos) formula_tag_.assign(scanner.raw());
+                std::string_view kind;
+                if (find_attribute(attributes, "t", kind) && kind == "shared") outcome_.shared_formulas = true;
+            } else if (name == "is") {
+                has_value_ = true;
+            }
+        } else if (name == "rPh") {
+            phonetic_depth_ = depth;
+        } else if (name == "t") {
+            in_inline_text_ = true;
+        }
+    }
+
+    void on_cell_child_end(XmlScanner& scanner, int depth) {
+        if (depth == 4) {
+            in_value_ = in_formula_ = false;
+        } else if (depth < phonetic_depth_) {
+            phonetic_depth_ = 0;
+        } else {
+            in_inline_text_ = false;
+        }
+    }
+
+    int finish_cell() {
+        in_cell_ = in_value_ = in_formula_ = in_inline_text_ = false;
+        phonetic_depth_ = 0;
+        if (!has_value_ && !has_formula_ && style_ == 0) return 0;
+        model::Cell* cell = model::ensure_cell(sheet_, row_, column_);
+        if (cell == nullptr) return kNoMemory;
+        if (has_formula_ && !(context_.load_mode && has_value_)) store_formula(*cell);
+        else if (has_value_) store_value(*cell);
+        cell->style = style_;
+        return 0;
+    }
+
+    void store_formula(model::Cell& cell) {
+        std::string text;
+        if (formula_tag_.empty()) {
+            enc::xml_escape_append(text, formula_, enc::XML_ESCAPE_KEEP_NL);
+        } else {
+            // A shared or array formula keeps its whole element, attributes and all.
+            text = formula_tag_;
+            if (formula_tag_.size() < 2 || formula_tag_[formula_tag_.size() - 2] != '/') {
+                enc::xml_escape_append(text, formula_, enc::XML_ESCAPE_KEEP_NL);
+                text += "</f>";
+            }
+        }
+        std::string result;
+        enc::xml_escape_append(result, value_, enc::XML_ESCAPE_KEEP_NL);
+        model::Value value;
+        value.kind = has_value_ ? model::kFormulaResult : model::kFormula;
+        value.text = text;
+        value.result = result;
+        model::store_value(cell, value);
+        if (!has_value_) return;
+        switch (type_) {
+            case CellType::FormulaString: keep_formula_attributes(cell, "t=\"str\""); break;
+            case CellType::Boolean: keep_formula_attributes(cell, "t=\"b\""); break;
+            case CellType::Error: keep_formula_attributes(cell, "t=\"e\""); break;
+            default: break;
+        }
+    }
+
+    void store_value(model::Cell& cell) {
+        model::Value value;
+        switch (type_) {
+            case CellType::SharedString: {
+                uint64_t index = 0;
+                if (!parse_count(value_, INT32_MAX, index) || index >= static_cast<uint64_t>(context_.string_count)) return;
+                value.kind = model::kSharedString;
+                value.string_index = context_.string_base + static_cast<int32_t>(index);
+                break;
+            }
+            case CellType::InlineString:
+                value.kind = model::kLiteralText;
+                value.text = inline_;
+                break;
+            case CellType::FormulaString:
+                value.kind = model::kLiteralText;
+                value.text = value_;
+                break;
+            case CellType::Boolean:
+                if (value_ != "1" && value_ != "0" && value_ != "true" && value_ != "false") return;
+                value.kind = model::kBoolean;
+                value.truth = is_true(value_);
+                break;
+            case CellType::Error:
+                value.kind = model::kError;
+                value.text = value_;
+                break;
+            case CellType::Date:
+                store_iso_date(cell);
+                return;
+            case CellType::Number:
+                store_number(cell);
+                return;
+        }
+        model::store_value(cell, value);
+    }
+
+    void store_iso_date(model::Cell& cell) {
+        model::Value value;
+        bool has_time = false;
+        if (iso_date_time(value_, value.date, has_time) && value.date.year >= 1900) {
+            value.kind = has_time ? model::kDateTime : model::kDate;
+            if (model::store_value(cell, value) == 0) return;
+        }
+        value = model::Value{};
+        value.kind = model::kLiteralText;
+        value.text = value_;
+        model::store_value(cell, value);
+    }
+
+    // A number is stored only when its whole text reads as one; its cell
+    // format tells a percentage, a date or time, or a plain number.
+    void store_number(model::Cell& cell) {
+        double number = 0;
+        if (!parse_real(value_, number)) return;
+        const ValueKind kind = context_.value_kinds.empty() ? ValueKind::General : context_.value_kinds[style_];
+        model::Value value;
+        value.real = number;
+        if (kind == ValueKind::Percent) {
+            value.kind = model::kPercent;
+            model::store_value(cell, value);
+            keep_number_text(cell, value_);
+            return;
+        }
+        if (kind != ValueKind::General && number >= 0 && number <= model::kMaxSerial) {
+            value.kind = static_cast<uint8_t>(kind);
+            model::tob_serial_to_date(number, value.date);
+            if ((kind == ValueKind::Time || kind == ValueKind::TimeSeconds) && number < 1) value.date.year = 0;
+            if (model::store_value(cell, value) == 0) return;
+        }
+        if (integer_text(value_, value.integer)) {
+            value.kind = model::kInteger;
+            model::store_value(cell, value);
+            return;
+        }
+        value.kind = model::kDecimal;
+        model::store_value(cell, value);
+        keep_number_text(cell, value_);
+    }
+
+    void on_column(std::string_view attributes) {
+        uint64_t first = 0, last = 0, style = 0;
+        std::string_view value;
+        if (!find_attribute(attributes, "min", value) || !parse_count(value, kSheetColumns, first) || first == 0) return;
+        if (!find_attribute(attributes, "max", value) || !parse_count(value, kSheetColumns, last) || last < first) return;
+        double width = -1;
+        if (find_attribute(attributes, "width", value) && parse_real(value, width))
+            width = std::clamp(width, 0.0, kMaxColumnWidth);
+        if (find_attribute(attributes, "style", value) && !(parse_count(value, UINT32_MAX, style) && style < context_.value_kinds.size()))
+            style = 0;
+        if (width < 0 && style == 0) return;
+        if (sheet_.column_widths.size() < last) {
+            sheet_.column_widths.resize(last, 0.0);
+            sheet_.column_options.resize(last, 0);
+        }
+        if (style > 0 && sheet_.column_styles.size() < last) sheet_.column_styles.resize(last, 0);
+        for (uint64_t c = first - 1; c < last; ++c) {
+            if (width >= 0) sheet_.column_widths[c] = width;
+            if (style > 0) sheet_.column_styles[c] = static_cast<int32_t>(style);
+        }
+        if (width >= 0) sheet_.properties.options[0] = 0;
+    }
+
+    void on_merge(std::string_view attributes) {
+        std::string_view ref;
+        XLS_RECT area{};
+        if (!find_attribute(attributes, "ref", ref) || !parse_range_ref(ref, area)) return;
+        book_.merges.push_back({sheet_index_, area});
+    }
+
+    model::Workbook& book_;
+    model::Sheet& sheet_;
+    int32_t sheet_index_;
+    const WorksheetContext& context_;
+    WorksheetOutcome& outcome_;
+    XLS_LOG& log_;
+
+    std::string* kept_ = nullptr;  // the fragment the scanned XML goes to
+    int kept_depth_ = 0;
+    size_t kept_bytes_ = 0;
+    bool in_sheet_data_ = false;
+    bool after_sheet_data_ = false;
+
+    int32_t last_row_ = -1;
+    size_t previous_width_ = 0;
+    std::string row_extras_;
+    std::unordered_map<std::string, int32_t> row_tag_index_;
+
+    int32_t row_ = 0, column_ = 0, next_column_ = 0, style_ = 0;
+    CellType type_ = CellType::Number;
+    bool in_cell_ = false, in_value_ = false, in_formula_ = false, in_inline_text_ = false;
+    bool has_value_ = false, has_formula_ = false;
+    int phonetic_depth_ = 0;
+    std::string value_, formula_, formula_tag_, inline_;
+};
+
+}  // namespace
+
+int read_worksheet(XmlScanner& scanner, model::Workbook& book, int32_t sheet_index, const WorksheetContext& context,
+                   WorksheetOutcome& outcome, XLS_LOG& log) {
+    return WorksheetReader(book, sheet_index, context, outcome, log).read(scanner);
+}
+
+}  // namespace tova::reader
