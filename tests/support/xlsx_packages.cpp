@@ -52,6 +52,21 @@ std::vector<PackageMember> package_members(const std::vector<std::string>& works
     return members;
 }
 
+std::string with_declared_size(std::string archive, const std::string& member, uint32_t size) {
+    struct Header {
+        const char* signature;
+        size_t size_at, name_length_at, name_at;
+    };
+    for (const Header& h : {Header{"PK\x03\x04", 22, 26, 30}, Header{"PK\x01\x02", 24, 28, 46}}) {
+        for (size_t at = archive.find(h.signature); at != std::string::npos; at = archive.find(h.signature, at + 4)) {
+            size_t length = static_cast<uint8_t>(archive[at + h.name_length_at]) | static_cast<uint8_t>(archive[at + h.name_length_at + 1]) << 8;
+            if (archive.compare(at + h.name_at, length, member) != 0 || length != member.size()) continue;
+            for (int i = 0; i < 4; ++i) archive[at + h.size_at + i] = static_cast<char>(size >> (8 * i));
+        }
+    }
+    return archive;
+}
+
 std::string worksheet_xml(const std::string& sheet_data) {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
            "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>" +

@@ -1,6 +1,7 @@
 // Small packages built member by member for the reader's tests and fuzzers.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,10 @@ void write_package(const std::string& path, const std::vector<PackageMember>& me
 // styles and shared strings parts.
 std::vector<PackageMember> package_members(const std::vector<std::string>& worksheets,
                                            const std::string& styles = "", const std::string& shared_strings = "");
+
+// The archive's bytes with the member's declared uncompressed size changed in
+// its local and central headers, as a zip bomb or a damaged archive lies.
+std::string with_declared_size(std::string archive, const std::string& member, uint32_t size);
 
 // A worksheet part around the given sheetData content.
 std::string worksheet_xml(const std::string& sheet_data);
