@@ -19,7 +19,10 @@ data_source_fuzz csv
 number_format_fuzz formats
 compound_document_fuzz xls
 biff_records_fuzz biff
-biff_sst_fuzz sst'
+biff_sst_fuzz sst
+xml_scanner_fuzz xml
+xlsx_part_fuzz parts
+xlsx_package_fuzz zip'
 count=$(printf '%s\n' "$targets" | wc -l)
 
 if [ "$1" = "--total" ]; then
@@ -45,7 +48,9 @@ seed "$work/zip" '*.xlsm'
 seed "$work/csv" '*.csv'
 seed "$work/xls" '*.xls'
 seed "$work/biff" '*.xls'
-mkdir -p "$work/sst" "$work/text" "$work/statements" "$work/formats"
+mkdir -p "$work/sst" "$work/text" "$work/statements" "$work/formats" "$work/xml" "$work/parts"
+find "$work/zip" -name "*.xls[xm]" -size -64k -exec unzip -p {} "xl/worksheets/sheet1.xml" "xl/styles.xml" \; 2>/dev/null | split -b 8192 - "$work/xml/seed" || true
+cp "$work/xml/"* "$work/parts/" 2>/dev/null || true
 i=0
 for code in '[$-411]ggge"年"m"月"d"日";@' 'yyyy/m/d\ h:mm AM/PM' '"¥"#,##0.00;[Red]-#,##0.00' '0.00%' '-1234.5e-3'; do
     i=$((i + 1))

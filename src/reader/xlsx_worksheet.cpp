@@ -47,13 +47,20 @@ bool integer_text(std::string_view text, int64_t& value) {
     return ec == std::errc() && end == text.data() + text.size();
 }
 
-// "2021-03-04", "2021-03-04T05:06:07", with an optional fraction and zone.
+// "2021-03-04", "2021-03-04T05:06:07" or "05:06:07", with an optional fraction
+// and zone; a time alone has no date part (year 0).
 bool iso_date_time(std::string_view text, model::DateTime& out, bool& has_time) {
     auto number = [&](size_t at, size_t width, int32_t& value) {
         if (at + width > text.size()) return false;
         auto [end, ec] = std::from_chars(text.data() + at, text.data() + at + width, value);
         return ec == std::errc() && end == text.data() + at + width;
     };
+    if (text.size() >= 8 && text[2] == ':' && text[5] == ':') {
+        has_time = true;
+        out = model::DateTime{0, 1, 1, 0, 0, 0};
+        return number(0, 2, out.hour) && number(3, 2, out.minute) && number(6, 2, out.second) && out.hour < 24 &&
+               out.minute < 60 && out.second < 61;
+    }
     if (text.size() < 10 || text[4] != '-' || text[7] != '-') return false;
     if (!number(0, 4, out.year) || !number(5, 2, out.month) || !number(8, 2, out.day)) return false;
     has_time = text.size() > 10;
@@ -384,8 +391,8 @@ private:
     void store_iso_date(model::Cell& cell) {
         model::Value value;
         bool has_time = false;
-        if (iso_date_time(value_, value.date, has_time) && value.date.year >= 1900) {
-            value.kind = has_time ? model::kDateTime : model::kDate;
+        if (iso_date_time(value_, value.date, has_time) && (value.date.year >= 1900 || value.date.year == 0)) {
+            value.kind = value.date.year == 0 ? model::kTimeSeconds : has_time ? model::kDateTime : model::kDate;
             if (model::store_value(cell, value) == 0) return;
         }
         value = model::Value{};
@@ -409,7 +416,9 @@ private:
             return;
         }
         if (kind != ValueKind::General && number >= 0 && number <= model::kMaxSerial) {
-            value.kind = static_cast<uint8_t>(kind);
+            // A date format shows the day alone, but the time of day the number carries stays.
+            const bool has_time = kind == ValueKind::Date && number != std::floor(number);
+            value.kind = static_cast<uint8_t>(has_time ? ValueKind::DateTime : kind);
             model::tob_serial_to_date(number, value.date);
             if ((kind == ValueKind::Time || kind == ValueKind::TimeSeconds) && number < 1) value.date.year = 0;
             if (model::store_value(cell, value) == 0) return;

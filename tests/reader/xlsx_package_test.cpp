@@ -85,6 +85,8 @@ TEST_F(XlsxPackage, CellsAreStoredAsWhatTheyAre) {
         {"<c r=\"A1\" s=\"2\"><v>0.125</v></c>", model::kPercent, "0.125", 2},
         {"<c r=\"A1\" s=\"1\"><v>45000</v></c>", model::kDate, "", 1},
         {"<c r=\"A1\" s=\"4\"><v>0.5</v></c>", model::kTime, "0.500000", 4},
+        // A date format keeps the time of day the number carries.
+        {"<c r=\"A1\" s=\"1\"><v>45000.25</v></c>", model::kDateTime, "0.250000", 1},
         {"<c r=\"A1\" t=\"s\"><v>1</v></c>", model::kSharedString, "abc"},
         {"<c r=\"A1\" t=\"s\"><v>2</v></c>", model::kSharedString, "a&bA"},
         {"<c r=\"A1\" t=\"inlineStr\"><is><r><t>in</t></r><r><t>line</t></r><rPh><t>x</t></rPh></is></c>", model::kLiteralText, "inline"},
@@ -93,6 +95,7 @@ TEST_F(XlsxPackage, CellsAreStoredAsWhatTheyAre) {
         {"<c r=\"A1\" t=\"e\"><v>#DIV/0!</v></c>", model::kError, "#DIV/0!"},
         {"<c r=\"A1\" t=\"str\"><v>as text</v></c>", model::kLiteralText, "as text"},
         {"<c r=\"A1\" t=\"d\"><v>2021-03-04</v></c>", model::kDate, ""},
+        {"<c r=\"A1\" t=\"d\"><v>10:10:10</v></c>", model::kTimeSeconds, "0.423727"},
         {"<c r=\"A1\" t=\"d\"><v>not a date</v></c>", model::kLiteralText, "not a date"},
         {"<c r=\"A1\"><f>SUM(B1:B2)&gt;1</f><v>1</v></c>", model::kFormulaResult, "SUM(B1:B2)&gt;1"},
         {"<c r=\"A1\"><f>NOW()</f></c>", model::kFormula, "NOW()"},

@@ -1,0 +1,52 @@
+// Each part reader takes any bytes as its part: the first byte picks the part.
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "model/workbook.hpp"
+#include "reader/xlsx_parts.hpp"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    using namespace tova;
+    using namespace tova::reader;
+    if (size == 0) return 0;
+    reader::XmlTextInput input(std::string_view(reinterpret_cast<const char*>(data) + 1, size - 1));
+    XmlScanner scanner(input);
+    model::Workbook book;
+    XLS_LOG log{};
+    std::vector<model::ValueKind> kinds;
+    switch (data[0] % 5) {
+        case 0: {
+            std::vector<Relationship> relationships;
+            read_relationships(scanner, relationships);
+            break;
+        }
+        case 1: {
+            WorkbookInfo info;
+            read_workbook_part(scanner, info);
+            break;
+        }
+        case 2: {
+            int32_t count = 0;
+            read_shared_strings(scanner, book.strings, count);
+            break;
+        }
+        case 3:
+            read_styles(scanner, book.styles, kinds, log);
+            break;
+        default: {
+            kinds.assign(4, model::ValueKind::General);
+            kinds[1] = model::ValueKind::Date;
+            kinds[2] = model::ValueKind::Percent;
+            kinds[3] = model::ValueKind::TimeSeconds;
+            WorksheetContext context{kinds};
+            context.string_count = 2;
+            book.strings.add_in_memory("a");
+            book.strings.add_in_memory("b");
+            WorksheetOutcome outcome;
+            read_worksheet(scanner, book, 0, context, outcome, log);
+            break;
+        }
+    }
+    return 0;
+}
