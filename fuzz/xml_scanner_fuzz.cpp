@@ -1,4 +1,5 @@
 // Any bytes scan into tokens or end with a clean code, in whatever pieces they arrive.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
