@@ -170,10 +170,10 @@ private:
         if (styles_.numfmts.size() >= static_cast<size_t>(model::TOB_MAX_NUMFORMAT)) return;
         const std::string code = decoded(code_text);
         model::XLS_NUMFMT entry{};
-        entry.id = static_cast<uint16_t>(id);
         entry.kind = static_cast<uint16_t>(model::classify_number_format(code, enc::kUtf8));
         if (!entry.text.assign(code)) return;
         styles_.numfmts.push_back(entry);
+        numfmt_ids_.push_back(static_cast<uint16_t>(id));
     }
 
     void font_property(std::string_view name, std::string_view attributes) {
@@ -220,13 +220,12 @@ private:
     XLS_XF cell_format(std::string_view attributes) {
         XLS_XF xf{};
         number_format_id_ = attribute_count(attributes, "numFmtId", 0xFFFF);
-        const auto& numfmts = styles_.numfmts;
-        auto custom = std::find_if(numfmts.begin(), numfmts.end(),
-                                   [&](const model::XLS_NUMFMT& f) { return f.id == number_format_id_; });
-        if (custom != numfmts.end()) {
+        auto custom = std::find(numfmt_ids_.begin(), numfmt_ids_.end(), number_format_id_);
+        if (custom != numfmt_ids_.end()) {
+            const size_t index = static_cast<size_t>(custom - numfmt_ids_.begin());
             xf.numfmt_kind = model::kNumFmtTableIndex;
-            xf.numfmt = static_cast<int32_t>(custom - numfmts.begin()) + 1;
-            number_format_code_ = custom->kind;
+            xf.numfmt = static_cast<int32_t>(index) + 1;
+            number_format_code_ = styles_.numfmts[index].kind;
         } else {
             xf.numfmt = static_cast<int32_t>(number_format_id_);
             number_format_code_ = model::display::kNone;
@@ -271,6 +270,7 @@ private:
     std::vector<model::ValueKind>& kinds_;
     XLS_LOG& log_;
     std::vector<Place> places_;
+    std::vector<uint16_t> numfmt_ids_;  // the part's numFmtId of each number format registered
     XLS_FONT font_{};
     XLS_FILL fill_{};
     XLS_BORDER border_{};

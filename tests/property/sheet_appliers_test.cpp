@@ -9,6 +9,7 @@
 #include "book/work_area.hpp"
 #include "model/styles.hpp"
 #include "support/test_support.hpp"
+#include "support/xlsx_packages.hpp"
 #include "tova_api.h"
 
 namespace tova {
@@ -409,11 +410,8 @@ TEST_F(TemplateStatement, MissingOrForeignFilesAreRefused) {
 }
 
 TEST_F(TemplateStatement, AnUnreadablePackageLeavesTheBookAsItWas) {
-    // A real package, which this build cannot read yet.
-    auto source = test::make_zeroed_book();
-    std::string list = "CHARSET=UTF8 BOOK=\"" + dir_ + "/source.xlsx\"";
-    ASSERT_EQ(TOVA_open_book(source.get(), list.c_str()), 0);
-    ASSERT_EQ(TOVA_close_book(source.get(), "SAVE"), 0);
+    // A zip archive without a workbook in it.
+    test::write_package(dir_ + "/source.xlsx", {{"notes.txt", "no workbook here"}});
 
     ASSERT_EQ(put("A1=kept ZOOM=90 BOOK.TITLE=before"), 0);
     EXPECT_EQ(put("TEMPLATE=\"" + dir_ + "/source.xlsx\""), -4);

@@ -203,7 +203,6 @@ TEST_F(XlsxPackage, StylesBecomeTheBooksCellFormats) {
     const model::StyleRegistry& styles = book_.styles;
     ASSERT_EQ(styles.xfs.size(), 4);  // cellXfs 1..4
     ASSERT_EQ(styles.numfmts.size(), 2u);
-    EXPECT_EQ(styles.numfmts[1].id, 165);
     EXPECT_EQ(styles.numfmts[1].text.view(), "\"JPY\"#,##0");
     ASSERT_EQ(styles.fonts.size(), 2);
     EXPECT_EQ(styles.fonts[1].size, 14);
