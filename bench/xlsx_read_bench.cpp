@@ -10,10 +10,10 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
+#include <vector>
 
-#include "book/work_area.hpp"
-#include "model/cell_store.hpp"
 #include "tova_api.h"
 #ifdef TOVA_HAVE_XLSXWRITER
 #include <xlsxwriter.h>
@@ -55,23 +55,29 @@ bool write_package(const std::string& path) {
 }
 #endif
 
-// Opens the package as a caller does and visits every cell's value.
+// Opens the package as a caller does and reads every cell's value text with TOVA_get_cells.
 void read_with_tova(const std::string& path) {
     XLS_BOOK* book = static_cast<XLS_BOOK*>(std::calloc(1, sizeof(XLS_BOOK)));
-    if (TOVA_open_book(book, ("MODE=READ BOOK=\"" + path + "\"").c_str()) != 0) std::exit(1);
-    const tova::model::Workbook& workbook = tova::work_area(*book)->book;
+    if (book == nullptr || TOVA_open_book(book, ("MODE=READ BOOK=\"" + path + "\"").c_str()) != 0) std::exit(1);
+    constexpr size_t kBufferBytes = 98302;  // what TOVA_get_cells writes into each buffer
+    std::vector<char> storage(kColumns * kBufferBytes);
+    std::vector<char*> values;
+    for (int c = 0; c < kColumns; ++c) values.push_back(storage.data() + c * kBufferBytes);
     long cells = 0;
     size_t bytes = 0;
-    for (const tova::model::Sheet& sheet : workbook.sheets)
-        for (const tova::model::Row& row : sheet.rows)
-            for (const tova::model::Cell& cell : row.cells) {
-                if (cell.kind == tova::model::kEmpty) continue;
-                ++cells;
-                bytes += cell.kind == tova::model::kSharedString ? workbook.strings.at(cell.number).size()
-                                                                : tova::model::cell_value_text(cell).size();
+    for (int sheet = 0; sheet < TOVA_sheet_num(book); ++sheet) {
+        if (TOVA_open_sheet2(book, sheet) != 0) std::exit(1);
+        for (int row = 0, rows = TOVA_row_num(book); row < rows; ++row) {
+            if (TOVA_get_cells(book, 0, sheet, row, 0, kColumns, values.data()) != 0) std::exit(1);
+            for (const char* value : values) {
+                const size_t length = std::strlen(value);
+                cells += length > 0;
+                bytes += length;
             }
+        }
+    }
     if (cells != static_cast<long>(kRows) * kColumns) std::exit(2);
-    std::printf("  tova_api visited %ld cells (%zu bytes of values)\n", cells, bytes);
+    std::printf("  tova_api read %ld cells (%zu bytes of values)\n", cells, bytes);
     std::exit(0);
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string_view>
+#include <variant>
 
 #include "model/display_codes.hpp"
 #include "platform/encoding.hpp"
@@ -20,11 +21,11 @@ std::string shared_string(const model::Workbook& book, int32_t index, int32_t ma
 
 // A date cell whose format writes no date or time (a number format put on
 // it later) is written by its kind's default rather than as nothing.
-std::string date_text(const StoredValue& value, int code, int charset) {
-    const model::DisplayFormat format{.date_code = code, .charset = charset};
+std::string date_text(const StoredValue& value, int code, int charset, bool date1904) {
+    const model::DisplayFormat format{.date_code = code, .charset = charset, .date1904 = date1904};
     std::string text = model::format_for_display(value.kind, value.number, format);
     if (text.empty() && code != model::display::kNone)
-        text = model::format_for_display(value.kind, value.number, {.charset = charset});
+        text = model::format_for_display(value.kind, value.number, {.charset = charset, .date1904 = date1904});
     return text;
 }
 
@@ -45,7 +46,11 @@ std::string text_of(const model::Workbook& book, const StoredValue& value, const
         case model::kDateTime:
         case model::kTime:
         case model::kTimeSeconds:
-            return date_text(value, format.date_code, charset);
+            return date_text(value, format.date_code, charset, book.date1904);
+        case model::kBoolean:
+            return std::get<int64_t>(value.number) != 0 ? "TRUE" : "FALSE";
+        case model::kError:
+            return in_charset(charset, value.text);
         case model::kFormula:
         case model::kFormulaResult:
             return in_charset(charset, value.result);
@@ -99,6 +104,10 @@ std::string type_name(const model::Workbook& book, const StoredValue& value) {
             return "DATE";
         case model::kDateTime:
             return "DATE_TIME";
+        case model::kBoolean:
+            return "BOOLEAN";
+        case model::kError:
+            return "ERROR";
         case model::kFormula:
         case model::kFormulaResult:
             return "FORMULA:" + in_charset(book.charset, value.text);

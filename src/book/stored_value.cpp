@@ -33,9 +33,9 @@ StoredValue stored_value(const model::Workbook& book, const model::Cell& cell) {
     value.kind = static_cast<model::CellKind>(cell.kind);
     if (model::holds_number(cell.kind)) {
         value.number = cell.value.number;  // dates and times as serial days
-    } else if (cell.kind == model::kInteger) {
+    } else if (cell.kind == model::kInteger || cell.kind == model::kBoolean) {
         value.number = cell.value.integer;
-    } else if (cell.kind == model::kLiteralText) {
+    } else if (cell.kind == model::kLiteralText || cell.kind == model::kError) {
         value.text = cell.text();
     } else if (cell.kind == model::kSharedString) {
         value.string_index = cell.value.string_index;

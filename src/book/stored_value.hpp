@@ -13,8 +13,8 @@ namespace tova {
 
 struct StoredValue {
     model::CellKind kind = model::kEmpty;
-    model::CellNumber number = int64_t{0};  // integers; numbers, dates and times (serial days) as doubles
-    std::string_view text;                  // a literal text; a formula as written (without "=")
+    model::CellNumber number = int64_t{0};  // integers, booleans (1 or 0); numbers, dates and times (serial days) as doubles
+    std::string_view text;                  // a literal text; an error value; a formula as written (without "=")
     std::string_view result;                // the stored result of a formula, empty when it has none
     int32_t string_index = 0;               // a shared string
     int display_code = 0;                   // of the cell's format, for numbers, dates and times

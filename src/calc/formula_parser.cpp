@@ -215,6 +215,8 @@ int compile_formula(XLS_BOOK& book, CellId own, Program& program) {
     const std::string_view stored = cell->formula();
     if (stored.size() > kFormulaTextMax) return kNothing;
     if (declares_type(cell->formula_attributes())) return kFailed;
+    // A shared or array formula means more than its own text says.
+    if (!cell->formula_tag_attributes().empty()) return kFailed;
 
     std::vector<Token> tokens;
     if (int rc = cut_formula(book, stored, tokens)) return rc;

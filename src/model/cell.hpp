@@ -60,20 +60,22 @@ struct Cell {
         double number;         // holds_number(kind): dates and times as serial days
         int32_t string_index;  // kSharedString
     } value{0};
-    // kLiteralText: the text. Numbers: the text a file wrote the value with,
-    // written back as it was (empty for values of this library). Formulas: the
-    // formula as written (without "="), its stored result, and the extra
-    // attributes a reader kept for the cell element.
+    // kLiteralText: the text. kError: the error value. Numbers: the text a
+    // file wrote the value with, written back as it was (empty for values of
+    // this library). Formulas: the formula as written (without "="), its
+    // stored result, the extra attributes a reader kept for the cell element,
+    // and those of the formula element (a shared or array formula's).
     CellTexts texts;
 
     std::string_view text() const { return texts.at(0); }
     std::string_view formula() const { return texts.at(0); }
     std::string_view formula_result() const { return texts.at(1); }
     std::string_view formula_attributes() const { return texts.at(2); }
+    std::string_view formula_tag_attributes() const { return texts.at(3); }
 
     // Makes a formula cell keep `result` as its stored result.
     void keep_formula_result(std::string_view result) {
-        texts.assign({formula(), result, formula_attributes()});
+        texts.assign({formula(), result, formula_attributes(), formula_tag_attributes()});
         kind = kFormulaResult;
     }
 

@@ -147,7 +147,9 @@ int store_value(Cell& cell, const Value& value) {
         case kFormula:
         case kFormulaResult: {
             CellTexts texts;
-            texts.assign({value.text, value.kind == kFormulaResult ? value.result : std::string_view()});
+            const std::string_view result = value.kind == kFormulaResult ? value.result : std::string_view();
+            if (value.attributes.empty() && value.tag_attributes.empty()) texts.assign({value.text, result});
+            else texts.assign({value.text, result, value.attributes, value.tag_attributes});
             cell.clear_value();
             cell.kind = value.kind;
             cell.texts = std::move(texts);
@@ -156,6 +158,15 @@ int store_value(Cell& cell, const Value& value) {
         default:
             return -1;
     }
+}
+
+int store_written_number(Cell& cell, uint8_t kind, double number, std::string_view written) {
+    if (!holds_number(kind)) return -1;
+    cell.clear_value();
+    cell.kind = kind;
+    cell.value.number = number;
+    if (written != shortest_text(number)) cell.texts.assign({written});
+    return 0;
 }
 
 std::string shortest_text(double number) {

@@ -40,6 +40,8 @@ struct Value {
     uint8_t kind = kEmpty;
     std::string_view text;    // literal text (kind 0), formula (50, 51), error value (61)
     std::string_view result;  // stored result (51)
+    std::string_view attributes;      // formulas: extra attributes of the cell element (t="str", ...)
+    std::string_view tag_attributes;  // formulas: attributes of the formula element (t="shared" si="0", ...)
     int64_t integer = 0;      // kind 11; kind 60: 1 for TRUE, 0 for FALSE
     double real = 0.0;        // kinds 12, 13 (13 already divided by 100)
     DateTime date;            // kinds 20, 21, 23, 24 (a year below 1900: no date part)
@@ -50,6 +52,11 @@ constexpr int kNoSuchDate = -4;
 
 // Stores the value into the cell: 0; -1 unknown kind; -4 the date or time does not exist.
 int store_value(Cell& cell, const Value& value);
+
+// Stores a number a file wrote as `written` under `kind` (one of those
+// holds_number() accepts): 0, or -1 for another kind. The text is kept for
+// writing back when the shortest text of the number would differ from it.
+int store_written_number(Cell& cell, uint8_t kind, double number, std::string_view written);
 
 // The shortest text that reads back to the same double.
 std::string shortest_text(double number);

@@ -37,12 +37,14 @@ CellType cell_type_of(std::string_view t) {
     return CellType::Number;
 }
 
-// A number written as a whole decimal that a 64-bit integer holds.
+// A number written as a whole decimal that a 64-bit integer holds, in the
+// digits the integer prints with (so that writing it back changes nothing).
 bool integer_text(std::string_view text, int64_t& value) {
     std::string_view digits = text;
     if (!digits.empty() && digits.front() == '-') digits.remove_prefix(1);
     if (digits.empty() || digits.size() > 18 || digits.find_first_not_of("0123456789") != std::string_view::npos)
         return false;
+    if (digits.front() == '0' && (digits.size() > 1 || digits.size() != text.size())) return false;
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
     return ec == std::errc() && end == text.data() + text.size();
 }
@@ -70,12 +72,40 @@ bool iso_date_time(std::string_view text, model::DateTime& out, bool& has_time) 
     return model::date_exists(out.year, out.month, out.day) && out.hour < 24 && out.minute < 60 && out.second < 61;
 }
 
-// The two places where a read value keeps what the model's typed store would
-// otherwise rewrite: a number's text as the file wrote it, and the cell
-// element's type attribute of a formula whose cached result is not a number.
-void keep_number_text(model::Cell& cell, std::string_view written) { cell.text.assign(written); }
-void keep_formula_attributes(model::Cell& cell, std::string_view attributes) {
-    if (cell.formula) cell.formula->attributes.assign(attributes);
+// The type attribute a formula cell keeps when its cached result is not a number.
+std::string_view result_type_attribute(CellType type) {
+    switch (type) {
+        case CellType::FormulaString: return "t=\"str\"";
+        case CellType::Boolean: return "t=\"b\"";
+        case CellType::Error: return "t=\"e\"";
+        default: return {};
+    }
+}
+
+bool is_name_byte(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-' ||
+           c == '.' || c == ':';
+}
+
+// Appends ` name="value"` for writing back: the value re-escaped whatever
+// quotes the part used; a name that is no plain XML name is left out.
+void append_attribute(std::string& out, std::string_view name, std::string_view raw_value) {
+    if (name.empty() || !std::all_of(name.begin(), name.end(), is_name_byte)) return;
+    out.append(" ").append(name).append("=\"");
+    enc::xml_escape_append(out, decoded(raw_value), enc::XML_ESCAPE);
+    out.append("\"");
+}
+
+// The attributes of a formula element worth writing back (shared and array
+// formulas, data tables), without the leading space.
+std::string formula_tag_attributes(std::string_view attributes) {
+    static constexpr std::string_view kKept[] = {"t", "ref", "si", "aca", "ca", "bx", "dt2D", "dtr", "del1", "del2", "r1", "r2"};
+    std::string kept;
+    AttributeWalker walker(attributes);
+    std::string_view key, value;
+    while (walker.next(key, value))
+        if (std::find(std::begin(kKept), std::end(kKept), key) != std::end(kKept)) append_attribute(kept, key, value);
+    return kept.empty() ? kept : kept.substr(1);
 }
 
 class WorksheetReader {
@@ -225,7 +255,7 @@ private:
             } else if (key == "hidden") {
                 hidden = is_true(value);
             } else if (key != "spans" && key != "customHeight") {
-                row_extras_.append(" ").append(key).append("=\"").append(value).append("\"");
+                append_attribute(row_extras_, key, value);
             }
         }
         if (row >= kSheetRows) return bad_reference("row beyond 1048576");
@@ -288,7 +318,7 @@ private:
                 in_formula_ = true;
                 has_formula_ = true;
                 std::string_view attributes = scanner.attributes();
-                if (attributes.find_first_not_of(" \t\r\n") != std::string_view::npos) formula_tag_.assign(scanner.raw());
+                formula_tag_ = formula_tag_attributes(attributes);
                 std::string_view kind;
                 if (find_attribute(attributes, "t", kind) && kind == "shared") outcome_.shared_formulas = true;
             } else if (name == "is") {
@@ -323,32 +353,16 @@ private:
         return 0;
     }
 
+    // The formula as written, its cached result, and what its elements carry
+    // beyond them (a result's type, a shared or array formula's attributes).
     void store_formula(model::Cell& cell) {
-        std::string text;
-        if (formula_tag_.empty()) {
-            enc::xml_escape_append(text, formula_, enc::XML_ESCAPE_KEEP_NL);
-        } else {
-            // A shared or array formula keeps its whole element, attributes and all.
-            text = formula_tag_;
-            if (formula_tag_.size() < 2 || formula_tag_[formula_tag_.size() - 2] != '/') {
-                enc::xml_escape_append(text, formula_, enc::XML_ESCAPE_KEEP_NL);
-                text += "</f>";
-            }
-        }
-        std::string result;
-        enc::xml_escape_append(result, value_, enc::XML_ESCAPE_KEEP_NL);
         model::Value value;
         value.kind = has_value_ ? model::kFormulaResult : model::kFormula;
-        value.text = text;
-        value.result = result;
+        value.text = formula_;
+        value.result = value_;
+        if (has_value_) value.attributes = result_type_attribute(type_);
+        value.tag_attributes = formula_tag_;
         model::store_value(cell, value);
-        if (!has_value_) return;
-        switch (type_) {
-            case CellType::FormulaString: keep_formula_attributes(cell, "t=\"str\""); break;
-            case CellType::Boolean: keep_formula_attributes(cell, "t=\"b\""); break;
-            case CellType::Error: keep_formula_attributes(cell, "t=\"e\""); break;
-            default: break;
-        }
     }
 
     void store_value(model::Cell& cell) {
@@ -372,7 +386,7 @@ private:
             case CellType::Boolean:
                 if (value_ != "1" && value_ != "0" && value_ != "true" && value_ != "false") return;
                 value.kind = model::kBoolean;
-                value.truth = is_true(value_);
+                value.integer = is_true(value_) ? 1 : 0;
                 break;
             case CellType::Error:
                 value.kind = model::kError;
@@ -402,35 +416,30 @@ private:
     }
 
     // A number is stored only when its whole text reads as one; its cell
-    // format tells a percentage, a date or time, or a plain number.
+    // format tells a percentage, a date or time, or a plain number. The
+    // serial of a date or time is stored as it stands, never rounded to
+    // the fields of a date.
     void store_number(model::Cell& cell) {
         double number = 0;
         if (!parse_real(value_, number)) return;
         const ValueKind kind = context_.value_kinds.empty() ? ValueKind::General : context_.value_kinds[style_];
-        model::Value value;
-        value.real = number;
         if (kind == ValueKind::Percent) {
-            value.kind = model::kPercent;
-            model::store_value(cell, value);
-            keep_number_text(cell, value_);
+            model::store_written_number(cell, model::kPercent, number, value_);
             return;
         }
         if (kind != ValueKind::General && number >= 0 && number <= model::kMaxSerial) {
             // A date format shows the day alone, but the time of day the number carries stays.
             const bool has_time = kind == ValueKind::Date && number != std::floor(number);
-            value.kind = static_cast<uint8_t>(has_time ? ValueKind::DateTime : kind);
-            model::tob_serial_to_date(number, value.date);
-            if ((kind == ValueKind::Time || kind == ValueKind::TimeSeconds) && number < 1) value.date.year = 0;
-            if (model::store_value(cell, value) == 0) return;
+            model::store_written_number(cell, static_cast<uint8_t>(has_time ? ValueKind::DateTime : kind), number, value_);
+            return;
         }
+        model::Value value;
         if (integer_text(value_, value.integer)) {
             value.kind = model::kInteger;
             model::store_value(cell, value);
             return;
         }
-        value.kind = model::kDecimal;
-        model::store_value(cell, value);
-        keep_number_text(cell, value_);
+        model::store_written_number(cell, model::kDecimal, number, value_);
     }
 
     void on_column(std::string_view attributes) {

@@ -22,6 +22,7 @@ struct CellView {
     std::string_view text;        // literal text, formula, error value, or a number's text as it is (empty: write the value)
     std::string_view result;      // stored result (kind 51)
     std::string_view attributes;  // extra attributes of a formula cell
+    std::string_view tag_attributes;  // attributes of its formula element
 };
 
 class CellWriter {
@@ -103,8 +104,11 @@ private:
 
     void write_formula(const CellView& cell) {
         if (!cell.attributes.empty()) out_.raw(' ').raw(cell.attributes);
-        out_.raw("><f>").escaped(cell.text, enc::XML_ESCAPE).raw("</f>");
-        if (cell.kind == model::kFormulaResult) out_.raw("<v>").raw(cell.result).raw("</v>");
+        out_.raw("><f");
+        if (!cell.tag_attributes.empty()) out_.raw(' ').raw(cell.tag_attributes);
+        out_.raw('>').escaped(cell.text, enc::XML_ESCAPE).raw("</f>");
+        // A result read from a package may be any text (a string result's).
+        if (cell.kind == model::kFormulaResult) out_.raw("<v>").escaped(cell.result, enc::XML_ESCAPE).raw("</v>");
         out_.raw("</c>");
     }
 
@@ -137,6 +141,7 @@ CellView view_of(const Cell& cell) {
     if (model::holds_formula(cell.kind)) {
         view.result = cell.formula_result();
         view.attributes = cell.formula_attributes();
+        view.tag_attributes = cell.formula_tag_attributes();
     }
     return view;
 }

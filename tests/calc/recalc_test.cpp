@@ -301,13 +301,21 @@ TEST_F(Recalc, StatementsStoreFormulasTheEvaluatorReads) {
 }
 
 TEST_F(Recalc, FormulasAReaderKeptAsTheyWereAreLeftAlone) {
-    put_formula(0, 1, 6, "A2+1");
-    cell(0, 1, 6).texts.assign({"A2+1", "", "t=\"str\""});
-    put_formula(0, 2, 6, "G2+1");  // reads the kept one
-    ASSERT_EQ(calc::tob_recalculate(*book_), 0);
-    EXPECT_EQ(result(0, 1, 6), nullptr);
-    EXPECT_EQ(result(0, 2, 6), nullptr);
-    EXPECT_FALSE(recalc_on());
+    // A declared result type; a shared formula's and an array formula's element attributes.
+    const model::Value kKept[] = {
+        {.kind = model::kFormula, .text = "A2+1", .attributes = "t=\"str\""},
+        {.kind = model::kFormula, .text = "A2+1", .tag_attributes = "t=\"shared\" ref=\"G2:G3\" si=\"0\""},
+        {.kind = model::kFormula, .text = "A2+1", .tag_attributes = "t=\"array\" ref=\"G2\""},
+    };
+    for (const model::Value& kept : kKept) {
+        set_flag(*book_, XLS_FLAG_RECALC, true);
+        ASSERT_EQ(model::store_value(*model::ensure_cell(sheet(0), 1, 6), kept), 0);
+        put_formula(0, 2, 6, "G2+1");  // reads the kept one
+        ASSERT_EQ(calc::tob_recalculate(*book_), 0);
+        EXPECT_EQ(result(0, 1, 6), nullptr) << kept.attributes << kept.tag_attributes;
+        EXPECT_EQ(result(0, 2, 6), nullptr);
+        EXPECT_FALSE(recalc_on());
+    }
 }
 
 TEST_F(Recalc, ResultsKeptFromAPackageAreRead) {

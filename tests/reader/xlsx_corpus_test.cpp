@@ -112,28 +112,18 @@ PeerCell our_value(const model::Workbook& book, const model::Cell& cell) {
     switch (cell.kind) {
         case model::kInteger: case model::kDecimal: case model::kPercent: case model::kDate:
         case model::kDateTime: case model::kTime: case model::kTimeSeconds: {
-            std::string text = model::cell_value_text(cell);
-            double number = cell.number;
-            if (cell.kind == model::kDate) {
-                text.clear();
-            } else if (cell.kind != model::kInteger && cell.kind != model::kDecimal && cell.kind != model::kPercent) {
-                double fraction = 0;
-                std::from_chars(text.data(), text.data() + text.size(), fraction);
-                number += fraction;
-                text.clear();
-            }
-            if (!text.empty()) std::from_chars(text.data(), text.data() + text.size(), number);
+            const double number = model::holds_number(cell.kind) ? cell.value.number
+                                                                  : static_cast<double>(cell.value.integer);
             ours.type = 'n';
-            ours.value = std::to_string(number);
             ours.ref = cell.kind >= model::kDate ? "date" : "";
             char exact[64];
             auto [end, ec] = std::to_chars(exact, exact + sizeof exact, number);
             ours.value.assign(exact, end);
             return ours;
         }
-        case model::kSharedString: ours.type = 's'; ours.value = book.strings.at(cell.number); return ours;
+        case model::kSharedString: ours.type = 's'; ours.value = book.strings.at(cell.value.string_index); return ours;
         case model::kLiteralText: ours.type = 's'; ours.value = model::cell_value_text(cell); return ours;
-        case model::kBoolean: ours.type = 'b'; ours.value = cell.number ? "1" : "0"; return ours;
+        case model::kBoolean: ours.type = 'b'; ours.value = cell.value.integer != 0 ? "1" : "0"; return ours;
         case model::kError: ours.type = 'e'; ours.value = model::cell_value_text(cell); return ours;
         default: return ours;
     }

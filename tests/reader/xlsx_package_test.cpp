@@ -69,7 +69,7 @@ protected:
 struct CellCase {
     const char* cell_xml;  // one <c> in row 1, at A1
     uint8_t kind;
-    const char* text;      // cell_value_text, or the shared string for kind 41
+    const char* text;      // cell_value_text (dates and times as serial days), or the shared string for kind 41
     int32_t style = 0;
 };
 
@@ -82,11 +82,13 @@ TEST_F(XlsxPackage, CellsAreStoredAsWhatTheyAre) {
         {"<c r=\"A1\"><v>0.1234567</v></c>", model::kDecimal, "0.1234567"},
         {"<c r=\"A1\"><v>1E-7</v></c>", model::kDecimal, "1E-7"},
         {"<c r=\"A1\"><v>0.1000000000000000055511151231257827</v></c>", model::kDecimal, "0.1000000000000000055511151231257827"},
+        {"<c r=\"A1\"><v>007</v></c>", model::kDecimal, "007"},
         {"<c r=\"A1\" s=\"2\"><v>0.125</v></c>", model::kPercent, "0.125", 2},
-        {"<c r=\"A1\" s=\"1\"><v>45000</v></c>", model::kDate, "", 1},
-        {"<c r=\"A1\" s=\"4\"><v>0.5</v></c>", model::kTime, "0.500000", 4},
-        // A date format keeps the time of day the number carries.
-        {"<c r=\"A1\" s=\"1\"><v>45000.25</v></c>", model::kDateTime, "0.250000", 1},
+        {"<c r=\"A1\" s=\"1\"><v>45000</v></c>", model::kDate, "45000", 1},
+        {"<c r=\"A1\" s=\"4\"><v>0.5</v></c>", model::kTime, "0.5", 4},
+        // A date format keeps the time of day the number carries; serials are never rounded.
+        {"<c r=\"A1\" s=\"1\"><v>45000.25</v></c>", model::kDateTime, "45000.25", 1},
+        {"<c r=\"A1\" s=\"4\"><v>0.123456789012345678</v></c>", model::kTime, "0.123456789012345678", 4},
         {"<c r=\"A1\" t=\"s\"><v>1</v></c>", model::kSharedString, "abc"},
         {"<c r=\"A1\" t=\"s\"><v>2</v></c>", model::kSharedString, "a&bA"},
         {"<c r=\"A1\" t=\"inlineStr\"><is><r><t>in</t></r><r><t>line</t></r><rPh><t>x</t></rPh></is></c>", model::kLiteralText, "inline"},
@@ -94,14 +96,12 @@ TEST_F(XlsxPackage, CellsAreStoredAsWhatTheyAre) {
         {"<c r=\"A1\" t=\"b\"><v>0</v></c>", model::kBoolean, "FALSE"},
         {"<c r=\"A1\" t=\"e\"><v>#DIV/0!</v></c>", model::kError, "#DIV/0!"},
         {"<c r=\"A1\" t=\"str\"><v>as text</v></c>", model::kLiteralText, "as text"},
-        {"<c r=\"A1\" t=\"d\"><v>2021-03-04</v></c>", model::kDate, ""},
-        {"<c r=\"A1\" t=\"d\"><v>10:10:10</v></c>", model::kTimeSeconds, "0.423727"},
+        {"<c r=\"A1\" t=\"d\"><v>2021-03-04</v></c>", model::kDate, "44259"},
+        {"<c r=\"A1\" t=\"d\"><v>10:10:10</v></c>", model::kTimeSeconds, "0.4237268518518518"},
         {"<c r=\"A1\" t=\"d\"><v>not a date</v></c>", model::kLiteralText, "not a date"},
-        {"<c r=\"A1\"><f>SUM(B1:B2)&gt;1</f><v>1</v></c>", model::kFormulaResult, "SUM(B1:B2)&gt;1"},
+        // Formulas are held as written; the writer escapes them.
+        {"<c r=\"A1\"><f>SUM(B1:B2)&gt;1</f><v>1</v></c>", model::kFormulaResult, "SUM(B1:B2)>1"},
         {"<c r=\"A1\"><f>NOW()</f></c>", model::kFormula, "NOW()"},
-        {"<c r=\"A1\"><f t=\"shared\" ref=\"A1:A3\" si=\"0\">B1*2</f><v>4</v></c>", model::kFormulaResult,
-         "<f t=\"shared\" ref=\"A1:A3\" si=\"0\">B1*2</f>"},
-        {"<c r=\"A1\"><f t=\"shared\" si=\"0\"/><v>4</v></c>", model::kFormulaResult, "<f t=\"shared\" si=\"0\"/>"},
         // Values that do not read fully leave the cell without one.
         {"<c r=\"A1\" s=\"3\"><v>12abc</v></c>", model::kEmpty, "", 3},
         {"<c r=\"A1\"><v>1e999</v></c>", model::kEmpty, ""},
@@ -116,7 +116,7 @@ TEST_F(XlsxPackage, CellsAreStoredAsWhatTheyAre) {
         ASSERT_NE(a1, nullptr) << c.cell_xml;
         EXPECT_EQ(a1->kind, c.kind) << c.cell_xml;
         EXPECT_EQ(a1->style, c.style) << c.cell_xml;
-        std::string text = a1->kind == model::kSharedString ? std::string(book_.strings.at(a1->number)) : model::cell_value_text(*a1);
+        std::string text = a1->kind == model::kSharedString ? std::string(book_.strings.at(a1->value.string_index)) : model::cell_value_text(*a1);
         EXPECT_EQ(text, c.text) << c.cell_xml;
     }
 }
@@ -126,21 +126,30 @@ TEST_F(XlsxPackage, FormulaResultsAndLoadModeValues) {
                             "<c r=\"B1\" s=\"1\"><f>TODAY()</f><v>45000</v></c><c r=\"C1\" t=\"e\"><f>1/0</f><v>#DIV/0!</v></c></row>";
     ASSERT_EQ(read_sheet(row), 0) << message();
     EXPECT_EQ(cell(0, 0)->kind, model::kFormulaResult);
-    EXPECT_EQ(cell(0, 0)->formula->result, "yx");
-    EXPECT_EQ(cell(0, 0)->formula->attributes, "t=\"str\"");
-    EXPECT_EQ(cell(0, 2)->formula->attributes, "t=\"e\"");
+    EXPECT_EQ(cell(0, 0)->formula(), "B1&\"x\"");
+    EXPECT_EQ(cell(0, 0)->formula_result(), "yx");
+    EXPECT_EQ(cell(0, 0)->formula_attributes(), "t=\"str\"");
+    EXPECT_EQ(cell(0, 1)->formula_attributes(), "");
+    EXPECT_EQ(cell(0, 2)->formula_attributes(), "t=\"e\"");
 
     ASSERT_EQ(read_sheet(row, true), 0) << message();
     EXPECT_EQ(cell(0, 0)->kind, model::kLiteralText);
     EXPECT_EQ(model::cell_value_text(*cell(0, 0)), "yx");
     EXPECT_EQ(cell(0, 1)->kind, model::kDate);
-    EXPECT_EQ(cell(0, 1)->number, 45000);
+    EXPECT_EQ(cell(0, 1)->value.number, 45000);
     EXPECT_EQ(cell(0, 2)->kind, model::kError);
 }
 
-TEST_F(XlsxPackage, SharedFormulasAreReported) {
-    ASSERT_EQ(read_sheet("<row><c><f t=\"shared\" ref=\"A1:A2\" si=\"0\">1</f></c></row>"), 0);
+TEST_F(XlsxPackage, SharedFormulasKeepTheirElementsAttributesAndAreReported) {
+    ASSERT_EQ(read_sheet("<row><c><f t=\"shared\" ref=\"A1:A2\" si=\"0\" x=\"junk\">B1*2</f><v>4</v></c>"
+                         "<c><f t='shared' si='0' other=\"1\"/></c></row>"), 0);
     EXPECT_TRUE(outcome_.shared_formulas);
+    EXPECT_EQ(cell(0, 0)->formula(), "B1*2");
+    EXPECT_EQ(cell(0, 0)->formula_result(), "4");
+    EXPECT_EQ(cell(0, 0)->formula_tag_attributes(), "t=\"shared\" ref=\"A1:A2\" si=\"0\"");
+    EXPECT_EQ(cell(0, 1)->kind, model::kFormula);
+    EXPECT_EQ(cell(0, 1)->formula(), "");
+    EXPECT_EQ(cell(0, 1)->formula_tag_attributes(), "t=\"shared\" si=\"0\"");
     ASSERT_EQ(read_sheet("<row><c><f>1</f></c></row>"), 0);
     EXPECT_FALSE(outcome_.shared_formulas);
 }

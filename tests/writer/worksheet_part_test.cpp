@@ -113,6 +113,25 @@ TEST_F(WorksheetPart, LiteralTextCellsAreInlineStrings) {
     EXPECT_TRUE(has("<c r=\"A1\" t=\"inlineStr\"><is><t xml:space=\"preserve\"> kept </t></is></c><c r=\"B1\" s=\"2\"/>"));
 }
 
+TEST_F(WorksheetPart, ValuesReadFromAPackageAreWrittenAsTheyWere) {
+    auto put = [&](int32_t column, const model::Value& value) {
+        ASSERT_EQ(model::store_value(*model::ensure_cell(sheet(), 0, column), value), 0);
+    };
+    put(0, {.kind = model::kBoolean, .integer = 1});
+    put(1, {.kind = model::kError, .text = "#N/A"});
+    put(2, {.kind = model::kFormulaResult, .text = "B1&\"<\"", .result = "a&b", .attributes = "t=\"str\""});
+    put(3, {.kind = model::kFormulaResult, .text = "C1*2", .result = "4", .tag_attributes = "t=\"shared\" ref=\"D1:D2\" si=\"0\""});
+    put(4, {.kind = model::kFormula, .tag_attributes = "t=\"shared\" si=\"0\""});
+    ASSERT_EQ(model::store_written_number(*model::ensure_cell(sheet(), 0, 5), model::kDecimal, 1e-7, "1E-7"), 0);
+    ASSERT_EQ(model::store_written_number(*model::ensure_cell(sheet(), 0, 6), model::kDateTime, 45000.5, "45000.5"), 0);
+    EXPECT_TRUE(has("<c r=\"A1\" t=\"b\"><v>1</v></c><c r=\"B1\" t=\"e\"><v>#N/A</v></c>"
+                    "<c r=\"C1\" t=\"str\"><f>B1&amp;&quot;&lt;&quot;</f><v>a&amp;b</v></c>"
+                    "<c r=\"D1\"><f t=\"shared\" ref=\"D1:D2\" si=\"0\">C1*2</f><v>4</v></c>"
+                    "<c r=\"E1\"><f t=\"shared\" si=\"0\"></f></c><c r=\"F1\"><v>1E-7</v></c>"));
+    EXPECT_TRUE(has("<c r=\"G1\" s=\""));
+    EXPECT_TRUE(has("><v>45000.5</v></c>"));
+}
+
 TEST_F(WorksheetPart, HiddenHeadingsAndProtectionOptions) {
     sheet().properties.view.hide_headings = true;
     sheet().properties.is_protected = true;
