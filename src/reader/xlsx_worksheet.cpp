@@ -457,12 +457,17 @@ private:
             sheet_.column_widths.resize(last, 0.0);
             sheet_.column_options.resize(last, 0);
         }
-        if (style > 0 && sheet_.column_styles.size() < last) sheet_.column_styles.resize(last, 0);
-        for (uint64_t c = first - 1; c < last; ++c) {
-            if (width >= 0) sheet_.column_widths[c] = width;
-            if (style > 0) sheet_.column_styles[c] = static_cast<int32_t>(style);
+        if (width >= 0) {
+            std::fill(sheet_.column_widths.begin() + static_cast<ptrdiff_t>(first - 1),
+                      sheet_.column_widths.begin() + static_cast<ptrdiff_t>(last), width);
+            sheet_.properties.options[0] = 0;
         }
-        if (width >= 0) sheet_.properties.options[0] = 0;
+        if (style > 0)
+            sheet_.column_formats.change(static_cast<int32_t>(first - 1), static_cast<int32_t>(last - 1),
+                                         [&](model::BlankFormat& format) {
+                                             format.style = static_cast<int32_t>(style);
+                                             return 0;
+                                         });
     }
 
     void on_merge(std::string_view attributes) {

@@ -1,6 +1,7 @@
 // Packages opened through the exports, in each mode that reads them.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -162,16 +163,18 @@ TEST_F(XlsxOpen, APackageInAMemoryFileIsReadAndReleased) {
     const std::string path = saved_book();
     std::ifstream in(path, std::ios::binary);
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    mem::MFILE* file = mem::mopen("in-memory.xlsx", "wb");
+    // A relative name stands for the file of that name in the current directory, as a save into memory names it.
+    const std::string name = (std::filesystem::current_path() / "in-memory.xlsx").string();
+    mem::MFILE* file = mem::mopen(name, "wb");
     mem::mwrite(bytes.data(), 1, bytes.size(), file);
     mem::mclose(file);
     auto book = test::make_zeroed_book();
     ASSERT_EQ(TOVA_open_book(book.get(), "MODE=READ READ_MEMORY=TRUE BOOK=in-memory.xlsx"), 0) << message(*book);
     EXPECT_EQ(TOVA_sheet_num(book.get()), 2);
     // The book read a copy of its own: the caller's file stays the caller's.
-    EXPECT_EQ(mem::msize("in-memory.xlsx"), bytes.size());
+    EXPECT_EQ(mem::msize(name), bytes.size());
     mem::SpaceScope files(&work_area(*book)->memory);
-    EXPECT_EQ(mem::mfind("in-memory.xlsx"), nullptr);
+    EXPECT_EQ(mem::mfind(name), nullptr);
     EXPECT_NE(mem::mfind("xl/styles.xml"), nullptr);
 }
 

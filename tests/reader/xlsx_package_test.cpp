@@ -200,7 +200,7 @@ TEST_F(XlsxPackage, RowsColumnsAndMergesAreCheckedAndClamped) {
     ASSERT_EQ(sheet.column_widths.size(), 3u);
     EXPECT_EQ(sheet.column_widths[1], 20.5);
     EXPECT_EQ(sheet.column_widths[2], 20.5);
-    EXPECT_EQ(sheet.column_styles[2], 1);
+    EXPECT_EQ(sheet.column_formats.at(2).style, 1);
     ASSERT_EQ(book_.merges.size(), 2u);
     EXPECT_EQ(book_.merges[0].area.first_row, 0);
     EXPECT_EQ(book_.merges[0].area.last_column, 2);
