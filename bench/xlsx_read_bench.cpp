@@ -125,7 +125,9 @@ const XLSX = require(process.argv[2]);
 const book = XLSX.readFile(process.argv[3], {dense: true});
 let cells = 0;
 for (const name of book.SheetNames) {
-  const rows = book.Sheets[name]["!data"] || [];
+  // Dense sheets are arrays of rows in 0.18, hold them under "!data" from 0.19 on.
+  const sheet = book.Sheets[name];
+  const rows = sheet["!data"] || (Array.isArray(sheet) ? sheet : []);
   for (const row of rows) if (row) for (const cell of row) if (cell && cell.v !== undefined) cells++;
 }
 console.log("  SheetJS visited", cells, "cells");
