@@ -447,6 +447,10 @@ private:
         std::string_view value;
         if (!find_attribute(attributes, "min", value) || !parse_count(value, kSheetColumns, first) || first == 0) return;
         if (!find_attribute(attributes, "max", value) || !parse_count(value, kSheetColumns, last) || last < first) return;
+        // Ranges come in ascending order without overlaps; taking only such
+        // ranges bounds the work of a part repeating one range over and over.
+        if (first <= columns_done_) return;
+        columns_done_ = last;
         double width = -1;
         if (find_attribute(attributes, "width", value) && parse_real(value, width))
             width = std::clamp(width, 0.0, kMaxColumnWidth);
@@ -490,6 +494,7 @@ private:
     bool in_sheet_data_ = false;
     bool after_sheet_data_ = false;
 
+    uint64_t columns_done_ = 0;  // the last column a <col> range covered
     int32_t last_row_ = -1;
     size_t previous_width_ = 0;
     std::string row_extras_;

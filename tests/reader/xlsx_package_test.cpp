@@ -183,6 +183,7 @@ TEST_F(XlsxPackage, RowsColumnsAndMergesAreCheckedAndClamped) {
     ASSERT_EQ(read(test::package_members({
                   "<worksheet><sheetFormatPr defaultRowHeight=\"99999\"/>"
                   "<cols><col min=\"2\" max=\"3\" width=\"20.5\" style=\"1\" customWidth=\"1\"/><col min=\"5\" max=\"4\" width=\"9\"/>"
+                  "<col min=\"3\" max=\"3\" width=\"1\" style=\"2\"/>"
                   "<col min=\"0\" max=\"1\" width=\"9\"/><col min=\"16384\" max=\"16385\" width=\"9\"/></cols>"
                   "<sheetData><row r=\"2\" spans=\"1:16384000\" ht=\"99999\" customHeight=\"1\" hidden=\"1\"><c r=\"A2\"><v>1</v></c></row>"
                   "<row r=\"3\" ht=\"-5\"/></sheetData>"
