@@ -31,6 +31,7 @@ enum Code : int {
     kOpenQuote = 1404,         // a quoted statement value the text ends inside
     kGrowFailed = 1234,        // a memory file could not grow
     kProtectedXls = 1002,      // an .xls file carries a password
+    kTooManyCells = 1405,      // a change of a rectangle would make more cells than one may
 };
 
 }  // namespace tova

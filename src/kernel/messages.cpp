@@ -25,6 +25,7 @@ constexpr Entry kCatalogue[] = {
     {Msg::BookSizeMismatch, "TOVA-00902 構造体XLS_BOOKのサイズが異なります。(\"%s\")。"},
     {Msg::RangeNotAllowed, "TOVA-02100 セル範囲指定(RANGE)は使用できません(\"%s\")。"},
     {Msg::RangeRequired, "TOVA-02101 セル範囲指定(RANGE)が必要です(\"%s\")。"},
+    {Msg::RangeTooLarge, "TOVA-02102 セル範囲指定(RANGE)が大きすぎます(\"%s\")。最大セル数は(%d)です。"},
     {Msg::UnsupportedKeyword, "TOVA-02200 サポート外のキーワードです(\"%s\")。"},
     {Msg::UnsupportedOperator, "TOVA-02201 サポート外の演算子です(\"%s\")。"},
     {Msg::UnsupportedFunction, "TOVA-02202 サポート外の関数です(\"%s\")。\n"},

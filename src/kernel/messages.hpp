@@ -22,6 +22,7 @@ enum class Msg : int {
     BookSizeMismatch,
     RangeNotAllowed,
     RangeRequired,
+    RangeTooLarge,
     UnsupportedKeyword,
     UnsupportedOperator,
     UnsupportedFunction,

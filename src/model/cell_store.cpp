@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "kernel/failure.hpp"
+#include "model/cell_ref.hpp"
 #include "model/row_stream.hpp"
 
 namespace tova::model {
@@ -32,8 +33,7 @@ int store_date(Cell& cell, const Value& value) {
 // The new cell's state: the format of its row, else of its column.
 void start_blank(const Sheet& sheet, int32_t row, Cell& cell) {
     if (sheet.row_formats.empty() && sheet.column_formats.empty()) return;
-    BlankFormat format = sheet.row_formats.at(row);
-    if (format.empty()) format = sheet.column_formats.at(cell.column);
+    const BlankFormat format = line_format(sheet, row, cell.column);
     cell.style = format.style;
     if (format.literal_text) cell.kind = kLiteralText;
 }
@@ -59,6 +59,31 @@ Row* ensure_row(Sheet& sheet, int32_t row) {
     if (row < 0 || row >= kMaxRowRecords) return nullptr;
     if (row >= sheet.rows_in_use()) sheet.rows.resize(static_cast<size_t>(row) + 1);
     return &sheet.rows[row];
+}
+
+BlankFormat line_format(const Sheet& sheet, int32_t row, int32_t column) {
+    BlankFormat format = sheet.row_formats.at(row);
+    return format.empty() ? sheet.column_formats.at(column) : format;
+}
+
+void set_row_heights(Sheet& sheet, int32_t first, int32_t last, uint16_t hundredths) {
+    auto set = [hundredths](Row& row) {
+        row.options[0] = hundredths == 0 ? 0 : 0xFF;
+        if (hundredths != 0) row.height = hundredths;
+    };
+    SheetProperties& properties = sheet.properties;
+    if (hundredths != 0 && last >= kLastRow && first < last - first + 1) {
+        const auto earlier = static_cast<uint16_t>(properties.default_row_height);
+        for (int32_t row = 0; row < first; ++row) {
+            Row& above = *ensure_row(sheet, row);
+            if (!above.has_height()) above.height = earlier;
+        }
+        for (int32_t row = first; row < sheet.rows_in_use(); ++row) set(sheet.rows[row]);
+        properties.default_row_height = hundredths;
+        properties.custom_default_height = true;
+        return;
+    }
+    for (int32_t row = first; row <= last; ++row) set(*ensure_row(sheet, row));
 }
 
 Cell* ensure_cell(Sheet& sheet, int32_t row, int32_t column) {

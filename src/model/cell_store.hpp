@@ -25,6 +25,16 @@ Row* ensure_row(Sheet& sheet, int32_t row);
 // cells can no longer change).
 Cell* ensure_cell(Sheet& sheet, int32_t row, int32_t column);
 
+// The format a cell made at the position starts from: its row's, else its column's.
+BlankFormat line_format(const Sheet& sheet, int32_t row, int32_t column);
+
+// Gives rows first..last (zero-based, within the sheet) the height in
+// hundredths of a point; 0 hides them, keeping the height they show when shown
+// again. Rows down to the last row take a height as the sheet's default
+// height when that needs fewer row records than a record for each row: the
+// rows above keep theirs through records of their own.
+void set_row_heights(Sheet& sheet, int32_t first, int32_t last, uint16_t hundredths);
+
 // The cell if it exists (and its row is still in memory), else null.
 const Cell* find_cell(const Sheet& sheet, int32_t row, int32_t column);
 Cell* find_cell(Sheet& sheet, int32_t row, int32_t column);

@@ -1,6 +1,7 @@
 #include "model/range_formats.hpp"
 
 #include <algorithm>
+#include <limits>
 
 #include "kernel/codes.hpp"
 #include "model/cell_ref.hpp"
@@ -8,6 +9,22 @@
 
 namespace tova::model {
 namespace {
+
+constexpr XLS_RECT kNoCells = {0, 0, -1, -1};
+constexpr int64_t kUnavailable = std::numeric_limits<int64_t>::max();
+
+int64_t rows_of(const XLS_RECT& r) { return r.last_row < r.first_row ? 0 : int64_t{r.last_row} - r.first_row + 1; }
+
+int64_t columns_of(const XLS_RECT& r) {
+    return r.last_column < r.first_column ? 0 : int64_t{r.last_column} - r.first_column + 1;
+}
+
+// One way of storing the change of a rectangle.
+struct Storage {
+    enum Kind { kEveryCell, kWholeColumns, kWholeRows, kWholeSheet } kind = kEveryCell;
+    XLS_RECT pinned = kNoCells;  // cells made before the change, so that they keep what they show
+    int64_t cells = 0;           // the cells it makes at most
+};
 
 // A row's or column's format changes as the blank cell it gives would.
 int change_format(BlankFormat& format, const CellChange& change) {
@@ -19,9 +36,10 @@ int change_format(BlankFormat& format, const CellChange& change) {
     return 0;
 }
 
-int make_cells(Sheet& sheet, int32_t row, int32_t first_column, int32_t last_column) {
-    for (int32_t column = first_column; column <= last_column; ++column)
-        if (ensure_cell(sheet, row, column) == nullptr) return kFailed;
+int make_cells(Sheet& sheet, const XLS_RECT& r) {
+    for (int32_t row = r.first_row; row <= r.last_row; ++row)
+        for (int32_t column = r.first_column; column <= r.last_column; ++column)
+            if (ensure_cell(sheet, row, column) == nullptr) return kFailed;
     return 0;
 }
 
@@ -49,28 +67,93 @@ int change_existing_cells(Sheet& sheet, const XLS_RECT& r, const CellChange& cha
     return 0;
 }
 
-// Where a formatted row crosses the columns, its cells take the row's format
-// now, before the columns' formats change under them.
+int64_t formatted_rows(const Sheet& sheet, int32_t first, int32_t last) {
+    int64_t count = 0;
+    for (const FormatRuns::Run& run : sheet.row_formats.runs())
+        count += std::max<int64_t>(0, int64_t{std::min(last, run.last)} - std::max(first, run.first) + 1);
+    return count;
+}
+
+// Columns from `first` on whose format is not `common`.
+int64_t columns_unlike(const Sheet& sheet, int32_t first, const BlankFormat& common) {
+    int64_t count = 0;
+    for (const FormatRuns::Run& stretch : sheet.column_formats.stretches(first, kLastColumn))
+        if (!(stretch.format == common)) count += int64_t{stretch.last} - stretch.first + 1;
+    return count;
+}
+
+// Where a formatted row of the rectangle crosses its columns, the row's cells
+// take the row's format now, before the columns' formats change under them.
 int make_row_crossings(Sheet& sheet, const XLS_RECT& r) {
     for (const FormatRuns::Run& run : sheet.row_formats.runs())
-        for (int32_t row = run.first; row <= run.last; ++row)
-            if (int rc = make_cells(sheet, row, r.first_column, r.last_column)) return rc;
+        for (int32_t row = std::max(run.first, r.first_row); row <= std::min(run.last, r.last_row); ++row)
+            if (int rc = make_cells(sheet, {row, r.first_column, row, r.last_column})) return rc;
     return 0;
 }
 
-// Rows r1..r2 without a format of their own show each column's format. They
-// are given the commonest one, and cells where a column's differs.
+// Rows of the rectangle without a format of their own show each column's
+// format. They are given the commonest one from the rectangle's first column
+// on, and cells where a column's differs.
 int make_column_crossings(Sheet& sheet, const XLS_RECT& r, const BlankFormat& common) {
-    const std::vector<FormatRuns::Run> columns = sheet.column_formats.stretches(0, kLastColumn);
+    const std::vector<FormatRuns::Run> columns = sheet.column_formats.stretches(r.first_column, kLastColumn);
     for (const FormatRuns::Run& rows : sheet.row_formats.stretches(r.first_row, r.last_row)) {
         if (!rows.format.empty()) continue;
         for (const FormatRuns::Run& stretch : columns) {
             if (stretch.format == common) continue;
-            for (int32_t row = rows.first; row <= rows.last; ++row)
-                if (int rc = make_cells(sheet, row, stretch.first, stretch.last)) return rc;
+            if (int rc = make_cells(sheet, {rows.first, stretch.first, rows.last, stretch.last})) return rc;
         }
     }
     return 0;
+}
+
+// The rectangle's columns change down every row; the rows above it keep what
+// they show there through cells.
+Storage as_whole_columns(const Sheet& sheet, const XLS_RECT& r) {
+    Storage s{Storage::kWholeColumns, {0, r.first_column, r.first_row - 1, r.last_column}};
+    if (first_streamed_row(sheet, 0, r.first_row - 1) >= 0) s.cells = kUnavailable;
+    else s.cells = cell_count(s.pinned) + formatted_rows(sheet, r.first_row, kLastRow) * columns_of(r);
+    return s;
+}
+
+// The rectangle's rows change across every column; the columns left of it
+// keep what they show there through cells.
+Storage as_whole_rows(const Sheet& sheet, const XLS_RECT& r) {
+    Storage s{Storage::kWholeRows, {r.first_row, 0, r.last_row, r.first_column - 1}};
+    const BlankFormat common = sheet.column_formats.most_common(r.first_column, kLastColumn);
+    const int64_t unformatted = rows_of(r) - formatted_rows(sheet, r.first_row, r.last_row);
+    s.cells = cell_count(s.pinned) + unformatted * columns_unlike(sheet, r.first_column, common);
+    return s;
+}
+
+Storage storage_of(const Sheet& sheet, const XLS_RECT& r) {
+    if (spans_whole_rows(r) && spans_whole_columns(r)) return {Storage::kWholeSheet};
+    Storage best{Storage::kEveryCell, kNoCells, cell_count(r)};
+    if (r.last_row >= kLastRow)
+        if (Storage s = as_whole_columns(sheet, r); s.cells < best.cells) best = s;
+    if (r.last_column >= kLastColumn)
+        if (Storage s = as_whole_rows(sheet, r); s.cells < best.cells) best = s;
+    return best;
+}
+
+int change_formats(Sheet& sheet, const XLS_RECT& r, Storage::Kind kind, const CellChange& change) {
+    auto change_blank = [&](BlankFormat& format) { return change_format(format, change); };
+    if (kind == Storage::kWholeSheet) {
+        // Formatted rows keep their own format; every other row shows its column's.
+        int rc = sheet.row_formats.change(0, kLastRow, [&](BlankFormat& format) {
+            return format.empty() ? 0 : change_blank(format);
+        });
+        return rc != 0 ? rc : sheet.column_formats.change(0, kLastColumn, change_blank);
+    }
+    if (kind == Storage::kWholeColumns) {
+        if (int rc = make_row_crossings(sheet, r)) return rc;
+        return sheet.column_formats.change(r.first_column, r.last_column, change_blank);
+    }
+    const BlankFormat common = sheet.column_formats.most_common(r.first_column, kLastColumn);
+    if (int rc = make_column_crossings(sheet, r, common)) return rc;
+    return sheet.row_formats.change(r.first_row, r.last_row, [&](BlankFormat& format) {
+        if (format.empty()) format = common;
+        return change_blank(format);
+    });
 }
 
 }  // namespace
@@ -78,6 +161,10 @@ int make_column_crossings(Sheet& sheet, const XLS_RECT& r, const BlankFormat& co
 bool spans_whole_rows(const XLS_RECT& rect) { return rect.first_column <= 0 && rect.last_column >= kLastColumn; }
 
 bool spans_whole_columns(const XLS_RECT& rect) { return rect.first_row <= 0 && rect.last_row >= kLastRow; }
+
+bool reaches_sheet_end(const XLS_RECT& rect) { return rect.last_row >= kLastRow || rect.last_column >= kLastColumn; }
+
+int64_t cell_count(const XLS_RECT& rect) { return rows_of(rect) * columns_of(rect); }
 
 int32_t first_streamed_row(const Sheet& sheet, int32_t r1, int32_t r2) {
     const int32_t last = std::min(r2, sheet.rows_in_use() - 1);
@@ -87,30 +174,12 @@ int32_t first_streamed_row(const Sheet& sheet, int32_t r1, int32_t r2) {
 }
 
 int change_cells(Sheet& sheet, const XLS_RECT& r, const CellChange& change) {
-    const bool whole_rows = spans_whole_rows(r), whole_columns = spans_whole_columns(r);
-    if (!whole_rows && !whole_columns) return change_every_cell(sheet, r, change);
-    auto change_blank = [&](BlankFormat& format) { return change_format(format, change); };
-
-    int rc = 0;
-    if (whole_rows && whole_columns) {
-        // Formatted rows keep their own format; every other row shows its column's.
-        rc = sheet.row_formats.change(0, kLastRow, [&](BlankFormat& format) {
-            return format.empty() ? 0 : change_blank(format);
-        });
-        if (rc == 0) rc = sheet.column_formats.change(0, kLastColumn, change_blank);
-    } else if (whole_columns) {
-        rc = make_row_crossings(sheet, r);
-        if (rc == 0) rc = sheet.column_formats.change(r.first_column, r.last_column, change_blank);
-    } else {
-        const BlankFormat common = sheet.column_formats.most_common(0, kLastColumn);
-        rc = make_column_crossings(sheet, r, common);
-        if (rc == 0)
-            rc = sheet.row_formats.change(r.first_row, r.last_row, [&](BlankFormat& format) {
-                if (format.empty()) format = common;
-                return change_blank(format);
-            });
-    }
-    return rc != 0 ? rc : change_existing_cells(sheet, r, change);
+    const Storage storage = storage_of(sheet, r);
+    if (storage.cells > kMaxCellsMade) return kTooManyCells;
+    if (storage.kind == Storage::kEveryCell) return change_every_cell(sheet, r, change);
+    if (int rc = make_cells(sheet, storage.pinned)) return rc;
+    if (int rc = change_formats(sheet, r, storage.kind, change)) return rc;
+    return change_existing_cells(sheet, r, change);
 }
 
 }  // namespace tova::model

@@ -105,6 +105,7 @@ struct SheetProperties {
     std::array<uint8_t, kProtectionOptions> protection{};
     std::array<HeaderFooterText, kHeaderFooterSections> header_footer;
     int32_t default_row_height = 1350;        // hundredths of a point
+    bool custom_default_height = false;       // a statement set the default height
     int32_t filter[4] = {-1, -1, -1, -1};     // auto filter corners, zero-based; -1 unset
 
     bool columns_sized() const { return options[0] == 0; }

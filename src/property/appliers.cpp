@@ -6,7 +6,6 @@
 #include "kernel/failure.hpp"
 #include "book/work_area.hpp"
 #include "model/cell_ref.hpp"
-#include "model/cell_store.hpp"
 #include "model/range_formats.hpp"
 
 namespace tova::property {
@@ -34,26 +33,15 @@ const ApplierEntry* find_applier(int32_t code) {
     return nullptr;
 }
 
-int bad_cell(XLS_BOOK& book, int32_t row, int32_t column) {
-    std::string name;
-    model::format_cell_name(row, column, name);
-    return fail(book, kBadArgument, Msg::BadCell, {std::string_view(name)});
-}
-
-// Statements that format cells find every cell of their rectangle in place. A
-// rectangle across whole rows or columns makes none: its statements change the
-// row and column formats and the cells that exist, so only its rows must still
-// be in memory.
-int prepare_cells(XLS_BOOK& book, int32_t sheet, const XLS_RECT& r) {
-    model::Sheet& s = work_area(book)->book.sheets[sheet];
-    if (model::spans_whole_lines(r)) {
-        const int32_t streamed = model::first_streamed_row(s, r.first_row, r.last_row);
-        return streamed < 0 ? 0 : bad_cell(book, streamed, r.first_column);
-    }
-    for (int32_t row = r.first_row; row <= r.last_row; ++row)
-        for (int32_t column = r.first_column; column <= r.last_column; ++column)
-            if (model::ensure_cell(s, row, column) == nullptr) return bad_cell(book, row, column);
-    return 0;
+// Statements make the cells they need themselves, as few as their rectangle
+// allows. The frame refuses a rectangle whose rows were streamed out, and one
+// of more cells than may be made that reaches neither the last row nor the
+// last column, which no row or column format can stand for.
+int check_rectangle(XLS_BOOK& book, int32_t sheet, const XLS_RECT& r, std::string_view shown_target) {
+    if (!model::reaches_sheet_end(r) && model::cell_count(r) > model::kMaxCellsMade)
+        return refuse_too_many_cells(book, shown_target);
+    const int32_t streamed = model::first_streamed_row(work_area(book)->book.sheets[sheet], r.first_row, r.last_row);
+    return streamed < 0 ? 0 : fail(book, kBadArgument, Msg::RowAlreadyWritten, {static_cast<long long>(streamed) + 1});
 }
 
 // The statement runs with its sheet current, so that whatever it calls acts on that sheet.
@@ -71,6 +59,10 @@ private:
 
 bool has_applier(int32_t code) { return find_applier(code) != nullptr; }
 
+int refuse_too_many_cells(XLS_BOOK& book, std::string_view shown_target) {
+    return fail(book, kBadArgument, Msg::RangeTooLarge, {shown_target, static_cast<long long>(model::kMaxCellsMade)});
+}
+
 int apply_property(XLS_BOOK& book, const PropertyKey& key, std::string_view shown_key, std::string_view value) {
     const bool has_target = key.target_kind != TargetKind::None;
     if (!has_target && !runs_without_target(key.code))
@@ -81,16 +73,14 @@ int apply_property(XLS_BOOK& book, const PropertyKey& key, std::string_view show
     const int32_t sheet = key.target.sheet >= 0 ? key.target.sheet : book.cur_sheet;
     const int32_t sheets = static_cast<int32_t>(work_area(book)->book.sheets.size());
     const XLS_RECT rect = working_rectangle(key);
-    if (has_target) {
-        if (sheet < 0 || sheet >= sheets)
-            return fail(book, kNoCurrentSheet, Msg::NoSheet);
-        if (key.code != stmt::kCsv && key.code != stmt::kTsv)
-            if (int rc = prepare_cells(book, sheet, rect)) return rc;
-    }
+    if (has_target && (sheet < 0 || sheet >= sheets)) return fail(book, kNoCurrentSheet, Msg::NoSheet);
+    const std::string shown_target = quoted(charset_of(book), key.target_text);
+    if (has_target && key.code != stmt::kCsv && key.code != stmt::kTsv)
+        if (int rc = check_rectangle(book, sheet, rect, shown_target)) return rc;
 
     std::string text(value);
     args::remove_quotes(text);
-    StatementContext context{book, key, key.code, sheet, rect, vocab::ValueText(charset_of(book), text)};
+    StatementContext context{book, key, key.code, sheet, rect, vocab::ValueText(charset_of(book), text), shown_target};
     int rc;
     {
         CurrentSheet current(book, has_target ? sheet : book.cur_sheet);

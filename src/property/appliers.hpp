@@ -19,6 +19,7 @@ struct StatementContext {
     int32_t sheet;            // the statement's sheet; also book.cur_sheet while it runs
     XLS_RECT rect;            // zero-based, first <= last; all 0 without a target
     vocab::ValueText value;   // one pair of quotes removed; Shift-JIS for matching, the caller's text kept
+    std::string_view shown_target;  // the target as written, quoted for a message
     int32_t selected_sheet = -1;  // set by a statement that makes a sheet current for the statements after it
 };
 
@@ -37,6 +38,9 @@ std::span<const ApplierEntry> load_appliers();   // CSV and TSV data files
 
 // True when some applier takes the statement code.
 bool has_applier(int32_t code);
+
+// A rectangle that would need more cells than may be made: TOVA-02102 naming the target, -3.
+int refuse_too_many_cells(XLS_BOOK& book, std::string_view shown_target);
 
 // Applies one parsed statement: 0 or a negative code with its message. A
 // statement without the target it needs (TOVA-02101 naming `shown_key`, the

@@ -46,7 +46,12 @@ int for_each_cell(StatementContext& ctx, const model::CellChange& change) {
         to = cell.style;
         return 0;
     });
-    return rc == kFailed ? internal_error(ctx.book, "for_each_cell() streamed row") : rc;
+    return cells_changed(ctx, rc, "for_each_cell() streamed row");
+}
+
+int cells_changed(StatementContext& ctx, int rc, std::string_view where) {
+    if (rc == kTooManyCells) return refuse_too_many_cells(ctx.book, ctx.shown_target);
+    return rc == kFailed ? internal_error(ctx.book, where) : rc;
 }
 
 int format_limit(StatementContext& ctx, int rc, std::string_view table, int32_t limit) {

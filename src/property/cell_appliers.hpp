@@ -48,4 +48,9 @@ int format_limit(StatementContext& ctx, int rc, std::string_view table, int32_t 
 // takes that change's result without a look-up.
 int for_each_cell(StatementContext& ctx, const model::CellChange& change);
 
+// The result of model::change_cells as the statement's: a rectangle that would
+// make too many cells is refused naming the target; a cell that could not be
+// made is an internal error at `where`.
+int cells_changed(StatementContext& ctx, int rc, std::string_view where);
+
 }  // namespace tova::property

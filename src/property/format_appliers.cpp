@@ -302,8 +302,7 @@ int apply_format(StatementContext& ctx) {
     if (format->kind == vocab::kFormatText) {
         // Not through for_each_cell: the change is the cell's value as well as its format.
         int rc = model::change_cells(*statement_sheet(ctx), ctx.rect, [&](Cell& cell) { return make_text_cell(ctx, cell); });
-        if (rc == kFailed) return internal_error(ctx.book, "make_text_cell() streamed row");
-        return format_limit(ctx, rc, "STYLE", model::MAX_XF);
+        return format_limit(ctx, cells_changed(ctx, rc, "make_text_cell() streamed row"), "STYLE", model::MAX_XF);
     }
     const int32_t index = number_format_index(ctx, static_cast<uint16_t>(format->kind),
                                               static_cast<int8_t>(format->decimals.value_or(0)));

@@ -56,6 +56,7 @@ int apply_merge(StatementContext& ctx) {
 
 int apply_hyperlink(StatementContext& ctx) {
     if (!single_cell(ctx.rect)) return refuses_range(ctx, "ハイパーリンク(HYPERLINK)");
+    model::ensure_cell(*statement_sheet(ctx), ctx.rect.first_row, ctx.rect.first_column);
     if (add_external_hyperlink(ctx.book, ctx.sheet, ctx.rect.first_row, ctx.rect.first_column, ctx.value.utf8()) != 0)
         return internal_error(ctx.book, "tob_set_hyperlink()");
     return 0;
@@ -72,20 +73,12 @@ int apply_filter(StatementContext& ctx) {
     return 0;
 }
 
-// The frame made the cells of a rectangle that does not span whole lines, so
-// such a rectangle's rows and columns exist already; whole lines get them here.
-
 // A height of 0 hides the row, keeping the height it shows when shown again.
 int apply_height(StatementContext& ctx) {
     auto points = size_value(ctx, kMaxRowHeight);
     if (!points) return refuse(ctx, kBadArgument, Msg::BadNumber);
-    model::Sheet& sheet = *statement_sheet(ctx);
-    const auto hundredths = static_cast<uint16_t>(*points * 100);
-    for (int32_t row = ctx.rect.first_row; row <= ctx.rect.last_row; ++row) {
-        model::Row& r = *model::ensure_row(sheet, row);
-        r.options[0] = hundredths == 0 ? 0 : 0xFF;
-        if (hundredths != 0) r.height = hundredths;
-    }
+    model::set_row_heights(*statement_sheet(ctx), ctx.rect.first_row, ctx.rect.last_row,
+                           static_cast<uint16_t>(*points * 100));
     return 0;
 }
 
@@ -105,8 +98,11 @@ int apply_new_page(StatementContext& ctx) {
     if (ctx.key.target.count > 0) return refuses_range(ctx, "NEWPAGE/改ページ");
     model::Sheet& sheet = *statement_sheet(ctx);
     const int32_t row = ctx.rect.first_row, column = ctx.rect.first_column;
-    if (row > 0) sheet.rows[row].options[1] = 0;
-    if (column > 0) sheet.column_options[column] |= model::kColumnPageBreak;
+    if (row > 0) model::ensure_row(sheet, row)->options[1] = 0;
+    if (column > 0) {
+        model::ensure_columns(sheet, column);
+        sheet.column_options[column] |= model::kColumnPageBreak;
+    }
     return 0;
 }
 

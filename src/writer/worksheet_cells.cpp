@@ -23,6 +23,7 @@ struct CellView {
     std::string_view result;      // stored result (kind 51)
     std::string_view attributes;  // extra attributes of a formula cell
     std::string_view tag_attributes;  // attributes of its formula element
+    bool under_line_format = false;  // its row or column has a format, which the cell does not show
 };
 
 class CellWriter {
@@ -88,7 +89,9 @@ private:
                 default: break;
             }
         }
-        if (style > 0) out_.raw(" s=\"").number(style).raw('"');
+        // Readers take a cell without a format under a formatted row or column
+        // for one they need not keep, unless it names the default format.
+        if (style > 0 || cell.under_line_format) out_.raw(" s=\"").number(std::max(style, 0)).raw('"');
     }
 
     void write_inline_string(std::string_view text) {
@@ -197,6 +200,19 @@ int write_sheet_data(XmlOut& out, const model::Workbook& book, const model::Shee
     }
     std::vector<StreamedCell> streamed;
     RowFormats row_formats(sheet.row_formats);
+    // A cell is written for its value or its format, and a cell without a
+    // format also where its row or column has one, which it does not show.
+    auto under_line_format = [&](int32_t row, int32_t column, int32_t style) {
+        return style <= 0 && model::line_format(sheet, row, column).style > 0;
+    };
+    auto written = [&](int32_t row, int32_t column, uint8_t kind, int32_t style) {
+        return kind != model::kEmpty || style > 0 || under_line_format(row, column, style);
+    };
+    auto view_at = [&](int32_t row, int32_t column, const auto& cell) {
+        CellView view = view_of(cell);
+        view.under_line_format = under_line_format(row, column, view.style);
+        return view;
+    };
 
     out.raw("<sheetData>");
     for (int32_t r = 0; r < sheet.rows_in_use(); ++r) {
@@ -207,29 +223,30 @@ int write_sheet_data(XmlOut& out, const model::Workbook& book, const model::Shee
                 return fail(log, kReadFailed, Msg::InternalError, {std::string_view("tob_xml_worksheet() tempfile pointer is NULL")});
             if (!model::read_row_block(rows_file, streamed))
                 return fail(log, kReadFailed, Msg::InternalError, {std::string_view("tob_xml_worksheet() read sheet tempfile")});
+            auto carried = [&](int32_t c) { return written(r, c, streamed[c].kind, streamed[c].style); };
             bool any = false;
-            for (const StreamedCell& c : streamed) any = any || c.kind != model::kEmpty || c.style > 0;
+            for (int32_t c = 0; c < static_cast<int32_t>(streamed.size()); ++c) any = any || carried(c);
             if (!any && !row.has_height() && !row.hidden() && row_style <= 0) continue;
             write_row_open(out, r, row, row_style, static_cast<int32_t>(streamed.size()), !any);
             if (!any) continue;
             for (int32_t c = 0; c < static_cast<int32_t>(streamed.size()); ++c) {
-                const StreamedCell& cell = streamed[c];
-                if (cell.kind == model::kEmpty && cell.style <= 0) continue;
-                if (!cells.write(r, c, view_of(cell)))
+                if (!carried(c)) continue;
+                if (!cells.write(r, c, view_at(r, c, streamed[c])))
                     return fail(log, kFailed, Msg::InternalError, {std::string_view("tob_xml_tempfile_cell() cell type error")});
             }
             out.raw("</row>");
             continue;
         }
 
+        auto carried = [&](const Cell& c) { return written(r, c.column, c.kind, c.style); };
         bool any = false;
-        for (const Cell& c : row.cells) any = any || c.is_written();
+        for (const Cell& c : row.cells) any = any || carried(c);
         if (!any && !row.has_height() && !row.hidden() && row_style <= 0) continue;
         write_row_open(out, r, row, row_style, row.columns_in_use(), !any);
         if (!any) continue;
         for (const Cell& cell : row.cells) {
-            if (!cell.is_written()) continue;
-            if (!cells.write(r, cell.column, view_of(cell)))
+            if (!carried(cell)) continue;
+            if (!cells.write(r, cell.column, view_at(r, cell.column, cell)))
                 return fail(log, kFailed, Msg::InternalError, {std::string_view("tob_xml_memcell() cell type error")});
         }
         out.raw("</row>");

@@ -278,7 +278,8 @@ int write_worksheet_part(XmlOut& out, const model::Workbook& book, const Plan& p
     write_sheet_pr(out, sheet, plan.settings, static_cast<int64_t>(position) + 1);
     write_dimension(out, sheet);
     write_sheet_views(out, sheet, planned.selected);
-    out.raw("<sheetFormatPr defaultRowHeight=\"").fixed(sheet.properties.default_row_height / 100.0, 1).raw("\"/>");
+    out.raw("<sheetFormatPr defaultRowHeight=\"").fixed(sheet.properties.default_row_height / 100.0, 1).raw('"');
+    out.raw(sheet.properties.custom_default_height ? " customHeight=\"1\"/>" : "/>");
     write_cols(out, sheet);
     if (int rc = write_sheet_data(out, book, sheet, plan, log)) return rc;
     write_protection_and_filter(out, sheet);

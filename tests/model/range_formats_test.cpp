@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "kernel/codes.hpp"
 #include "model/cell_ref.hpp"
 #include "model/cell_store.hpp"
 #include "model/workbook.hpp"
@@ -117,6 +118,10 @@ protected:
             {"rows 5-6 centred", {4, 0, 5, kLastColumn},
              [&](Cell& c) { return set_xf_alignment(styles, c, 22, log_); }},
             {"C3:D4 indented", {2, 2, 3, 3}, [&](Cell& c) { return set_xf_indent(styles, c, 2, log_); }},
+            {"below a heading row, columns A-D in red", {1, 0, kLastRow, 3},
+             [&](Cell& c) { return set_xf_fill(styles, c, {.color = {10}}, kFillColor, log_); }},
+            {"rows 3-6 from column D on bold", {2, 3, 5, kLastColumn},
+             [&](Cell& c) { return set_xf_font(styles, c, {.style = 1}, kFontStyle, log_); }},
         };
     }
 
@@ -125,10 +130,9 @@ protected:
 };
 
 TEST_F(WholeLines, CellsWrittenLaterEndAsIfTheyHadBeenThere) {
-    // Four statements in every order, then two more.
+    // Rows, columns and the rectangles reaching the sheet's end in every order, then the others.
     const std::vector<Statement> all = statements();
-    std::array<size_t, 4> order{};
-    std::iota(order.begin(), order.end(), 0);
+    std::array<size_t, 4> order{0, 1, 6, 7};
     do {
         book_ = Workbook{};
         SetUp();
@@ -139,7 +143,7 @@ TEST_F(WholeLines, CellsWrittenLaterEndAsIfTheyHadBeenThere) {
             ASSERT_EQ(change_cells(later(), s.rect, s.change), 0) << sequence;
             ASSERT_EQ(change_cells(before(), s.rect, s.change), 0) << sequence;
         }
-        for (size_t i : {4, 5}) {
+        for (size_t i : {2, 3, 4, 5}) {
             ASSERT_EQ(change_cells(later(), all[i].rect, all[i].change), 0);
             ASSERT_EQ(change_cells(before(), all[i].rect, all[i].change), 0);
         }
@@ -155,12 +159,65 @@ TEST_F(WholeLines, CellsWrittenLaterEndAsIfTheyHadBeenThere) {
 
 TEST_F(WholeLines, FormatsOfRowsAndColumnsAreNoCells) {
     for (const Statement& s : statements()) {
+        if (!spans_whole_lines(s.rect) && reaches_sheet_end(s.rect)) continue;
         Sheet sheet;
         ASSERT_EQ(change_cells(sheet, s.rect, s.change), 0) << s.name;
         const bool whole = spans_whole_lines(s.rect);
         EXPECT_EQ(sheet.rows_in_use(), whole ? 0 : s.rect.last_row + 1) << s.name;
         EXPECT_EQ(sheet.row_formats.empty() && sheet.column_formats.empty(), !whole) << s.name;
     }
+}
+
+int64_t cells_in(const Sheet& sheet) {
+    int64_t count = 0;
+    for (const Row& row : sheet.rows) count += static_cast<int64_t>(row.cells.size());
+    return count;
+}
+
+// On an empty sheet, a rectangle reaching the last row or column becomes
+// formats of its columns or rows and cells for the part of those lines it
+// leaves out, or cells alone, whichever makes fewer.
+TEST(ChangeCells, ARectangleReachingTheSheetsEndMakesTheFewestCells) {
+    struct Case {
+        const char* name;
+        XLS_RECT rect;
+        int64_t cells;
+        bool column_formats, row_formats;
+    };
+    const Case cases[] = {
+        {"A2:Z1048576", {1, 0, kLastRow, 25}, 26, true, false},
+        {"C2:XFD5", {1, 2, 4, kLastColumn}, 8, false, true},
+        {"B2:XFD1048576", {1, 1, kLastRow, kLastColumn}, kLastColumn, true, false},
+        {"C524288:XFD1048576", {524287, 2, kLastRow, kLastColumn}, 2 * 524289, false, true},
+        {"A1048001:B1048576", {1048000, 0, kLastRow, 1}, 2 * 576, false, false},
+    };
+    for (const Case& c : cases) {
+        Sheet sheet;
+        ASSERT_EQ(change_cells(sheet, c.rect, [](Cell& cell) { return cell.style = 7, 0; }), 0) << c.name;
+        EXPECT_EQ(cells_in(sheet), c.cells) << c.name;
+        EXPECT_EQ(!sheet.column_formats.empty(), c.column_formats) << c.name;
+        EXPECT_EQ(!sheet.row_formats.empty(), c.row_formats) << c.name;
+        // Inside the rectangle every cell shows the change, outside none.
+        const int32_t inside_row = c.rect.first_row, inside_column = c.rect.last_column;
+        EXPECT_EQ(ensure_cell(sheet, inside_row, inside_column)->style, 7) << c.name;
+        if (c.rect.first_row > 0) EXPECT_EQ(ensure_cell(sheet, c.rect.first_row - 1, inside_column)->style, 0) << c.name;
+        if (c.rect.first_column > 0) EXPECT_EQ(ensure_cell(sheet, kLastRow, c.rect.first_column - 1)->style, 0) << c.name;
+    }
+}
+
+TEST(ChangeCells, ARectangleThatWouldMakeTooManyCellsChangesNothing) {
+    Sheet sheet;
+    int calls = 0;
+    auto count = [&](Cell&) { return ++calls, 0; };
+    EXPECT_EQ(change_cells(sheet, {524287, 8191, kLastRow, kLastColumn}, count), kTooManyCells);
+    EXPECT_EQ(change_cells(sheet, {0, 0, 699999, 25}, count), kTooManyCells);
+    EXPECT_EQ(calls, 0);
+    EXPECT_EQ(sheet.rows_in_use(), 0);
+    EXPECT_TRUE(sheet.row_formats.empty() && sheet.column_formats.empty());
+
+    // Rows with formats of their own crossed by whole columns need a cell each.
+    ASSERT_EQ(change_cells(sheet, {0, 0, 1999, kLastColumn}, [](Cell& cell) { return cell.style = 7, 0; }), 0);
+    EXPECT_EQ(change_cells(sheet, {0, 0, kLastRow, 9999}, count), kTooManyCells);
 }
 
 TEST(ChangeCells, ARectangleMakesItsCellsAndStopsAtTheFirstFailure) {

@@ -66,6 +66,12 @@ CommandResult openpyxl_formats(const std::string& book) {
     return run_command("/usr/bin/python3 " + checker() + " formats " + shell_quote(book));
 }
 
+CommandResult openpyxl_settings(const std::string& book) {
+    CommandResult probe = run_command("/usr/bin/python3 -c 'import openpyxl' 2>/dev/null");
+    if (probe.status != 0) return {77, {}};
+    return run_command("/usr/bin/python3 " + checker() + " settings " + shell_quote(book));
+}
+
 CommandResult openpyxl_shown_formats(const std::string& book, const std::vector<std::string>& cells) {
     CommandResult probe = run_command("/usr/bin/python3 -c 'import openpyxl' 2>/dev/null");
     if (probe.status != 0) return {77, {}};

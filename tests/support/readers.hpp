@@ -20,6 +20,8 @@ CommandResult run_command(const std::string& command);
 CommandResult check_schemas(const std::vector<std::string>& books);
 CommandResult openpyxl_cells(const std::string& book);  // JSON of every sheet's cells
 CommandResult openpyxl_formats(const std::string& book);  // formats of every cell and sheet settings
+// The sheet settings of openpyxl_formats alone, and "SHEET<tab>cells<tab>N": the cells openpyxl holds.
+CommandResult openpyxl_settings(const std::string& book);
 // The format each cell ("SHEET!A1") shows, its own or its row's or column's, as openpyxl reads
 // the book, and as it reads the book LibreOffice saved again: "SHEET!CELL.KEY<tab>VALUE" lines.
 CommandResult openpyxl_shown_formats(const std::string& book, const std::vector<std::string>& cells);

@@ -16,6 +16,8 @@
                                             border, alignment, number format, protection, hyperlink) and
                                             "SHEET ATTRIBUTE VALUE" per sheet setting (merges, autofilter,
                                             validations, row heights, column widths, breaks), tab-separated
+  check_xlsx.py settings BOOK               print only the sheet settings of "formats", and "SHEET cells N"
+                                            with the count of cells openpyxl holds for each sheet
   check_xlsx.py probe BOOK SHEET!CELL...     print the format each cell shows as openpyxl reads it, "SHEET!CELL.KEY
                                             VALUE" per line (keys source, font.size, font.bold, fill.type,
                                             fill.fg, border.bottom, number_format): a cell the sheet holds has its
@@ -355,6 +357,8 @@ def sheet_settings(sheet):
     for rule in sheet.data_validations.dataValidation:
         yield "validation", "|".join(str(part) for part in
                                      (rule.sqref, rule.type, rule.operator, rule.formula1, rule.formula2))
+    if sheet.sheet_format.customHeight:
+        yield "default_row_height", sheet.sheet_format.defaultRowHeight
     for number, row in sorted(sheet.row_dimensions.items()):
         if row.height is not None:
             yield f"row_height.{number}", row.height
@@ -384,6 +388,20 @@ def dump_formats(book, strict=True):
                 if cell.has_style or cell.value is not None:
                     for attribute, value in cell_formats(cell):
                         print("\t".join([f"{field(sheet.title)}!{cell.coordinate}", attribute, field(value)]))
+    return 0
+
+
+def dump_settings(book):
+    import warnings
+    import openpyxl
+
+    with warnings.catch_warnings():
+        warnings.simplefilter("error")
+        workbook = openpyxl.load_workbook(book)
+    for sheet in workbook.worksheets:
+        for attribute, value in sheet_settings(sheet):
+            print("\t".join([field(sheet.title), attribute, field(value)]))
+        print("\t".join([field(sheet.title), "cells", str(len(sheet._cells))]))
     return 0
 
 
@@ -607,6 +625,8 @@ def main(argv):
         return office_pdf(argv[2], argv[3])
     if command == "formats":
         return dump_formats(argv[2])
+    if command == "settings":
+        return dump_settings(argv[2])
     if command == "probe":
         return probe_formats(argv[2], argv[3:])
     if command == "office-probe" and len(argv) >= 4:
