@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "progress_meter.hpp"
 #include "tova_api.h"
 
 namespace {
@@ -19,6 +20,7 @@ struct DumpOptions {
     std::string sheet;  // empty: every sheet, each after a [NAME] line
     bool formatted = false;
     bool csv = false;
+    bool quiet = false;
 };
 
 bool parse_dump_options(int argc, char** argv, DumpOptions& options) {
@@ -27,6 +29,7 @@ bool parse_dump_options(int argc, char** argv, DumpOptions& options) {
         if (arg == "--sheet" && i + 1 < argc) options.sheet = argv[++i];
         else if (arg == "--formatted") options.formatted = true;
         else if (arg == "--csv") options.csv = true;
+        else if (arg == "--quiet") options.quiet = true;
         else if (options.file.empty() && !arg.empty() && arg[0] != '-') options.file = arg;
         else return false;
     }
@@ -73,11 +76,20 @@ private:
     std::vector<char*> buffers_;
 };
 
-bool dump_sheet(XLS_BOOK* book, CellReader& reader, int sheet, char separator) {
+// Rows read back, for the progress line of a long dump.
+struct RowsRead {
+    tova::cli::ProgressMeter* meter;  // null when no progress is wanted
+    tova::ProgressCounts counts;
+};
+
+bool dump_sheet(XLS_BOOK* book, CellReader& reader, int sheet, char separator, RowsRead& read) {
     if (TOVA_open_sheet2(book, sheet) != 0) return false;
     const int rows = TOVA_row_num(book);
-    for (int row = 0; row < rows; ++row)
+    for (int row = 0; row < rows; ++row) {
         if (!reader.write_row(sheet, row, TOVA_column_num(book, row), separator)) return false;
+        ++read.counts.rows_loaded;
+        if (read.meter != nullptr) read.meter->advanced(read.counts);
+    }
     return true;
 }
 
@@ -91,7 +103,7 @@ int fail(XLS_BOOK* book, int rc, const std::string& what) {
 int dump_workbook(int argc, char** argv) {
     DumpOptions options;
     if (!parse_dump_options(argc, argv, options) || options.file.find('"') != std::string::npos) {
-        std::fputs("usage: tova dump FILE [--sheet NAME] [--formatted] [--csv]\n", stderr);
+        std::fputs("usage: tova dump FILE [--sheet NAME] [--formatted] [--csv] [--quiet]\n", stderr);
         return 2;
     }
     XLS_BOOK* book = static_cast<XLS_BOOK*>(std::calloc(1, sizeof(XLS_BOOK)));
@@ -105,6 +117,8 @@ int dump_workbook(int argc, char** argv) {
         if (options.formatted) book->flags[XLS_FLAG_UNLOAD] = XLS_ON;
         const char separator = options.csv ? ',' : '\t';
         CellReader reader(book);
+        tova::cli::ProgressMeter meter(stderr, std::chrono::steady_clock::now, tova::cli::ProgressMeter::Work::RowsRead);
+        RowsRead read{tova::cli::progress_wanted(options.quiet) ? &meter : nullptr, {}};
         bool found = options.sheet.empty();
         for (int sheet = 0, sheets = TOVA_sheet_num(book); sheet < sheets && status == 0; ++sheet) {
             char name[94] = "";
@@ -112,8 +126,9 @@ int dump_workbook(int argc, char** argv) {
             if (!options.sheet.empty() && options.sheet != name) continue;
             found = true;
             if (options.sheet.empty()) std::printf("[%s]\n", name);
-            if (!dump_sheet(book, reader, sheet, separator)) status = fail(book, TOVA_error_code(book), name);
+            if (!dump_sheet(book, reader, sheet, separator, read)) status = fail(book, TOVA_error_code(book), name);
         }
+        meter.finish(read.counts);
         if (!found) {
             std::fprintf(stderr, "tova: %s: no sheet named %s\n", options.file.c_str(), options.sheet.c_str());
             status = 1;

@@ -21,8 +21,8 @@ std::string grouped(long long value) {
 
 }  // namespace
 
-ProgressMeter::ProgressMeter(std::FILE* out, Clock clock)
-    : out_(out), clock_(std::move(clock)), start_(clock_()), next_show_(start_ + kQuietStart) {}
+ProgressMeter::ProgressMeter(std::FILE* out, Clock clock, Work work)
+    : out_(out), clock_(std::move(clock)), work_(work), start_(clock_()), next_show_(start_ + kQuietStart) {}
 
 void ProgressMeter::advanced(const ProgressCounts& counts) {
     if (++steps_ % kStepsPerLook != 0) return;
@@ -44,8 +44,11 @@ void ProgressMeter::show(const ProgressCounts& counts, std::chrono::steady_clock
     const bool rows = counts.rows_loaded > 0;
     const long long done = rows ? counts.rows_loaded : counts.statements;
     const long long rate = seconds > 0 ? static_cast<long long>(static_cast<double>(done) / seconds) : 0;
-    std::fprintf(out_, "\rtova: %s statements, %s rows loaded (%s %s/s)", grouped(counts.statements).c_str(),
-                 grouped(counts.rows_loaded).c_str(), grouped(rate).c_str(), rows ? "rows" : "statements");
+    if (work_ == Work::RowsRead)
+        std::fprintf(out_, "\rtova: %s rows read (%s rows/s)", grouped(counts.rows_loaded).c_str(), grouped(rate).c_str());
+    else
+        std::fprintf(out_, "\rtova: %s statements, %s rows loaded (%s %s/s)", grouped(counts.statements).c_str(),
+                     grouped(counts.rows_loaded).c_str(), grouped(rate).c_str(), rows ? "rows" : "statements");
     std::fflush(out_);
     shown_ = true;
 }

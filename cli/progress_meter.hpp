@@ -1,6 +1,6 @@
 // Progress of long work on a terminal: after the first second, a line on
-// standard error now and then with the statements run, the rows loaded and
-// the rate, rewritten in place.
+// standard error now and then with the statements run and the rows loaded (or
+// the rows read back) and the rate, rewritten in place.
 #pragma once
 
 #include <chrono>
@@ -14,8 +14,11 @@ namespace tova::cli {
 class ProgressMeter final : public ProgressWatcher {
 public:
     using Clock = std::function<std::chrono::steady_clock::time_point()>;
+    // What the line reports: statements run and the rows they load, or rows
+    // read back out of a workbook (counted as rows_loaded).
+    enum class Work { Statements, RowsRead };
 
-    explicit ProgressMeter(std::FILE* out, Clock clock = std::chrono::steady_clock::now);
+    explicit ProgressMeter(std::FILE* out, Clock clock = std::chrono::steady_clock::now, Work work = Work::Statements);
 
     void advanced(const ProgressCounts& counts) override;
 
@@ -27,6 +30,7 @@ private:
 
     std::FILE* out_;
     Clock clock_;
+    Work work_;
     std::chrono::steady_clock::time_point start_;
     std::chrono::steady_clock::time_point next_show_;
     unsigned steps_ = 0;

@@ -17,7 +17,7 @@ int usage(std::FILE* out) {
         "      a workbook from statement lists given as arguments (--sheet NAME opens\n"
         "      or adds a sheet before the lists after it); without them, standard\n"
         "      input is read as a statement file\n"
-        "  tova dump FILE [--sheet NAME] [--formatted] [--csv]\n"
+        "  tova dump FILE [--sheet NAME] [--formatted] [--csv] [--quiet]\n"
         "      every cell of a workbook as tab-separated text (--csv: comma-separated),\n"
         "      each sheet after a [NAME] line unless --sheet picks one; values raw, or\n"
         "      with --formatted as each cell's number format shows them\n"

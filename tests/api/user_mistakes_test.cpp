@@ -89,6 +89,10 @@ const std::vector<Mistake>& mistakes() {
              if (int rc = stream_rows(b, {3})) return rc;
              return put(b, "A3=1"); },
          -3, Msg::RowAlreadyWritten, {3LL}},
+        {"formats on a row already streamed", [](XLS_BOOK* b, auto&) {
+             if (int rc = stream_rows(b, {3})) return rc;
+             return put(b, "A2:C5.FONT.SIZE=12"); },
+         -3, Msg::RowAlreadyWritten, {3LL}},
         {"streaming a row past the sheet", [](XLS_BOOK* b, auto&) { return TOVA_write_row(b, 1048577); },
          -3, Msg::RowOutOfSheet, {1048577LL, 1048576LL}},
         {"unknown colour", [](XLS_BOOK* b, auto&) { return put(b, "A1.FONT.COLOR=REDD"); },

@@ -69,5 +69,14 @@ TEST_F(ProgressMeterTest, StatementsAloneShowTheirRate) {
     EXPECT_NE(text.find("\rtova: 4,096 statements, 0 rows loaded (1,000 statements/s)\n"), std::string::npos) << text;
 }
 
+TEST_F(ProgressMeterTest, RowsReadBackShowTheirRate) {
+    cli::ProgressMeter meter(out_, [&] { return now_; }, cli::ProgressMeter::Work::RowsRead);
+    ProgressCounts counts;
+    load_rows(meter, counts, 2048, milliseconds(1));
+    meter.finish(counts);
+    const std::string text = shown();
+    EXPECT_TRUE(text.ends_with("\rtova: 2,048 rows read (1,000 rows/s)\n")) << text;
+}
+
 }  // namespace
 }  // namespace tova
