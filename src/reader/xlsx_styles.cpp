@@ -184,7 +184,7 @@ private:
         else if (name == "u" && (!has_value || value != "none")) font_.style |= model::kUnderline;
         else if (name == "sz" && has_value) {
             double size = 0;
-            if (parse_real(value, size)) font_.size = static_cast<uint16_t>(std::clamp(std::lround(size), 1L, 409L));
+            if (parse_real(value, size)) font_.size = std::round(std::clamp(size, 1.0, 409.0) * 2) / 2;  // half points
         } else if (name == "color") {
             font_.color = color_of(attributes);
         } else if (name == "name" && has_value) {

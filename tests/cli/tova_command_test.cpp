@@ -14,10 +14,7 @@
 namespace tova {
 namespace {
 
-std::string tova_command() {
-    if (const char* build = std::getenv("TOVA_BUILD_DIR")) return std::string(build) + "/tova";
-    return (std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "tova").string();
-}
+using test::tova_command;
 
 class TovaCommand : public ::testing::Test {
 protected:

@@ -9,16 +9,14 @@
 #include "load_fixture.hpp"
 #include "platform/encoding.hpp"
 #include "support/readers.hpp"
+#include "support/test_support.hpp"
 
 namespace tova {
 namespace {
 
-// The command beside the test program's directory (build/tests/tova_tests, build/tova).
-std::string tova_command() {
-    if (const char* build = std::getenv("TOVA_BUILD_DIR")) return std::string(build) + "/tova";
-    return (std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "tova").string();
-}
+using test::tova_command;
 
+// The command beside the test program's directory (build/tests/tova_tests, build/tova).
 class RunCommand : public test::LoadTest {
 protected:
     void SetUp() override {

@@ -21,7 +21,7 @@ using test::PackageMember;
 const std::string kStyles =
     "<styleSheet><numFmts count=\"2\"><numFmt numFmtId=\"164\" formatCode=\"yyyy/m/d\"/>"
     "<numFmt numFmtId=\"165\" formatCode=\"&quot;JPY&quot;#,##0\"/></numFmts>"
-    "<fonts count=\"2\"><font><sz val=\"11\"/><name val=\"Calibri\"/></font><font><b/><sz val=\"14\"/>"
+    "<fonts count=\"2\"><font><sz val=\"11\"/><name val=\"Calibri\"/></font><font><b/><sz val=\"10.5\"/>"
     "<color rgb=\"FFFF0000\"/><name val=\"Meiryo\"/></font></fonts>"
     "<fills count=\"2\"><fill><patternFill patternType=\"none\"/></fill><fill><patternFill patternType=\"gray125\"/></fill></fills>"
     "<borders count=\"2\"><border/><border><left style=\"thin\"><color rgb=\"FF00FF00\"/></left><bottom style=\"double\"/></border></borders>"
@@ -215,7 +215,7 @@ TEST_F(XlsxPackage, StylesBecomeTheBooksCellFormats) {
     ASSERT_EQ(styles.numfmts.size(), 2u);
     EXPECT_EQ(styles.numfmts[1].text.view(), "\"JPY\"#,##0");
     ASSERT_EQ(styles.fonts.size(), 2);
-    EXPECT_EQ(styles.fonts[1].size, 14);
+    EXPECT_EQ(styles.fonts[1].size, 10.5) << "half points are kept";
     EXPECT_EQ(styles.fonts[1].style, model::kBold);
     EXPECT_EQ(styles.fonts[1].name.view(), "Meiryo");
     EXPECT_EQ(styles.fonts[1].color, model::rgb(0xFF, 0, 0));

@@ -37,4 +37,9 @@ std::string make_scratch_dir(const std::string& name) {
     return dir.string();
 }
 
+std::string tova_command() {
+    if (const char* build = std::getenv("TOVA_BUILD_DIR")) return std::string(build) + "/tova";
+    return (std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "tova").string();
+}
+
 }  // namespace tova::test

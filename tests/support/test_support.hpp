@@ -26,4 +26,8 @@ std::string utf8_of_sjis(const std::string& sjis);
 // A fresh directory below the build's temporary area, removed by the caller's fixture.
 std::string make_scratch_dir(const std::string& name);
 
+// The path of the built tova command: in TOVA_BUILD_DIR when that is set, else
+// beside the test program's own directory.
+std::string tova_command();
+
 }  // namespace tova::test

@@ -147,7 +147,7 @@ constexpr const char* kTail = R"(<family val="3"/><charset val="128"/></font>)";
 struct FontCase {
     const char* name;
     uint8_t code;
-    uint16_t size;
+    double size;
     uint8_t style;
     ColorRef color;
     const char* own_name;
@@ -452,7 +452,7 @@ TEST(StylesPart, LargeRegistryRendersIdenticallyTwice) {
     auto book = test::make_open_book();
     StyleRegistry& styles = styles_of(*book);
     for (int i = 0; i < 400; ++i) {
-        XLS_FONT font{.code = kOwnFontName, .size = static_cast<uint16_t>(6 + i % 50), .color = rgb(1, 2, 3)};
+        XLS_FONT font{.code = kOwnFontName, .size = 6.0 + i % 50, .color = rgb(1, 2, 3)};
         font.name.assign("フォント名 & number " + std::to_string(i));
         styles.fonts.append(font);
     }
