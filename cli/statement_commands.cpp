@@ -15,6 +15,7 @@
 #include "calc/recalc.hpp"
 #include "kernel/arglist.hpp"
 #include "platform/encoding.hpp"
+#include "platform/qfs.hpp"
 #include "progress_meter.hpp"
 #include "property/statement_file.hpp"
 #include "usage.hpp"
@@ -101,8 +102,8 @@ bool formulas_compute(BookSession& session, const std::string& shown) {
 class StandardInputFile {
 public:
     StandardInputFile() {
-        char name[] = "/tmp/tova-stdin-XXXXXX";
-        const int fd = ::mkstemp(name);
+        std::string name = qfs::temp_base() + "/tova-stdin-XXXXXX";  // where the library keeps its own
+        const int fd = ::mkstemp(name.data());
         if (fd < 0) return;
         path_ = name;
         std::ofstream out(path_, std::ios::binary);
