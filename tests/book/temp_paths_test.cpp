@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -18,6 +17,8 @@
 #include "platform/encoding.hpp"
 #include "platform/platform_fixture.hpp"
 #include "platform/qfs.hpp"
+#include "support/test_support.hpp"
+#include "support/test_support.hpp"
 #include "tova_api.h"
 
 namespace tova {
@@ -218,16 +219,8 @@ TEST_F(TempPath, FreeingTheBookRemovesItsDirectory) {
     EXPECT_FALSE(std::filesystem::exists(dir));
 }
 
-// A process id that no process has now: a child's, once it has ended.
-pid_t ended_process() {
-    const pid_t child = ::fork();
-    if (child == 0) ::_exit(0);
-    ::waitpid(child, nullptr, 0);
-    return child;
-}
-
 TEST_F(TempPath, OpeningABookRemovesTheWorkDirectoriesOfEndedProcesses) {
-    const std::string ended = std::to_string(ended_process());
+    const std::string ended = std::to_string(test::ended_process());
     struct Case {
         std::string name;
         bool another_user;

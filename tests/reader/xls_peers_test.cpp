@@ -15,19 +15,6 @@ namespace {
 
 std::string peers() { return test::shell_quote(std::string(TOVA_SOURCE_DIR) + "/tests/tools/xls_peers.py"); }
 
-std::string unescape(const std::string& text) {
-    std::string out;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '\\' || i + 1 == text.size()) {
-            out += text[i];
-            continue;
-        }
-        char c = text[++i];
-        out += c == 't' ? '\t' : c == 'n' ? '\n' : c == 'r' ? '\r' : c;
-    }
-    return out;
-}
-
 std::vector<std::string> fields(const std::string& line) {
     std::vector<std::string> out;
     std::istringstream in(line);
@@ -66,7 +53,7 @@ void expect_agrees_with_xlrd(test::XlsBookFixture& f, const std::string& path, D
         std::vector<std::string> v = fields(line);
         if (v.size() >= 2 && v[0] == "datemode") date_offset = v[1] == "1" ? k1904Offset : 0;
         if (v.size() >= 2 && v[0] == "name") {
-            const std::string name = v.size() > 2 ? unescape(v[2]) : "";
+            const std::string name = v.size() > 2 ? test::unescaped_field(v[2]) : "";
             for (int sheet = 0; sheet < f.sheets(); ++sheet)
                 if (f.sheet_name(sheet) == name) sheet_of[std::stoi(v[1])] = sheet;
             EXPECT_TRUE(sheet_of.count(std::stoi(v[1]))) << path << " sheet " << name;
@@ -79,7 +66,7 @@ void expect_agrees_with_xlrd(test::XlsBookFixture& f, const std::string& path, D
         const model::Cell* cell = f.cell(sheet, row, column);
         ASSERT_NE(cell, nullptr) << where;
         ++compared;
-        const std::string value = v.size() > 5 ? unescape(v[5]) : "";
+        const std::string value = v.size() > 5 ? test::unescaped_field(v[5]) : "";
         const std::string ours = f.text(sheet, row, column);
         if (type == kText) {
             EXPECT_EQ(ours, cell->kind == model::kSharedString ? with_spaces_for_nbsp(value) : value) << where;

@@ -60,19 +60,6 @@ int read_corpus_file(const std::string& path, model::Workbook& book) {
     return read_package(path, false, book, options, outcome, log);
 }
 
-std::string unescaped(std::string_view text) {
-    std::string out;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '\\' || i + 1 == text.size()) {
-            out += text[i];
-            continue;
-        }
-        char c = text[++i];
-        out += c == 't' ? '\t' : c == 'n' ? '\n' : c == 'r' ? '\r' : c;
-    }
-    return out;
-}
-
 struct PeerCell {
     std::string sheet, ref;
     char type;
@@ -100,7 +87,8 @@ std::map<std::string, PeerFile> openpyxl_values(const std::vector<std::string>& 
             current = &peers[std::string(fields[1])];
             current->readable = fields[2] == "1";
         } else if (fields[0] == "C" && fields.size() == 5 && current != nullptr) {
-            current->cells.push_back({unescaped(fields[1]), std::string(fields[2]), fields[3][0], unescaped(fields[4])});
+            current->cells.push_back({test::unescaped_field(fields[1]), std::string(fields[2]), fields[3][0],
+                                      test::unescaped_field(fields[4])});
         }
     }
     return peers;

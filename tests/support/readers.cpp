@@ -30,6 +30,19 @@ CommandResult run_office(const std::string& command) {
 
 }  // namespace
 
+std::string unescaped_field(std::string_view text) {
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\\' || i + 1 == text.size()) {
+            out += text[i];
+            continue;
+        }
+        char c = text[++i];
+        out += c == 't' ? '\t' : c == 'n' ? '\n' : c == 'r' ? '\r' : c;
+    }
+    return out;
+}
+
 std::string shell_quote(const std::string& text) {
     std::string out = "'";
     for (char c : text) {

@@ -3,6 +3,7 @@
 
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tova::test {
@@ -42,6 +43,10 @@ CommandResult office_shown(const std::string& outdir, const std::string& cases);
 
 // The "KEY<tab>VALUE" lines of an output.
 std::map<std::string, std::string> key_values(const std::string& output);
+
+// A field of a peer script's tab-separated output with its \t, \n, \r and
+// backslash escapes undone.
+std::string unescaped_field(std::string_view text);
 
 // Quotes a text for the shell.
 std::string shell_quote(const std::string& text);

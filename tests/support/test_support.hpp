@@ -1,6 +1,8 @@
 // Helpers shared by the test suites.
 #pragma once
 
+#include <sys/types.h>
+
 #include <memory>
 #include <string>
 
@@ -25,6 +27,9 @@ std::string utf8_of_sjis(const std::string& sjis);
 
 // A fresh directory below the build's temporary area, removed by the caller's fixture.
 std::string make_scratch_dir(const std::string& name);
+
+// A process id that no process has now: a child's, once it has ended.
+pid_t ended_process();
 
 // The path of the built tova command: in TOVA_BUILD_DIR when that is set, else
 // beside the test program's own directory.

@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -149,15 +148,8 @@ TEST_F(OutputFile, TheExportRefusesWithItsMessage) {
     EXPECT_EQ(content_of(roots), "earlier");
 }
 
-pid_t ended_process() {
-    const pid_t child = ::fork();
-    if (child == 0) ::_exit(0);
-    ::waitpid(child, nullptr, 0);
-    return child;
-}
-
 TEST_F(OutputFile, TemporaryFilesOfEndedProcessesAreRemoved) {
-    const std::string ended = std::to_string(ended_process());
+    const std::string ended = std::to_string(test::ended_process());
     struct Case {
         std::string name;
         bool another_user;
