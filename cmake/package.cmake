@@ -16,6 +16,7 @@ install(FILES ${PROJECT_BINARY_DIR}/tova_apiConfig.cmake ${PROJECT_BINARY_DIR}/t
 # The .pc files find the prefix from where they lie, so a tree installed with
 # --prefix, or moved, still describes itself.
 file(RELATIVE_PATH TOVA_PC_TO_PREFIX /${CMAKE_INSTALL_LIBDIR}/pkgconfig /)
+string(REGEX REPLACE "/$" "" TOVA_PC_TO_PREFIX "${TOVA_PC_TO_PREFIX}")
 foreach(pc tova_api lumo_api)
   configure_file(cmake/${pc}.pc.in ${PROJECT_BINARY_DIR}/${pc}.pc @ONLY)
   install(FILES ${PROJECT_BINARY_DIR}/${pc}.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
