@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Fails naming every include that points up a layer, from the writer or the
-loader into the property folder, and every extern "C" outside src/api and src/lite."""
+loader into the property folder, every include of src/ from src/lite (a library of its
+own over the public header), and every extern "C" outside src/api and src/lite."""
 import pathlib
 import re
 import sys
@@ -17,6 +18,8 @@ RANKS = {
 # Folders of one layer that must not lean on each other this way.
 FORBIDDEN = {("writer", "property"), ("load", "property")}
 EXPORT_FOLDERS = {"api", "lite"}
+# Folders of a separate library that reaches this one through the public header alone.
+PUBLIC_HEADER_ONLY = {"lite"}
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([a-z_]+)/[^"]+"')
 EXTERN_C = re.compile(r'extern\s+"C"')
@@ -40,6 +43,8 @@ def problems(src: pathlib.Path):
                     yield f"{path}:{number}: {folder} includes {target}, a higher layer"
                 elif (folder, target) in FORBIDDEN:
                     yield f"{path}:{number}: {folder} must not include {target}"
+                elif folder in PUBLIC_HEADER_ONLY and target != folder:
+                    yield f"{path}:{number}: {folder} uses the public header only, not {target}"
             if EXTERN_C.search(line) and folder not in EXPORT_FOLDERS:
                 yield f'{path}:{number}: extern "C" outside src/api'
 

@@ -40,6 +40,7 @@ class LumoTest(unittest.TestCase):
             self.assertEqual(book.get_formatted("B1"), "\\1,234,567.00")
             self.assertEqual(book.get_formatted("A2"), "2024年3月5日")
             self.assertEqual(book.search("東京"), (0, "C3"))
+            self.assertEqual((book.row_count, book.column_count(2)), (3, 3))
             self.assertIsNone(book.search("大阪"))
 
     def test_failures_raise_with_the_librarys_code_and_message(self):
@@ -66,10 +67,22 @@ class LumoTest(unittest.TestCase):
             self.assertEqual(second.sheet_names, ["Data"])
         self.assertFalse(os.path.exists("Book1.xlsx"))
 
-    def test_cell_names(self):
+    def test_last_error_reports_the_failure(self):
+        with open("damaged.xls", "wb") as damaged:
+            damaged.write(bytes.fromhex("d0cf11e0a1b11ae1") + bytes(600))
+        with self.assertRaises(tova.TovaError) as caught:
+            lumo.read_book("damaged.xls")
+        self.assertEqual(caught.exception.code, -4)
+        self.assertEqual(lumo.last_error(), (-4, caught.exception.message))
+        self.assertTrue(caught.exception.message.startswith("TOVA-00900"), caught.exception.message)
+
+    def test_references(self):
         self.assertEqual(lumo.cell_name(1048576, 16384), "XFD1048576")
+        self.assertEqual(lumo.cell_range(1, 1, 3, 2), "A1:B3")
         with self.assertRaises(tova.TovaError):
             lumo.cell_name(1048577, 1)
+        with self.assertRaises(tova.TovaError):
+            lumo.cell_range(1, 16385, 1, 1)
 
 
 if __name__ == "__main__":

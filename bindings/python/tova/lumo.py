@@ -35,6 +35,7 @@ class _Calls:
         self.save_book = declare(lib, "save_book", i)
         self.scrap_book = declare(lib, "scrap_book", i)
         self.cell_name = declare(lib, "cell_name", i, out, i, i)
+        self.cell_range = declare(lib, "cell_range", i, out, i, i, i, i)
         self.error_code = declare(lib, "error_code", i)
         self.error_mesg = declare(lib, "error_mesg", i, out)
 
@@ -52,9 +53,7 @@ def _api():
 
 def _checked(rc):
     if rc < 0:
-        message = ctypes.create_string_buffer(_MESSAGE_SIZE)
-        _api().error_mesg(message)
-        raise TovaError(rc, message.value.decode(ENCODING, errors="replace"))
+        raise TovaError(rc, _message())
     return rc
 
 
@@ -92,6 +91,26 @@ def cell_name(row, column):
     return name.value.decode(ENCODING)
 
 
+def cell_range(first_row, first_column, last_row, last_column):
+    """The A1:B2 reference of one-based corners."""
+    text = ctypes.create_string_buffer(23)
+    if _api().cell_range(text, first_row, first_column, last_row, last_column) != 0:
+        raise TovaError(-1, f"no range from ({first_row}, {first_column}) to ({last_row}, {last_column})")
+    return text.value.decode(ENCODING)
+
+
+def last_error():
+    """The code and message the last call left: the main library's own, also where
+    open_template and read_book returned a folded -1."""
+    return _api().error_code(), _message()
+
+
+def _message():
+    message = ctypes.create_string_buffer(_MESSAGE_SIZE)
+    _api().error_mesg(message)
+    return message.value.decode(ENCODING, errors="replace")
+
+
 class LumoBook:
     """The process's one lumo book, while it is open."""
 
@@ -122,6 +141,15 @@ class LumoBook:
             names.append(name.value.decode(ENCODING))
         return names
 
+    @property
+    def row_count(self):
+        """Rows in use on the current sheet."""
+        return self._call(_api().row_num)
+
+    def column_count(self, row):
+        """The one-based column of the last used cell of a zero-based row."""
+        return self._call(_api().column_num, row)
+
     def put(self, statements):
         self._call(_api().put_values, statements.encode(ENCODING))
 
@@ -143,8 +171,8 @@ class LumoBook:
         The current sheet is left at the sheet of the cell found."""
         for sheet in range(self._call(_api().sheet_num)):
             self.select(sheet)
-            for row in range(self._call(_api().row_num)):
-                for column in range(self._call(_api().column_num, row)):
+            for row in range(self.row_count):
+                for column in range(self.column_count(row)):
                     reference = cell_name(row + 1, column + 1)
                     if self.get(reference) == text:
                         return sheet, reference
