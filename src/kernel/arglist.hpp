@@ -60,6 +60,7 @@ struct Keyword {
     std::string_view english;                  // empty: no English spelling
     std::array<std::string_view, 3> japanese{};  // UTF-8 spellings, empty ones unused
     bool takes_value = true;                   // followed by "=" and a value
+    bool names_file = false;                   // a value too long to read is a file name too long
 };
 
 // The id of the first word of `table` that `token_sjis` is, or -1.
@@ -98,7 +99,7 @@ public:
     const std::string& value() const { return value_; }
 
 private:
-    int read_value();
+    int read_value(const Keyword& keyword);
 
     XLS_BOOK& book_;
     std::string_view list_;

@@ -72,12 +72,12 @@ int ArgumentReader::next_keyword(std::span<const Keyword> table) {
     const Keyword* keyword = find_entry(token_, table);
     if (keyword == nullptr) return kUnknown;
     if (keyword->takes_value) {
-        if (int rc = read_value(); rc != 0) return rc;
+        if (int rc = read_value(*keyword); rc != 0) return rc;
     }
     return keyword->id;
 }
 
-int ArgumentReader::read_value() {
+int ArgumentReader::read_value(const Keyword& keyword) {
     std::string equals;
     next_argument(charset_, list_, position_, equals);  // a missing token leaves it empty
     if (equals != "=") {
@@ -85,6 +85,7 @@ int ArgumentReader::read_value() {
         return fail(book_, kBadArgument, Msg::BadEquals, {std::string_view(shown)});
     }
     const int rc = next_argument(charset_, list_, position_, value_);
+    if (rc == kTooLong && keyword.names_file) return fail(book_, kBadArgument, Msg::FileNameTooLong);
     if (rc == kTooLong)
         return fail(book_, kBadArgument, Msg::BufferOverflow,
                     {static_cast<long long>(kArgumentMax), std::string_view(token_)});

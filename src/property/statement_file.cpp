@@ -20,7 +20,7 @@ constexpr size_t kMaxPathBytes = 256;
 enum ArgumentId { kFile, kCharset };
 
 constexpr args::Keyword kArguments[] = {
-    {kFile, "FILE", {"ファイル"}},
+    {.id = kFile, .english = "FILE", .japanese = {"ファイル"}, .names_file = true},
     {kCharset, "CHARSET", {"文字コード"}},
 };
 

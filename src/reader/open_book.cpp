@@ -34,17 +34,17 @@ enum KeywordId {
 };
 
 constexpr args::Keyword kKeywords[] = {
-    {kBook, "EXCEL"},
-    {kBook, "BOOK", {"ブック"}},
+    {.id = kBook, .english = "EXCEL", .names_file = true},
+    {.id = kBook, .english = "BOOK", .japanese = {"ブック"}, .names_file = true},
     {kMode, "MODE", {"モード"}},
-    {kList, "LIST", {"リスト"}},
-    {kTemplate, "TEMPLATE", {"テンプレート"}},
+    {.id = kList, .english = "LIST", .japanese = {"リスト"}, .names_file = true},
+    {.id = kTemplate, .english = "TEMPLATE", .japanese = {"テンプレート"}, .names_file = true},
     {kCharset, "CHARSET", {"キャラクタセット"}},
     {kVersion, "VERSION"},
     {kBookSize, "XLS_BOOK"},
     {kReadMemory, "READ_MEMORY"},
     {kWriteMemory, "WRITE_MEMORY"},
-    {kRawStream, "TEMP_WORKBOOK_PATH"},
+    {.id = kRawStream, .english = "TEMP_WORKBOOK_PATH", .names_file = true},
     {kEnvironment, "ENVIRONMENT", {"環境変数"}},
 };
 

@@ -115,6 +115,13 @@ TEST(OpenBook, NamesThatDoNotFit) {
     std::string joined = "BOOK=" + std::string(250, 'n') + ".xlsx";
     EXPECT_EQ(TOVA_open_book(book.get(), joined.c_str()), -3);
     EXPECT_EQ(message(*book), "TOVA-00005 ファイル名が長すぎます。");
+    // Names longer than an argument can be are still names too long.
+    const std::string unreadable = "\"" + std::string(5000, 'n') + "\"";
+    for (const char* keyword : {"MODE=READ BOOK=", "TEMPLATE=", "EXCEL=", "MODE=LIST LIST="}) {
+        const std::string list = keyword + unreadable;
+        EXPECT_EQ(TOVA_open_book(book.get(), list.c_str()), -3) << keyword;
+        EXPECT_EQ(message(*book), "TOVA-00005 ファイル名が長すぎます。") << keyword;
+    }
 }
 
 TEST(OpenBook, ReadingMissingAndUnsupportedFiles) {

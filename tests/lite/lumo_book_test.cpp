@@ -138,7 +138,7 @@ TEST_F(LumoBook, AMissingTemplateGives101AndLeavesNoBook) {
 
 TEST_F(LumoBook, OverLongNamesReachTheMainLibraryWhichRefusesThem) {
     // Names of 1100 bytes did not fit the argument text the functions used to build.
-    for (size_t length : {300u, 1100u, 3000u}) {
+    for (size_t length : {300u, 1100u, 3000u, 5000u}) {
         const std::string name(length, 'n');
         EXPECT_EQ(lumo.read_book(name.c_str()), -3) << length;
         EXPECT_EQ(lumo.error_code(), -3);

@@ -9,7 +9,10 @@
 
 namespace tova::test {
 
-LumoLibrary::LumoLibrary(const std::string& path) : handle_(dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL)) {
+// Never unmapped: the main library keeps process-wide caches (character set
+// converters) that stay reachable from its globals until the process ends.
+LumoLibrary::LumoLibrary(const std::string& path)
+    : handle_(dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE)) {
     if (handle_ == nullptr) throw std::runtime_error(dlerror());
 #define LUMO_LOOKUP(name) name = reinterpret_cast<decltype(name)>(symbol(#name));
     LUMO_FUNCTIONS(LUMO_LOOKUP)

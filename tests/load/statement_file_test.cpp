@@ -78,6 +78,8 @@ TEST_F(StatementFile, PathsOfAtMost256Bytes) {
     EXPECT_EQ(run("FILE=\"" + std::string(257, 'x') + "\""), kBadArgument);
     EXPECT_EQ(message(), test::utf8_of_sjis(message_text(Msg::FileNameTooLong)));
     EXPECT_EQ(run("FILE=\"" + std::string(256, 'x') + "\""), kCannotOpen);
+    EXPECT_EQ(run("FILE=\"" + std::string(5000, 'x') + "\""), kBadArgument);
+    EXPECT_EQ(message(), test::utf8_of_sjis(message_text(Msg::FileNameTooLong)));
 }
 
 struct CharsetCase {

@@ -61,9 +61,12 @@ class BookTest(unittest.TestCase):
             self.assertEqual(caught.exception.code, -3)
             self.assertEqual(caught.exception.message, 'TOVA-02200 サポート外のキーワードです("NO_SUCH_WORD")。')
 
-    def test_a_quote_in_a_file_name_is_refused_before_the_library(self):
+    def test_a_quote_in_a_name_is_refused_before_the_library(self):
         with self.assertRaises(ValueError):
             tova.Book.read('a" MODE=CREATE BOOK="b.xlsx')
+        with tova.Book.create(self.path) as book:
+            with self.assertRaises(ValueError):
+                book.sheet('x" MODE=TEMPLATE TEMPLATE="y')
 
     def test_leaving_the_block_releases_the_book(self):
         with tova.Book.create(self.path) as book:

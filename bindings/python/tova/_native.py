@@ -25,9 +25,10 @@ def declare(lib, name, restype, *argtypes):
     return function
 
 
-def quoted_name(path):
-    """A file name as an argument list takes it: between double quotes, which it cannot hold itself."""
-    text = os.fspath(path)
+def quoted(value):
+    """A file or sheet name as an argument list takes it: between double quotes,
+    which it cannot hold itself (the rest would be read as more arguments)."""
+    text = os.fspath(value)
     if '"' in text:
-        raise ValueError(f"a file name cannot hold a double quote: {text!r}")
+        raise ValueError(f"an argument list cannot hold a double quote in a name: {text!r}")
     return f'"{text}"'

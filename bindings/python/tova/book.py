@@ -2,7 +2,7 @@
 import ctypes
 from collections import namedtuple
 
-from ._native import declare, library, quoted_name
+from ._native import declare, library, quoted
 from .errors import TovaError
 
 XLS_BOOK_SIZE = 108824
@@ -88,12 +88,12 @@ class Book:
     @classmethod
     def read(cls, path):
         """An .xlsx, .xlsm or .xls workbook to read."""
-        return cls(f"CHARSET=UTF8 MODE=READ BOOK={quoted_name(path)}")
+        return cls(f"CHARSET=UTF8 MODE=READ BOOK={quoted(path)}")
 
     @classmethod
     def template(cls, template, path=None):
         """A new book built on a template package, saved as ``path``."""
-        return cls(_arguments(f"MODE=CREATE TEMPLATE={quoted_name(template)}", path, True))
+        return cls(_arguments(f"MODE=CREATE TEMPLATE={quoted(template)}", path, True))
 
     def __enter__(self):
         return self
@@ -112,7 +112,7 @@ class Book:
 
     def sheet(self, name):
         """Makes the sheet of that name current, adding it when the book has none of that name."""
-        self._call(_api().open_sheet, f'SHEET_NAME="{name}"'.encode("utf-8"))
+        self._call(_api().open_sheet, f"SHEET_NAME={quoted(name)}".encode("utf-8"))
 
     def select(self, index):
         """Makes the sheet of that zero-based index current."""
@@ -174,7 +174,7 @@ class Book:
 def _arguments(opening, path, environment):
     arguments = f"CHARSET=UTF8 {opening}"
     if path is not None:
-        arguments += f" BOOK={quoted_name(path)}"
+        arguments += f" BOOK={quoted(path)}"
     if not environment:
         arguments += " ENVIRONMENT=OFF"
     return arguments

@@ -7,7 +7,7 @@ a ``LumoBook`` of a released book refuses every call.
 """
 import ctypes
 
-from ._native import declare, library
+from ._native import declare, library, quoted
 from .errors import TovaError
 
 ENCODING = "cp932"
@@ -127,7 +127,7 @@ class LumoBook:
         return False
 
     def sheet(self, name):
-        self._call(_api().open_sheet, f'SHEET_NAME="{name}"'.encode(ENCODING))
+        self._call(_api().open_sheet, f"SHEET_NAME={quoted(name)}".encode(ENCODING))
 
     def select(self, index):
         self._call(_api().open_sheet2, index)
