@@ -1,7 +1,9 @@
 #include "model/row_stream.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 
 #include "model/sheet.hpp"
 
@@ -74,15 +76,33 @@ void encode_row_block(const std::vector<Cell>& cells, std::string& out) {
     }
 }
 
-bool read_row_block(std::FILE* file, std::vector<StreamedCell>& cells) {
+bool RowBlockReader::take(void* out, size_t count) {
+    auto* into = static_cast<unsigned char*>(out);
+    while (count > 0) {
+        if (used_ == filled_) {
+            buffer_.resize(kBufferBytes);
+            filled_ = std::fread(buffer_.data(), 1, buffer_.size(), file_);
+            used_ = 0;
+            if (filled_ == 0) return false;
+        }
+        const size_t taken = std::min(count, filled_ - used_);
+        std::memcpy(into, buffer_.data() + used_, taken);
+        used_ += taken;
+        into += taken;
+        count -= taken;
+    }
+    return true;
+}
+
+bool RowBlockReader::next(std::vector<StreamedCell>& cells) {
     cells.clear();
     unsigned char header[16];
-    if (std::fread(header, 1, 4, file) != 4) return false;
+    if (!take(header, 4)) return false;
     uint32_t count = get_le(header, 4);
     if (count > static_cast<uint32_t>(kMaxCellRecords)) return false;
     cells.resize(count);
     for (StreamedCell& cell : cells) {
-        if (std::fread(header, 1, sizeof header, file) != sizeof header) return false;
+        if (!take(header, sizeof header)) return false;
         cell.kind = header[0];
         cell.flags = static_cast<int16_t>(get_le(header + 2, 2));
         cell.style = static_cast<int32_t>(get_le(header + 4, 4));
@@ -90,7 +110,7 @@ bool read_row_block(std::FILE* file, std::vector<StreamedCell>& cells) {
         uint32_t length = get_le(header + 12, 4);
         if (length > (1u << 26)) return false;  // no cell text comes near this; the file is damaged
         cell.text.resize(length);
-        if (length != 0 && std::fread(cell.text.data(), 1, length, file) != length) return false;
+        if (length != 0 && !take(cell.text.data(), length)) return false;
     }
     return true;
 }

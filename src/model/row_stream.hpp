@@ -29,8 +29,25 @@ struct StreamedCell {
 // Appends the block of one row's cells to `out`.
 void encode_row_block(const std::vector<Cell>& cells, std::string& out);
 
-// Reads the next block; false at the end of the file or on a malformed block.
-bool read_row_block(std::FILE* file, std::vector<StreamedCell>& cells);
+// Reads a rows file's blocks in order, a buffer at a time (the file is read
+// from where it stands; nothing else may read it meanwhile).
+class RowBlockReader {
+public:
+    explicit RowBlockReader(std::FILE* file) : file_(file) {}
+
+    // The next block; false at the end of the file or on a malformed block.
+    bool next(std::vector<StreamedCell>& cells);
+
+private:
+    static constexpr size_t kBufferBytes = size_t{1} << 18;
+
+    bool take(void* out, size_t count);
+
+    std::FILE* file_;
+    std::vector<unsigned char> buffer_;
+    size_t used_ = 0;
+    size_t filled_ = 0;
+};
 
 // The serial day of a streamed date or time: its day and the fraction of a day its text holds.
 double streamed_serial(const StreamedCell& cell);

@@ -3,49 +3,48 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <thread>
 
 namespace tova::zip {
-namespace {
-
-// zlib's allocations go through the same operator new as everything else, so
-// running out of memory is seen (and tested) the same way.
-voidpf allocate(voidpf, uInt items, uInt size) {
-    return ::operator new(static_cast<size_t>(items) * size, std::nothrow);
-}
-
-void release(voidpf, voidpf address) { ::operator delete(address); }
-
-constexpr int kRawDeflateWindowBits = -MAX_WBITS;
-constexpr int kMemoryLevel = 8;
-// zlib takes at most this much in one call.
-constexpr size_t kMaxPiece = size_t{1} << 30;
-
-}  // namespace
-
-EntryDeflater::~EntryDeflater() {
-    if (ready_) deflateEnd(&stream_);
-}
 
 int EntryDeflater::init() {
-    sample_.reset(new (std::nothrow) unsigned char[kSampleBytes]);
-    if (!sample_) return -2;
-    stream_.zalloc = allocate;
-    stream_.zfree = release;
-    if (deflateInit2(&stream_, Z_DEFAULT_COMPRESSION, Z_DEFLATED, kRawDeflateWindowBits, kMemoryLevel,
-                     Z_DEFAULT_STRATEGY) != Z_OK)
-        return -2;
-    ready_ = true;
+    if (int rc = take_piece()) return rc;
+    recycle(*filling_);
+    filling_ = nullptr;
     return 0;
 }
 
-void EntryDeflater::restart(const MatchEffort& effort) {
-    deflateReset(&stream_);
-    deflateTune(&stream_, effort.good_length, effort.max_lazy, effort.nice_length, effort.max_chain);
+int EntryDeflater::take_piece() {
+    if (free_count_ > 0) {
+        filling_ = free_[--free_count_];
+    } else {
+        if (allocated_ == kMaxPieces) return -2;
+        std::unique_ptr<DeflateChunk> piece(new (std::nothrow) DeflateChunk);
+        if (piece == nullptr || piece->allocate() != 0) return -2;
+        pieces_[allocated_] = std::move(piece);
+        filling_ = pieces_[allocated_++].get();
+    }
+    filling_->input_size = 0;
+    filling_->dictionary_size = 0;
+    filling_->last = false;
+    filling_->failed = false;
+    filling_->done = false;
+    return 0;
 }
 
+void EntryDeflater::recycle(DeflateChunk& piece) { free_[free_count_++] = &piece; }
+
 void EntryDeflater::start() {
-    restart(kDefaultWalk);
-    sampled_ = 0;
+    // Pieces of an entry given up half-way are finished with first.
+    for (size_t i = 0; i < pending_count_; ++i) {
+        workers_.wait(*pending_[i]);
+        recycle(*pending_[i]);
+    }
+    pending_count_ = 0;
+    if (filling_ != nullptr) recycle(*filling_);
+    filling_ = nullptr;
+    tail_size_ = 0;
+    effort_ = kDefaultWalk;
     chosen_ = false;
     short_walks_ = false;
     crc_ = crc32_z(0, nullptr, 0);
@@ -53,74 +52,106 @@ void EntryDeflater::start() {
     out_bytes_ = 0;
 }
 
-uint64_t EntryDeflater::trial_size(const MatchEffort& effort) {
-    unsigned char discard[16384];
-    restart(effort);
-    stream_.next_in = sample_.get();
-    stream_.avail_in = static_cast<uInt>(sampled_);
-    uint64_t size = 0;
-    int rc;
-    do {
-        stream_.next_out = discard;
-        stream_.avail_out = sizeof discard;
-        rc = deflate(&stream_, Z_FINISH);
-        size += sizeof discard - stream_.avail_out;
-    } while (rc == Z_OK);
-    return size;
-}
-
-void EntryDeflater::choose_effort() {
-    const uint64_t by_default = trial_size(kDefaultWalk);
-    const uint64_t by_short_walk = trial_size(kShortWalk);
-    short_walks_ = by_short_walk * 100 <= by_default * (100 + kShortWalkSlackPercent);
-    restart(short_walks_ ? kShortWalk : kDefaultWalk);
+void EntryDeflater::choose_effort(const DeflateChunk& first) {
     chosen_ = true;
+    if (first.input_size < kSampleBytes) return;
+    const size_t by_default = here_.trial_size(first.input.get(), kSampleBytes, kDefaultWalk);
+    const size_t by_short_walk = here_.trial_size(first.input.get(), kSampleBytes, kShortWalk);
+    short_walks_ = by_default > 0 && by_short_walk * 100 <= by_default * (100 + kShortWalkSlackPercent);
+    effort_ = short_walks_ ? kShortWalk : kDefaultWalk;
 }
 
-int EntryDeflater::deflate_into(const unsigned char* data, size_t size, int flush, ArchiveOutput& out) {
-    stream_.next_in = const_cast<unsigned char*>(data);
-    stream_.avail_in = static_cast<uInt>(size);
-    for (;;) {
-        size_t available = 0;
-        int rc = 0;
-        unsigned char* room = out.room(available, rc);
-        if (room == nullptr) return rc;
-        stream_.next_out = room;
-        stream_.avail_out = static_cast<uInt>(available);
-        int deflated = deflate(&stream_, flush);
-        const size_t produced = available - stream_.avail_out;
-        out.commit(produced);
-        out_bytes_ += produced;
-        if (flush == Z_FINISH ? deflated == Z_STREAM_END : stream_.avail_in == 0 && stream_.avail_out != 0) return 0;
+// Threads start with the first entry that outgrows one piece; a machine of
+// one core, or a system that gives no thread, deflates on the caller's.
+int EntryDeflater::start_workers() {
+    workers_tried_ = true;
+    const unsigned cores = std::thread::hardware_concurrency();
+    if (cores < 2) return 0;
+    const unsigned count = std::min(cores, kMaxWorkers);
+    const int rc = workers_.start(count);
+    if (rc < 0) return rc;
+    if (workers_.running() > 0) max_pending_ = 2 * workers_.running();
+    return 0;
+}
+
+int EntryDeflater::hand_over(bool last, ArchiveOutput& out) {
+    DeflateChunk& piece = *filling_;
+    filling_ = nullptr;
+    if (!chosen_) choose_effort(piece);
+    piece.effort = effort_;
+    piece.last = last;
+    std::memcpy(piece.dictionary, tail_, tail_size_);
+    piece.dictionary_size = tail_size_;
+    if (!last) {
+        tail_size_ = std::min(piece.input_size, sizeof tail_);
+        std::memcpy(tail_, piece.input.get() + piece.input_size - tail_size_, tail_size_);
     }
+    pending_[pending_count_++] = &piece;
+    if (!last && !workers_tried_) {
+        if (int rc = start_workers()) return rc;
+    }
+    // An entry of one piece is deflated here: handing it over would only add a wait.
+    if (workers_.running() > 0 && !(last && pending_count_ == 1)) {
+        workers_.submit(piece);
+    } else {
+        here_.deflate(piece);
+        piece.done = true;
+    }
+    return write_out(last ? 0 : max_pending_ - 1, out);
+}
+
+int EntryDeflater::write_out(size_t keep, ArchiveOutput& out) {
+    while (pending_count_ > 0) {
+        DeflateChunk& oldest = *pending_[0];
+        if (pending_count_ > keep) {
+            workers_.wait(oldest);
+        } else if (!workers_.is_done(oldest)) {
+            break;
+        }
+        if (oldest.failed) return -2;
+        for (size_t written = 0; written < oldest.output_size;) {
+            size_t available = 0;
+            int rc = 0;
+            unsigned char* room = out.room(available, rc);
+            if (room == nullptr) return rc;
+            const size_t count = std::min(available, oldest.output_size - written);
+            std::memcpy(room, oldest.output.get() + written, count);
+            out.commit(count);
+            written += count;
+        }
+        out_bytes_ += oldest.output_size;
+        std::memmove(pending_, pending_ + 1, (pending_count_ - 1) * sizeof pending_[0]);
+        --pending_count_;
+        recycle(oldest);
+    }
+    return 0;
 }
 
 int EntryDeflater::put(const unsigned char* data, size_t size, ArchiveOutput& out) {
     if (size == 0) return 0;
     in_bytes_ += size;
     crc_ = crc32_z(crc_, data, size);
-    if (!chosen_) {
-        const size_t taken = std::min(size, kSampleBytes - sampled_);
-        std::memcpy(sample_.get() + sampled_, data, taken);
-        sampled_ += taken;
+    while (size > 0) {
+        if (filling_ == nullptr) {
+            if (int rc = take_piece()) return rc;
+        }
+        const size_t taken = std::min(size, DeflateChunk::kInputBytes - filling_->input_size);
+        std::memcpy(filling_->input.get() + filling_->input_size, data, taken);
+        filling_->input_size += taken;
         data += taken;
         size -= taken;
-        if (sampled_ < kSampleBytes) return 0;
-        choose_effort();
-        if (int rc = deflate_into(sample_.get(), sampled_, Z_NO_FLUSH, out)) return rc;
-    }
-    while (size > 0) {
-        const size_t piece = std::min(size, kMaxPiece);
-        if (int rc = deflate_into(data, piece, Z_NO_FLUSH, out)) return rc;
-        data += piece;
-        size -= piece;
+        if (filling_->input_size == DeflateChunk::kInputBytes) {
+            if (int rc = hand_over(false, out)) return rc;
+        }
     }
     return 0;
 }
 
 int EntryDeflater::finish(ArchiveOutput& out) {
-    if (!chosen_) return deflate_into(sample_.get(), sampled_, Z_FINISH, out);
-    return deflate_into(nullptr, 0, Z_FINISH, out);
+    if (filling_ == nullptr) {
+        if (int rc = take_piece()) return rc;
+    }
+    return hand_over(true, out);
 }
 
 }  // namespace tova::zip

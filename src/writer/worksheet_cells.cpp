@@ -199,6 +199,7 @@ int write_sheet_data(XmlOut& out, const model::Workbook& book, const model::Shee
         std::rewind(rows_file);
     }
     std::vector<StreamedCell> streamed;
+    model::RowBlockReader streamed_rows(rows_file);
     RowFormats row_formats(sheet.row_formats);
     // A cell is written for its value or its format, and a cell without a
     // format also where its row or column has one, which it does not show.
@@ -221,7 +222,7 @@ int write_sheet_data(XmlOut& out, const model::Workbook& book, const model::Shee
         if (row.streamed) {
             if (rows_file == nullptr)
                 return fail(log, kReadFailed, Msg::InternalError, {std::string_view("tob_xml_worksheet() tempfile pointer is NULL")});
-            if (!model::read_row_block(rows_file, streamed))
+            if (!streamed_rows.next(streamed))
                 return fail(log, kReadFailed, Msg::InternalError, {std::string_view("tob_xml_worksheet() read sheet tempfile")});
             auto carried = [&](int32_t c) { return written(r, c, streamed[c].kind, streamed[c].style); };
             bool any = false;

@@ -26,7 +26,8 @@ std::vector<std::vector<StreamedCell>> read_all_blocks(std::FILE* file) {
     std::rewind(file);
     std::vector<std::vector<StreamedCell>> blocks;
     std::vector<StreamedCell> cells;
-    while (read_row_block(file, cells)) blocks.push_back(cells);
+    RowBlockReader reader(file);
+    while (reader.next(cells)) blocks.push_back(cells);
     return blocks;
 }
 

@@ -23,7 +23,7 @@ TEST(RowStream, BooleansAndErrorValuesKeepTheirValue) {
     std::fwrite(block.data(), 1, block.size(), file);
     std::rewind(file);
     std::vector<StreamedCell> streamed;
-    ASSERT_TRUE(read_row_block(file, streamed));
+    ASSERT_TRUE(RowBlockReader(file).next(streamed));
     std::fclose(file);
     ASSERT_EQ(streamed.size(), 2u);
     EXPECT_EQ(streamed[0].kind, kBoolean);

@@ -166,7 +166,8 @@ protected:
 };
 
 // The entry keeps the short match search only where it stays close to the
-// default level's size; the output is one raw deflate stream of the data.
+// default level's size; the output is one raw deflate stream of the data,
+// however many pieces the workers deflated it in.
 TEST_F(ZipWriter, DeflatedEntriesStayWithinATenthOfTheDefaultLevel) {
     struct Case {
         const char* what;
@@ -175,6 +176,7 @@ TEST_F(ZipWriter, DeflatedEntriesStayWithinATenthOfTheDefaultLevel) {
     };
     const Case kCases[] = {
         {"worksheet markup", worksheet_markup(20000), true},
+        {"exactly two pieces", worksheet_markup(20000).substr(0, 2 * DeflateChunk::kInputBytes), true},
         {"varied words", varied_words(1 << 20), false},
         {"a small part", "<Types><Default Extension=\"xml\"/></Types>", false},
         {"nothing", "", false},
