@@ -214,14 +214,21 @@ std::string cell_value_text(const Cell& cell) {
 }
 
 int32_t tob_add_sst(SharedStrings& strings, std::string_view text, XLS_LOG& log) {
-    if (!strings.file().is_open()) return strings.add_in_memory(text);
-    uint32_t length = static_cast<uint32_t>(text.size());
-    unsigned char prefix[4] = {static_cast<unsigned char>(length), static_cast<unsigned char>(length >> 8),
-                               static_cast<unsigned char>(length >> 16), static_cast<unsigned char>(length >> 24)};
-    std::FILE* f = strings.file().stream();
-    if (std::fwrite(prefix, 1, 4, f) != 4 || std::fwrite(text.data(), 1, text.size(), f) != text.size())
-        return fail(log, kFailed, Msg::InternalError, {std::string_view("tob_add_sst() fwrite()")});
-    return strings.count_streamed();
+    if (int32_t known = strings.find_put(text); known >= 0) return known;
+    int32_t index;
+    if (!strings.file().is_open()) {
+        index = strings.add_in_memory(text);
+    } else {
+        uint32_t length = static_cast<uint32_t>(text.size());
+        unsigned char prefix[4] = {static_cast<unsigned char>(length), static_cast<unsigned char>(length >> 8),
+                                   static_cast<unsigned char>(length >> 16), static_cast<unsigned char>(length >> 24)};
+        std::FILE* f = strings.file().stream();
+        if (std::fwrite(prefix, 1, 4, f) != 4 || std::fwrite(text.data(), 1, text.size(), f) != text.size())
+            return fail(log, kFailed, Msg::InternalError, {std::string_view("tob_add_sst() fwrite()")});
+        index = strings.count_streamed();
+    }
+    strings.remember_put(text, index);
+    return index;
 }
 
 int tob_put_resource(Variables& variables, std::string_view name, std::string_view value, XLS_LOG& log) {

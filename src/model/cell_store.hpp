@@ -78,7 +78,8 @@ std::string shortest_text(double number);
 std::string cell_value_text(const Cell& cell);
 
 // Adds a string to the shared string table (to its streaming file once
-// strings stream) and returns its index; -1 with TOVA-03600 when the file write fails.
+// strings stream) and returns its index, the one it has already when the same
+// text was put before; -1 with TOVA-03600 when the file write fails.
 int32_t tob_add_sst(SharedStrings& strings, std::string_view text, XLS_LOG& log);
 
 // Sets a variable: 0, or -9 with TOVA-03009 for an overlong name or value.

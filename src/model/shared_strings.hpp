@@ -1,11 +1,17 @@
 // The book's shared string table. Strings are appended and never merged: the
 // index of a string is its position. Texts live in large blocks so that adding
 // a string costs no allocation of its own.
+//
+// Texts put into cells are remembered, up to a bound, so that a text put again
+// takes the index it has: reports repeat a few texts over many rows, and each
+// repeat would otherwise cost an entry (and, streamed, a write). Texts read
+// from a file are not remembered: their entries stay as the file had them.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "model/temp_file.hpp"
@@ -20,7 +26,14 @@ public:
     // Counts a string that went to the streaming file instead of memory.
     int32_t count_streamed() { return total_++; }
 
+    // The index of a text put and remembered earlier (counted as one more reference), or -1.
+    int32_t find_put(std::string_view text);
+    // Remembers a text put at `index`, while the remembered texts stay within their bound.
+    void remember_put(std::string_view text, int32_t index);
+
     int32_t count() const { return total_; }
+    // Cells' references to the strings: the entries and the puts that found their text remembered.
+    int64_t references() const { return total_ + repeats_; }
     int32_t in_memory() const { return static_cast<int32_t>(entries_.size()); }
 
     // The text of an in-memory string; empty for an index that is streamed or out of range.
@@ -37,6 +50,9 @@ private:
         uint32_t length;
     };
     static constexpr size_t kBlockSize = 1 << 20;
+    // Bytes the remembered texts may take, their table's entries included.
+    static constexpr size_t kRememberedBytes = size_t{16} << 20;
+    static constexpr size_t kRememberedEntryBytes = 64;
 
     char* reserve(size_t bytes);
 
@@ -45,6 +61,9 @@ private:
     size_t block_capacity_ = 0;
     std::vector<Entry> entries_;
     int32_t total_ = 0;
+    std::unordered_map<std::string_view, int32_t> remembered_;
+    size_t remembered_bytes_ = 0;
+    int64_t repeats_ = 0;
     TempFile file_;
 };
 

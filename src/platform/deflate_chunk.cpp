@@ -32,15 +32,19 @@ ChunkDeflater::~ChunkDeflater() {
     if (ready_) deflateEnd(&stream_);
 }
 
+int ChunkDeflater::init() {
+    if (ready_) return 0;
+    stream_.zalloc = allocate;
+    stream_.zfree = release;
+    if (deflateInit2(&stream_, Z_DEFAULT_COMPRESSION, Z_DEFLATED, kRawDeflateWindowBits, kMemoryLevel,
+                     Z_DEFAULT_STRATEGY) != Z_OK)
+        return -2;
+    ready_ = true;
+    return 0;
+}
+
 bool ChunkDeflater::restart(const MatchEffort& effort) {
-    if (!ready_) {
-        stream_.zalloc = allocate;
-        stream_.zfree = release;
-        if (deflateInit2(&stream_, Z_DEFAULT_COMPRESSION, Z_DEFLATED, kRawDeflateWindowBits, kMemoryLevel,
-                         Z_DEFAULT_STRATEGY) != Z_OK)
-            return false;
-        ready_ = true;
-    }
+    if (init() != 0) return false;
     deflateReset(&stream_);
     deflateTune(&stream_, effort.good_length, effort.max_lazy, effort.nice_length, effort.max_chain);
     return true;

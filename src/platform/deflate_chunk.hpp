@@ -46,6 +46,8 @@ public:
     ChunkDeflater& operator=(const ChunkDeflater&) = delete;
     ~ChunkDeflater();
 
+    // Sets zlib up ahead of the first piece: 0, or -2 when memory ran out.
+    int init();
     // Fills the chunk's output, or sets its `failed`.
     void deflate(DeflateChunk& chunk);
     // The deflated size of `size` bytes at `effort` as one whole stream; 0 when zlib could not be set up.

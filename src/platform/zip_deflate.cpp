@@ -8,6 +8,7 @@
 namespace tova::zip {
 
 int EntryDeflater::init() {
+    if (int rc = here_.init()) return rc;
     if (int rc = take_piece()) return rc;
     recycle(*filling_);
     filling_ = nullptr;

@@ -25,7 +25,7 @@ int write_shared_strings_part(XmlOut& out, const model::Workbook& book, const Pl
     const StringPlaces& places = plan.strings;
     out.raw(kXmlDeclaration);
     out.raw("<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" count=\"")
-        .number(book.strings.count())
+        .number(book.strings.references())
         .raw("\" uniqueCount=\"")
         .number(places.unique)
         .raw("\">");

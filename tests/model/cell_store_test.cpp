@@ -133,14 +133,19 @@ TEST(CellStore, RefusesDatesThatDoNotExistAndUnknownKinds) {
     EXPECT_EQ(cell.kind, kEmpty);
 }
 
-TEST(SharedStrings, EqualTextsGetTheirOwnIndexes) {
+TEST(SharedStrings, ATextPutAgainTakesItsIndex) {
     SharedStrings strings;
     XLS_LOG log{};
     EXPECT_EQ(tob_add_sst(strings, "same", log), 0);
-    EXPECT_EQ(tob_add_sst(strings, "same", log), 1);
+    EXPECT_EQ(tob_add_sst(strings, "other", log), 1);
+    EXPECT_EQ(tob_add_sst(strings, "same", log), 0);
     EXPECT_EQ(strings.count(), 2);
-    EXPECT_EQ(strings.at(1), "same");
+    EXPECT_EQ(strings.references(), 3);
+    EXPECT_EQ(strings.at(1), "other");
     EXPECT_EQ(strings.at(2), "");
+    // Texts read from a file are not looked up: their entries stay as the file had them.
+    EXPECT_EQ(strings.add_in_memory("read"), 2);
+    EXPECT_EQ(tob_add_sst(strings, "read", log), 3);
 }
 
 TEST(Variables, StoreLimitsAndQuotes) {

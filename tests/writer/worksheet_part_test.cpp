@@ -201,7 +201,9 @@ TEST(SharedStringsPart, EqualTextsAreWrittenOnce) {
                         "<si><t>new</t><phoneticPr fontId=\"1\"/></si></sst>"),
               std::string::npos)
         << text;
-    for (auto [index, place] : {std::pair{0, 0}, {1, 1}, {2, 0}, {3, 2}, {4, 2}}) EXPECT_EQ(plan.strings.written(index), place);
+    // A text put again takes the entry it has, in memory or streamed.
+    EXPECT_EQ(work_area(*book)->book.strings.count(), 3);
+    for (auto [index, place] : {std::pair{0, 0}, {1, 1}, {2, 2}}) EXPECT_EQ(plan.strings.written(index), place);
 
     std::string xml = worksheet_text(*book, 0);
     EXPECT_NE(xml.find("<c r=\"A3\" t=\"s\"><v>0</v></c><c r=\"B3\" t=\"s\"><v>2</v></c><c r=\"C3\" t=\"s\"><v>2</v></c>"),
