@@ -273,10 +273,12 @@ TEST_F(ZipWriter, AnUnfinishedArchiveLeavesNothing) {
 
 // A small save, walked over every allocation it makes: each failure gives -2
 // and leaves no archive; the first run that meets no failure writes it whole.
+// Its entries fit one piece each: a system that cannot start the deflater's
+// threads has the entry deflated on the caller's thread instead.
 TEST_F(ZipWriter, EveryAllocationFailureGivesMinusTwoAndLeavesNothing) {
     const std::vector<Entry> entries = {
         {"[Content_Types].xml", "<Types/>"},
-        {"xl/worksheets/sheet1.xml", worksheet_markup(3000)},
+        {"xl/worksheets/sheet1.xml", worksheet_markup(2000)},
         {"xl/sharedStrings.xml", varied_words(280000)},
     };
     for (const Entry& entry : entries) {
@@ -285,6 +287,7 @@ TEST_F(ZipWriter, EveryAllocationFailureGivesMinusTwoAndLeavesNothing) {
         ASSERT_EQ(mem::mwrite(entry.content.data(), 1, entry.content.size(), file), entry.content.size());
         mem::mclose(file);
     }
+    for (const Entry& entry : entries) ASSERT_LT(entry.content.size(), DeflateChunk::kInputBytes);
     std::vector<std::string> names;
     for (const Entry& entry : entries) names.push_back(entry.name);
     // glibc loads the time zone at its first use and carries on without it when
