@@ -22,7 +22,8 @@ biff_records_fuzz biff
 biff_sst_fuzz sst
 xml_scanner_fuzz xml
 xlsx_part_fuzz parts
-xlsx_package_fuzz zip'
+xlsx_package_fuzz zip
+formula_syntax_fuzz formulas'
 count=$(printf '%s\n' "$targets" | wc -l)
 
 if [ "$1" = "--total" ]; then
@@ -48,7 +49,7 @@ seed "$work/zip" '*.xlsm'
 seed "$work/csv" '*.csv'
 seed "$work/xls" '*.xls'
 seed "$work/biff" '*.xls'
-mkdir -p "$work/sst" "$work/text" "$work/statements" "$work/formats" "$work/xml" "$work/parts"
+mkdir -p "$work/sst" "$work/text" "$work/statements" "$work/formats" "$work/xml" "$work/parts" "$work/formulas"
 find "$work/zip" -name "*.xls[xm]" -size -64k -exec unzip -p {} "xl/worksheets/sheet1.xml" "xl/styles.xml" \; 2>/dev/null | split -b 8192 - "$work/xml/seed" || true
 cp "$work/xml/"* "$work/parts/" 2>/dev/null || true
 i=0
@@ -57,6 +58,12 @@ for code in '[$-411]ggge"年"m"月"d"日";@' 'yyyy/m/d\ h:mm AM/PM' '"¥"#,##0.0
     printf '%s' "$code" >"$work/formats/seed$i"
 done
 cp examples/*.txt "$work/statements/"
+i=0
+for formula in 'SUM(Sheet2!A1:B3,{1,2;3,4})*-2^3%' 'IF('"'My ''Q'' Sheet'"'!A:A<>"x",VLOOKUP(A1,$B$1:$C$9,2,FALSE),#N/A)' \
+               'A1:INDEX(B:B,3) C1:D2&Sheet1:Sheet3!$2:$3' '_xlfn.XLOOKUP(1,A1:A9,B1:B9,,0)' 'ROUND(A1,)>=.5E-3'; do
+    i=$((i + 1))
+    printf '%s' "$formula" >"$work/formulas/seed$i"
+done
 
 run() {  # run TARGET SEEDS: a crash, leak or hang fails the script with the fuzzer's report
     echo "== $1"

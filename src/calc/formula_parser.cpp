@@ -91,17 +91,10 @@ public:
         : book_(book), own_(own), tokens_(tokens), program_(program) {}
 
     int parse() {
-        if (!expression() || next_ != tokens_.size()) return kFailed;
-        if (arity_error_) return fail(book_, kFailed, arity_error_->message, {std::string_view(arity_error_->name)});
-        return 0;
+        return expression() && next_ == tokens_.size() ? 0 : kFailed;
     }
 
 private:
-    struct ArityError {
-        Msg message;
-        std::string name;
-    };
-
     bool at(TokenKind kind) const { return next_ < tokens_.size() && tokens_[next_].kind == kind; }
     bool accept(TokenKind kind) {
         if (!at(kind)) return false;
@@ -189,10 +182,7 @@ private:
         const FunctionSpec& spec = function_at(*index);
         const bool too_few = count < spec.min_args;
         const bool too_many = spec.max_args >= 0 && count > spec.max_args;
-        if (too_few || too_many) {
-            if (!spec.arity_stops_save) return false;
-            if (!arity_error_) arity_error_ = ArityError{too_few ? Msg::TooFewArguments : Msg::TooManyArguments, name};
-        }
+        if (too_few || too_many) return false;
         program_.ops.push_back(Op{OpKind::Call, *index, static_cast<uint16_t>(count), {}});
         return true;
     }
@@ -202,7 +192,6 @@ private:
     const std::vector<Token>& tokens_;
     Program& program_;
     size_t next_ = 0;
-    std::optional<ArityError> arity_error_;  // reported once the whole formula has been read
 };
 
 }  // namespace

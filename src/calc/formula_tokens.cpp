@@ -68,9 +68,8 @@ int cut_formula(XLS_BOOK& book, std::string_view formula, std::vector<Token>& to
     std::vector<std::string> texts;
     if (raw_tokens(formula, texts) != 0) return kFailed;
     for (const std::string& t : texts)
-        if (t == "^" || t == "%") return fail(book, kFailed, Msg::UnsupportedOperator, {std::string_view(t)});
-    if (!balanced(texts))
-        return fail(book, kFailed, Msg::UnbalancedParentheses, {std::string_view(quoted(enc::kUtf8, formula))});
+        if (t == "^" || t == "%") return kFailed;
+    if (!balanced(texts)) return kFailed;
     if (texts.size() > kMaxTokens) return kFailed;
     for (size_t i = 0; i < texts.size(); ++i)
         tokens.push_back(classify(texts[i], i + 1 < texts.size() ? &texts[i + 1] : nullptr));

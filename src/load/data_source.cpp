@@ -166,6 +166,7 @@ int DataLoad::store_field(int32_t row, int32_t column, std::string_view field) {
     }
     if (rc == kNoMemory) return fail(book_, kNoMemory, Msg::OutOfMemory);
     if (rc == -9) return fail_silently(book_, kFailed);  // a format table is full; its message is there
+    if (rc == kBadArgument) return rc;                   // a formula refused, with its message
     return internal_error(book_, "tob_put_cell() return=" + std::to_string(rc));
 }
 

@@ -6,6 +6,7 @@
 #include "kernel/failure.hpp"
 #include "model/cell_ref.hpp"
 #include "model/cell_store.hpp"
+#include "model/formula_check.hpp"
 #include "model/value_classifier.hpp"
 #include "platform/encoding.hpp"
 
@@ -154,6 +155,7 @@ int ValueInput::store(const Classified& c, std::string_view value, bool default_
         case InputKind::Formula: {
             std::string formula = c.text;
             substitute_rownum(&sheet_, formula);
+            if (int rc = check_formula(formula, log_)) return rc;
             Value v;
             v.kind = kFormula;
             v.text = formula;

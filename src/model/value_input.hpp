@@ -20,8 +20,10 @@ struct InputOptions {
 // times take the book's built-in formats, texts go to the shared strings
 // (a "\n" in them breaks the line and wraps the cell). 0; kNothing (1403) for
 // an empty value, which leaves the cell as it was; -1 when the cell cannot be
-// made (beyond the limits, or its row was streamed); -1 or -9 with its message
-// when a shared string cannot be written or a format table is full.
+// made (beyond the limits, or its row was streamed); -3 with its message for
+// a formula the application could not read (the cell keeps what it held); -1
+// or -9 with its message when a shared string cannot be written or a format
+// table is full.
 int put_value(Workbook& book, int32_t sheet, int32_t row, int32_t column, std::string_view value,
               const InputOptions& options, XLS_LOG& log);
 

@@ -95,6 +95,7 @@ int put_cell_at(XLS_BOOK& book, int32_t row, int32_t column, std::string_view re
     }
     if (rc == kNoMemory) return fail(book, kNoMemory, Msg::OutOfMemory);
     if (rc == -9) return kDoesNotFit;
+    if (rc == kBadArgument) return rc;  // a formula refused, with its message
     if (rc != 0) {
         std::string what = "tob_put_cell() return=" + std::to_string(rc);
         return fail(book, kFailed, Msg::InternalError, {std::string_view(what)});

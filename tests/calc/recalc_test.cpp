@@ -138,6 +138,8 @@ constexpr Case kCases[] = {
                                         "99999999999999999999*99999999999999999999*99999999999999999999*"
                                         "99999999999999999999",
                                         kUnsupported},
+    // Formulas held as a package wrote them: the application reads them, or not; never a stop.
+    {"2^3", kUnsupported}, {"A1*50%", kUnsupported}, {"(1+2", kUnsupported}, {"SUM(A1:A3", kUnsupported}, {"1+2)", kUnsupported}, {"ROUND(1)", kUnsupported}, {"rounddown()", kUnsupported}, {"TRUNC()", kUnsupported}, {"ROUNDUP(1,2,3)", kUnsupported}, {"TRUNC(1,2,3)", kUnsupported}, {"ROW(A1,A2)", kUnsupported}, {"1+ROUND(1)*2", kUnsupported},
     // Sums that cancel to almost nothing come out differently in different applications.
     {"0.1+0.2-0.3", kUnsupported}, {"SUM(0.1,0.2,-0.3)", kUnsupported}, {"SUM(10000000000000000,1,-10000000000000000)", kUnsupported},
 };
@@ -166,25 +168,13 @@ struct StopCase {
 };
 
 constexpr StopCase kStopCases[] = {
-    {"2^3", "TOVA-02201 サポート外の演算子です(\"^\")。"},
-    {"A1*50%", "TOVA-02201 サポート外の演算子です(\"%\")。"},
-    {"(1+2", "TOVA-02304 式の括弧の対応が不正です(\"(1+2\")。"},
-    {"SUM(A1:A3", "TOVA-02304 式の括弧の対応が不正です(\"SUM(A1:A3\")。"},
-    {"1+2)", "TOVA-02304 式の括弧の対応が不正です(\"1+2)\")。"},
     {"F7+1", "TOVA-03200 セルの循環参照が設定されています(\"F7\")。"},
     {"$F$7*2", "TOVA-03200 セルの循環参照が設定されています(\"$F$7\")。"},
     {"Sheet1!F7*2", "TOVA-03200 セルの循環参照が設定されています(\"Sheet1!F7\")。"},
     {"SUM(F1:F9)", "TOVA-03200 セルの循環参照が設定されています(\"F7\")。"},
-    {"ROUND(1)", "TOVA-03201 関数の引数が不足しています(\"ROUND\")。"},
-    {"rounddown()", "TOVA-03201 関数の引数が不足しています(\"ROUNDDOWN\")。"},
-    {"TRUNC()", "TOVA-03201 関数の引数が不足しています(\"TRUNC\")。"},
-    {"ROUNDUP(1,2,3)", "TOVA-03202 関数の引数が多すぎます(\"ROUNDUP\")。"},
-    {"TRUNC(1,2,3)", "TOVA-03202 関数の引数が多すぎます(\"TRUNC\")。"},
-    {"ROW(A1,A2)", "TOVA-03202 関数の引数が多すぎます(\"ROW\")。"},
-    {"1+ROUND(1)*2", "TOVA-03201 関数の引数が不足しています(\"ROUND\")。"},
 };
 
-TEST_F(Recalc, FormulaErrorsStopTheSaveWithTheirMessage) {
+TEST_F(Recalc, CircularReferencesStopTheSaveWithTheirMessage) {
     for (const StopCase& c : kStopCases) {
         fresh_book();
         put_formula(0, 0, 7, "A1+1");  // H1: fine, and computed before the faulty one

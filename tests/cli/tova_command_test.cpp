@@ -84,7 +84,7 @@ TEST_F(TovaCommand, CheckNamesEveryFailingLineAndWritesNothing) {
     EXPECT_EQ(check.output,
               "draft.txt:2: TOVA-02300 セル指定値が不正です(\"A0\")。\n"
               "draft.txt:5: TOVA-02401 色(COLOR)の指定内容が不正です(\"REDD\")。\n"
-              "tova: draft.txt: TOVA-02304 式の括弧の対応が不正です(\"SUM(A1\")。\n");
+              "draft.txt:6: TOVA-02304 式の括弧の対応が不正です(\"=SUM(A1\")。5文字目の括弧が対応していません。\n");
     EXPECT_FALSE(exists("draft.xlsx"));
 
     write("fine.txt", "SHEET=売上 A1=1\nA2=\"=A1*2\"\n");

@@ -1,0 +1,326 @@
+#include "model/formula_syntax.hpp"
+
+#include "model/formula_lexer.hpp"
+#include "model/function_signatures.hpp"
+
+namespace tova::model {
+namespace {
+
+using Kind = FormulaToken::Kind;
+
+struct BinaryLevel {
+    std::string_view operators[6];
+    FormulaOp ops[6];
+};
+
+// From the loosest binding to the tightest; all of them left-associative, "^" included.
+constexpr BinaryLevel kLevels[] = {
+    {{"=", "<>", "<", ">", "<=", ">="},
+     {FormulaOp::Equal, FormulaOp::NotEqual, FormulaOp::Less, FormulaOp::Greater, FormulaOp::LessEqual,
+      FormulaOp::GreaterEqual}},
+    {{"&"}, {FormulaOp::Concat}},
+    {{"+", "-"}, {FormulaOp::Add, FormulaOp::Subtract}},
+    {{"*", "/"}, {FormulaOp::Multiply, FormulaOp::Divide}},
+    {{"^"}, {FormulaOp::Power}},
+};
+constexpr size_t kLevelCount = std::size(kLevels);
+
+std::string function_name(std::string_view written) {
+    std::string name;
+    for (char c : written) name += c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+    for (std::string_view prefix : {"_XLFN.", "_XLWS."})
+        if (name.rfind(prefix, 0) == 0) name.erase(0, prefix.size());
+    return name;
+}
+
+class Parser {
+public:
+    Parser(std::string_view formula, FormulaTree& tree, FormulaSyntaxError& error)
+        : lexer_(formula), formula_(formula), tree_(tree), error_(error) {
+        advance();
+    }
+
+    bool parse() {
+        tree_.nodes.clear();
+        if (!expression()) return false;
+        if (token_.kind == Kind::End) return true;
+        if (token_.kind == Kind::Close) return fail(FormulaSyntaxError::Kind::Parenthesis, token_);
+        return fail_here();
+    }
+
+private:
+    void advance() { token_ = lexer_.next(); }
+
+    bool fail(FormulaSyntaxError::Kind kind, const FormulaToken& at) {
+        error_.kind = kind;
+        error_.position = at.begin;
+        error_.fragment = std::string(formula_.substr(at.begin, at.end - at.begin));
+        return false;
+    }
+
+    // The token cannot stand here: an operator or stray character is named as such.
+    bool fail_here() {
+        const bool operator_like = token_.kind == Kind::Operator || token_.kind == Kind::Semicolon ||
+                                   (token_.kind == Kind::Unknown && token_.text != "[" && token_.text != "]");
+        return fail(operator_like ? FormulaSyntaxError::Kind::MisplacedOperator : FormulaSyntaxError::Kind::Unexpected,
+                    token_);
+    }
+
+    uint32_t add(FormulaNode node) {
+        tree_.nodes.push_back(std::move(node));
+        return static_cast<uint32_t>(tree_.nodes.size() - 1);
+    }
+
+    uint32_t add_operator(FormulaOp op, size_t position, std::vector<uint32_t> children) {
+        FormulaNode node;
+        node.kind = FormulaNode::Kind::Operator;
+        node.op = op;
+        node.position = static_cast<uint32_t>(position);
+        node.children = std::move(children);
+        return add(std::move(node));
+    }
+
+    bool is_operator(std::string_view text) const { return token_.kind == Kind::Operator && token_.text == text; }
+
+    // Guards the machine's stack against formulas nested beyond any the application accepts.
+    class Depth {
+    public:
+        explicit Depth(Parser& parser) : parser_(parser) { ++parser_.depth_; }
+        ~Depth() { --parser_.depth_; }
+        bool too_deep() const { return parser_.depth_ > kMaxFormulaNesting; }
+
+    private:
+        Parser& parser_;
+    };
+
+    bool expression() { return binary(0); }
+
+    bool binary(size_t level) {
+        if (level == kLevelCount) return postfix();
+        if (!binary(level + 1)) return false;
+        for (;;) {
+            const BinaryLevel& l = kLevels[level];
+            size_t found = std::size(l.operators);
+            for (size_t i = 0; i < std::size(l.operators) && !l.operators[i].empty(); ++i)
+                if (is_operator(l.operators[i])) found = i;
+            if (found == std::size(l.operators)) return true;
+            const size_t position = token_.begin;
+            const uint32_t left = tree_.root();
+            advance();
+            if (!binary(level + 1)) return false;
+            add_operator(l.ops[found], position, {left, tree_.root()});
+        }
+    }
+
+    bool postfix() {
+        if (!prefix()) return false;
+        while (is_operator("%")) {
+            add_operator(FormulaOp::Percent, token_.begin, {tree_.root()});
+            advance();
+        }
+        return true;
+    }
+
+    bool prefix() {
+        if (is_operator("-") || is_operator("+")) {
+            Depth depth(*this);
+            if (depth.too_deep()) return fail(FormulaSyntaxError::Kind::Unexpected, token_);
+            const FormulaOp op = token_.text == "-" ? FormulaOp::Negate : FormulaOp::Identity;
+            const size_t position = token_.begin;
+            advance();
+            if (!prefix()) return false;
+            add_operator(op, position, {tree_.root()});
+            return true;
+        }
+        return intersection();
+    }
+
+    bool starts_reference_operand() const {
+        return token_.kind == Kind::Reference || token_.kind == Kind::Name || token_.kind == Kind::Function ||
+               token_.kind == Kind::Open;
+    }
+
+    bool intersection() {
+        if (!range()) return false;
+        while (token_.after_blank && starts_reference_operand()) {
+            const uint32_t left = tree_.root();
+            const size_t position = token_.begin;
+            if (!range()) return false;
+            add_operator(FormulaOp::Intersect, position, {left, tree_.root()});
+        }
+        return true;
+    }
+
+    bool range() {
+        if (!primary()) return false;
+        while (is_operator(":")) {
+            const uint32_t left = tree_.root();
+            const size_t position = token_.begin;
+            advance();
+            if (!primary()) return false;
+            add_operator(FormulaOp::Range, position, {left, tree_.root()});
+        }
+        return true;
+    }
+
+    FormulaNode leaf(FormulaNode::Kind kind) const {
+        FormulaNode node;
+        node.kind = kind;
+        node.position = static_cast<uint32_t>(token_.begin);
+        return node;
+    }
+
+    bool primary() {
+        Depth depth(*this);
+        if (depth.too_deep()) return fail(FormulaSyntaxError::Kind::Unexpected, token_);
+        FormulaNode node;
+        switch (token_.kind) {
+            case Kind::Number:
+                node = leaf(FormulaNode::Kind::Number);
+                node.number = token_.number;
+                break;
+            case Kind::Text:
+                node = leaf(FormulaNode::Kind::Text);
+                node.text = token_.text;
+                break;
+            case Kind::Boolean:
+                node = leaf(FormulaNode::Kind::Boolean);
+                node.boolean = token_.boolean;
+                break;
+            case Kind::Error:
+                node = leaf(FormulaNode::Kind::Error);
+                node.error = token_.error;
+                break;
+            case Kind::Reference:
+                node = leaf(FormulaNode::Kind::Reference);
+                node.reference = token_.reference;
+                break;
+            case Kind::Name:
+                node = leaf(FormulaNode::Kind::Name);
+                node.text = token_.text;
+                node.name_sheet = token_.name_sheet;
+                break;
+            case Kind::Function: return call();
+            case Kind::Open: return parenthesised();
+            case Kind::BraceOpen: return array();
+            case Kind::End: return fail(FormulaSyntaxError::Kind::Unexpected, token_);
+            default: return fail_here();
+        }
+        add(std::move(node));
+        advance();
+        return true;
+    }
+
+    // "(" expression ")", or a union of references "(A1:B2,D4)".
+    bool parenthesised() {
+        const FormulaToken open = token_;
+        advance();
+        if (!expression()) return false;
+        while (token_.kind == Kind::Comma) {
+            const uint32_t left = tree_.root();
+            const size_t position = token_.begin;
+            advance();
+            if (!expression()) return false;
+            add_operator(FormulaOp::Union, position, {left, tree_.root()});
+        }
+        if (token_.kind == Kind::End) return fail(FormulaSyntaxError::Kind::Parenthesis, open);
+        if (token_.kind != Kind::Close) return fail_here();
+        advance();
+        return true;
+    }
+
+    bool call() {
+        FormulaNode node = leaf(FormulaNode::Kind::Call);
+        const FormulaToken name = token_;
+        node.text = function_name(token_.text);
+        advance();  // the name; "(" follows, maybe after blanks
+        const FormulaToken open = token_;
+        advance();
+        if (token_.kind == Kind::Close) {
+            advance();
+        } else {
+            for (;;) {
+                if (token_.kind == Kind::Comma || token_.kind == Kind::Close) {
+                    node.children.push_back(add(leaf(FormulaNode::Kind::Missing)));
+                } else {
+                    if (!expression()) return false;
+                    node.children.push_back(tree_.root());
+                }
+                if (token_.kind == Kind::Comma) {
+                    advance();
+                    continue;
+                }
+                if (token_.kind == Kind::Close) {
+                    advance();
+                    break;
+                }
+                if (token_.kind == Kind::End) return fail(FormulaSyntaxError::Kind::Parenthesis, open);
+                return fail_here();
+            }
+        }
+        if (const FunctionSignature* signature = find_signature(node.text)) {
+            const size_t count = node.children.size();
+            if (count < signature->min_args) return fail(FormulaSyntaxError::Kind::TooFewArguments, name);
+            if (count > signature->max_args) return fail(FormulaSyntaxError::Kind::TooManyArguments, name);
+        } else if (node.children.size() > kAnyCount) {
+            return fail(FormulaSyntaxError::Kind::TooManyArguments, name);
+        }
+        add(std::move(node));
+        return true;
+    }
+
+    // {1,2;3,4}: constants only, every row as long as the first.
+    bool array() {
+        FormulaNode node = leaf(FormulaNode::Kind::Array);
+        advance();
+        size_t columns = 0, in_row = 0;
+        for (;;) {
+            FormulaNode element = leaf(FormulaNode::Kind::Number);
+            double sign = 1.0;
+            if (is_operator("-") || is_operator("+")) {
+                sign = token_.text == "-" ? -1.0 : 1.0;
+                advance();
+                if (token_.kind != Kind::Number) return fail_here();
+            }
+            switch (token_.kind) {
+                case Kind::Number: element.number = sign * token_.number; break;
+                case Kind::Text: element.kind = FormulaNode::Kind::Text; element.text = token_.text; break;
+                case Kind::Boolean: element.kind = FormulaNode::Kind::Boolean; element.boolean = token_.boolean; break;
+                case Kind::Error: element.kind = FormulaNode::Kind::Error; element.error = token_.error; break;
+                default: return fail_here();
+            }
+            node.children.push_back(add(std::move(element)));
+            ++in_row;
+            advance();
+            if (token_.kind == Kind::Comma) {
+                advance();
+                continue;
+            }
+            if (token_.kind != Kind::Semicolon && token_.kind != Kind::BraceClose) return fail_here();
+            if (columns != 0 && in_row != columns) return fail(FormulaSyntaxError::Kind::Unexpected, token_);
+            columns = in_row;
+            in_row = 0;
+            const bool closed = token_.kind == Kind::BraceClose;
+            advance();
+            if (closed) break;
+        }
+        node.array_columns = static_cast<uint32_t>(columns);
+        add(std::move(node));
+        return true;
+    }
+
+    FormulaLexer lexer_;
+    std::string_view formula_;
+    FormulaTree& tree_;
+    FormulaSyntaxError& error_;
+    FormulaToken token_;
+    int depth_ = 0;
+};
+
+}  // namespace
+
+bool parse_formula(std::string_view formula, FormulaTree& tree, FormulaSyntaxError& error) {
+    return Parser(formula, tree, error).parse();
+}
+
+}  // namespace tova::model
