@@ -29,21 +29,25 @@ LiveAreas& live_areas() {
 
 uintptr_t handle_number(const void* handle) { return reinterpret_cast<uintptr_t>(handle); }
 
+// What a thread found last, kept together: one thread-local access per call.
+struct LastFound {
+    const void* handle = nullptr;
+    WorkArea* area = nullptr;
+    uint64_t destroyed = 0;
+};
+
 WorkArea* live_area(const void* handle) {
     if (handle == nullptr) return nullptr;
-    thread_local const void* last = nullptr;
-    thread_local WorkArea* last_area = nullptr;
-    thread_local uint64_t last_destroyed = 0;
+    thread_local LastFound last;
     LiveAreas& live = live_areas();
     const uint64_t destroyed = live.destroyed.load(std::memory_order_acquire);
-    if (handle == last && destroyed == last_destroyed) return last_area;
+    LastFound& found_last = last;
+    if (handle == found_last.handle && destroyed == found_last.destroyed) return found_last.area;
     std::lock_guard<std::mutex> guard(live.lock);
     auto found = live.areas.find(handle_number(handle));
     if (found == live.areas.end()) return nullptr;
-    last = handle;
-    last_area = found->second;
-    last_destroyed = destroyed;
-    return last_area;
+    found_last = {handle, found->second, destroyed};
+    return found_last.area;
 }
 
 }  // namespace

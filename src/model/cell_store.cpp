@@ -91,6 +91,7 @@ Cell* ensure_cell(Sheet& sheet, int32_t row, int32_t column) {
     Row* r = ensure_row(sheet, row);
     if (r == nullptr || r->streamed) return nullptr;
     std::vector<Cell>& cells = r->cells;
+    if (cells.capacity() == 0) cells.swap(sheet.spare_cells);
     Cell* cell;
     if (cells.empty() || cells.back().column < column) {
         cell = &cells.emplace_back();  // rows are mostly filled from left to right
@@ -265,6 +266,8 @@ int stream_out_row(Sheet& sheet, int32_t row, XLS_LOG& log) {
     encode_row_block(target.cells, block);
     if (std::fwrite(block.data(), 1, block.size(), sheet.rows_file.stream()) != block.size())
         return fail(log, kCannotWriteTemp, Msg::TempFileWrite, {std::string_view(sheet.rows_file.path())});
+    target.cells.clear();
+    sheet.spare_cells.swap(target.cells);
     std::vector<Cell>().swap(target.cells);
     target.streamed = true;
     sheet.last_streamed_row = row;

@@ -137,6 +137,9 @@ struct Sheet {
     int32_t scroll_row = -1;
     int32_t last_streamed_row = -1;  // zero-based, -1 before the first streamed row
     XLS_RECT streamed_extent = {-1, -1, -1, -1};  // cells written to the rows file
+    // The cell buffer of the row streamed last, emptied, for the next row's
+    // cells: streamed rows reuse one buffer instead of growing their own.
+    std::vector<Cell> spare_cells;
 
     TempFile rows_file;
     SheetProperties properties;

@@ -111,16 +111,15 @@ int put_values(XLS_BOOK& book, const char* list) {
     std::string key, equals, value;
     for (;;) {
         if (int rc = next_key(book, charset, source, position, key)) return rc == kNothing ? 0 : rc;
-        const std::string shown_key = quoted(charset, key);
         if (args::next_argument(charset, source, position, equals) != 0 || equals != "=") {
-            const std::string shown = equals.empty() ? shown_key : quoted(charset, equals);
+            const std::string shown = quoted(charset, equals.empty() ? key : equals);
             return fail(book, kBadArgument, Msg::BadEquals, {std::string_view(shown)});
         }
         // A list that ends right after "=" gives the last key an empty value.
         const int value_rc = args::next_statement(charset, source, position, value);
         if (value_rc == kNothing) value.clear();
         if (value_rc == kOpenQuote) {
-            const std::string shown = shown_key + "=" + quoted(charset, opening_of(charset, value));
+            const std::string shown = quoted(charset, key) + "=" + quoted(charset, opening_of(charset, value));
             return fail(book, kBadArgument, Msg::UnclosedQuote, {std::string_view(shown)});
         }
         if (value_rc == kTooLong)
