@@ -21,6 +21,7 @@ struct PackageSheet {
     std::string format_properties; // <sheetFormatPr .../> verbatim
     std::string columns;           // <cols>...</cols> verbatim
     std::string tail;              // everything after </sheetData> up to </worksheet>, mergeCells among it
+    uint64_t fingerprint = 0;      // sheet_fingerprint() as read: a save keeps the part of a sheet still equal to it
 
     // Attributes of <row> start tags that the row record does not hold (its
     // style, outline level, descent, ...), kept for the rows that had any. The

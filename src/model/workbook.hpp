@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "model/drawing.hpp"
+#include "model/package_book.hpp"
 #include "model/shared_strings.hpp"
 #include "model/sheet.hpp"
 #include "model/styles.hpp"
@@ -67,6 +68,7 @@ struct Workbook {
     // The members of the package the book was read from, in archive order;
     // those not regenerated on saving wait in memory files of the same names.
     std::vector<std::string> package_members;
+    PackageBook package;
 };
 
 }  // namespace tova::model

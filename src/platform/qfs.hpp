@@ -87,6 +87,16 @@ int qfs_replaceable(const std::string& path, int& mode);
 // a symbolic link. 0 or -1.
 int qfs_set_mode(const std::string& path, int mode);
 
+// What tells one file from another and from its own earlier contents.
+struct FileIdentity {
+    uint64_t device = 0, inode = 0, size = 0;
+    int64_t modified_ns = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
+
+// The identity of the regular file at `path` (followed through links). 0 or -1.
+int qfs_identity(const std::string& path, FileIdentity& out);
+
 // `count` letters and digits from the kernel's random source, for names that
 // others must not foresee.
 std::string qfs_random_letters(size_t count);

@@ -83,6 +83,17 @@ public:
 
     int open(const std::string& archive_path);  // 0; -2; -101. An archive on disk replaces the file
     int begin_entry(const std::string& name, uint32_t dos_date = 0, bool zip64 = false);  // 0; -2; -101; -103
+    // Starts an entry whose data are already compressed (copied from another
+    // archive): write() then takes those bytes as they are, and end_entry()
+    // checks that `compressed` of them came. The method is 0 or 8.
+    struct CopiedEntry {
+        uint16_t method = 8;
+        uint32_t crc = 0;
+        uint64_t compressed = 0;
+        uint64_t uncompressed = 0;
+        uint32_t dos_date = 0;
+    };
+    int begin_copied_entry(const std::string& name, const CopiedEntry& copied);  // 0; -2; -101; -103
     int write(const void* data, size_t size);   // 0; -2; -103
     int end_entry();                            // 0; -2; -103; -5
     int close();                                // 0; -2; -103; -5
@@ -90,10 +101,13 @@ public:
 private:
     int failed(int rc);
     int write_records();
+    int copy_out(const unsigned char* data, size_t size);
 
     Zip64Limits limits_;
     std::unique_ptr<ArchiveState> state_;
     bool in_entry_ = false;
+    bool copying_ = false;
+    uint64_t copied_bytes_ = 0;
     int failure_ = 0;
 };
 

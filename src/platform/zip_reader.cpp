@@ -87,7 +87,8 @@ int ArchiveReader::open(const std::string& path, bool in_memory) {
         if (int got = unzGetFilePos64(archive_, &position); got != UNZ_OK) return got;
         if (info.flag & kEncryptedFlag) info.compressed_size = 0;  // refused when opened
         entries_.push_back({std::move(entry_name), info.compressed_size, info.uncompressed_size,
-                            position.pos_in_zip_directory, position.num_of_file});
+                            position.pos_in_zip_directory, position.num_of_file, static_cast<uint32_t>(info.crc),
+                            static_cast<uint32_t>(info.dosDate), static_cast<uint16_t>(info.compression_method)});
     }
     return 0;
 }
@@ -111,6 +112,28 @@ int ArchiveReader::open_entry(size_t index) {
     if (info.flag & kEncryptedFlag) return -1;
     if (unzOpenCurrentFilePassword(archive_, nullptr) != UNZ_OK) return -1;
     entry_open_ = true;
+    raw_ = false;
+    current_ = index;
+    current_read_ = 0;
+    return 0;
+}
+
+int ArchiveReader::open_entry_raw(size_t index) {
+    if (entry_open_) {
+        unzCloseCurrentFile(archive_);
+        entry_open_ = false;
+    }
+    if (index >= entries_.size()) return -1;
+    const ArchiveEntry& entry = entries_[index];
+    unz64_file_pos position{entry.directory_offset, entry.entry_number};
+    if (unzGoToFilePos64(archive_, &position) != UNZ_OK) return -1;
+    unz_file_info64 info{};
+    if (unzGetCurrentFileInfo64(archive_, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK) return -1;
+    if (info.flag & kEncryptedFlag) return -1;
+    int method = 0, level = 0;
+    if (unzOpenCurrentFile2(archive_, &method, &level, 1) != UNZ_OK) return -1;
+    entry_open_ = true;
+    raw_ = true;
     current_ = index;
     current_read_ = 0;
     return 0;
@@ -118,7 +141,7 @@ int ArchiveReader::open_entry(size_t index) {
 
 long ArchiveReader::read(char* buffer, size_t capacity) {
     if (!entry_open_) return -1;
-    const uint64_t declared = entries_[current_].uncompressed_size;
+    const uint64_t declared = raw_ ? entries_[current_].compressed_size : entries_[current_].uncompressed_size;
     // One byte beyond the declared size is asked for, so a member that lies is caught.
     uint64_t room = declared - current_read_ + 1;
     unsigned ask = static_cast<unsigned>(std::min<uint64_t>({uint64_t{capacity}, room, uint64_t{UINT_MAX / 2}}));
@@ -131,7 +154,7 @@ long ArchiveReader::read(char* buffer, size_t capacity) {
         return closed == UNZ_OK ? 0 : closed;
     }
     current_read_ += static_cast<uint64_t>(got);
-    total_read_ += static_cast<uint64_t>(got);
+    if (!raw_) total_read_ += static_cast<uint64_t>(got);
     if (current_read_ > declared) return refuse(Refusal::SizeMismatch, current_);
     return got;
 }

@@ -33,6 +33,9 @@ struct ArchiveEntry {
     uint64_t uncompressed_size = 0;
     uint64_t directory_offset = 0;  // where minizip finds the entry again
     uint64_t entry_number = 0;
+    uint32_t crc = 0;
+    uint32_t dos_date = 0;  // DOS date (high 16 bits) and time
+    uint16_t method = 0;    // 0 stored, 8 deflated, others unknown here
 };
 
 // Whether an entry name stays inside the directory it is unpacked into: no
@@ -60,6 +63,11 @@ public:
     // a cap; -1 when it cannot be opened (an encrypted or unknown method).
     int open_entry(size_t index);
 
+    // Starts reading entry `index` as it is stored, for copying it into
+    // another archive unchanged: read() then gives its compressed bytes, up
+    // to its compressed size. 0; -1 when it is encrypted or cannot be opened.
+    int open_entry_raw(size_t index);
+
     // Reads up to `capacity` bytes of the open entry: the count, 0 at its end,
     // kRefused when it inflates beyond its declared size or a cap, or a
     // negative minizip result (corrupt data, CRC mismatch, an entry ending early).
@@ -79,6 +87,7 @@ private:
     void* archive_ = nullptr;
     std::vector<ArchiveEntry> entries_;
     bool entry_open_ = false;
+    bool raw_ = false;
     size_t current_ = 0;
     uint64_t current_read_ = 0;
     uint64_t total_read_ = 0;

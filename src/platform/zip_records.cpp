@@ -14,7 +14,6 @@ constexpr uint32_t kEndSignature = 0x06054b50;
 
 constexpr uint16_t kVersionDeflate = 20;
 constexpr uint16_t kVersionZip64 = 45;
-constexpr uint16_t kMethodDeflate = 8;
 constexpr uint16_t kFlagDataDescriptor = 1 << 3;
 constexpr uint16_t kZip64ExtraId = 0x0001;
 constexpr uint32_t kAllOnes32 = 0xFFFFFFFFu;
@@ -83,7 +82,7 @@ void put_local_header(unsigned char* out, const EntryRecord& entry) {
     fields.u32(kLocalHeaderSignature)
         .u16(uses_zip64(entry) ? kVersionZip64 : kVersionDeflate)
         .u16(entry.descriptor ? kFlagDataDescriptor : 0)
-        .u16(kMethodDeflate)
+        .u16(entry.method)
         .u32(entry.dos_time)
         .u32(in_header ? entry.crc : 0)
         .u32(entry.local_zip64 ? kAllOnes32 : in_header ? entry.compressed : 0)
@@ -111,7 +110,7 @@ void put_central_header(unsigned char* out, const EntryRecord& entry, const Zip6
         .u16(version)  // made by: MS-DOS attributes (none), this version of the format
         .u16(version)
         .u16(entry.descriptor ? kFlagDataDescriptor : 0)
-        .u16(kMethodDeflate)
+        .u16(entry.method)
         .u32(entry.dos_time)
         .u32(entry.crc)
         .u32(overflow.compressed ? kAllOnes32 : entry.compressed)

@@ -26,6 +26,7 @@ struct EntryRecord {
     uint64_t compressed = 0;
     uint64_t uncompressed = 0;
     uint64_t offset = 0;          // of the local header
+    uint16_t method = 8;          // deflated; 0 for a stored entry copied as it was
     bool local_zip64 = false;     // the local header carries zip64 sizes (room reserved from the start)
     bool descriptor = false;      // the sizes outgrew a local header without that room: a data descriptor has them
 };

@@ -1,6 +1,8 @@
 // Writing an archive entry by entry: each entry's local header goes out with
 // its sizes unknown and is rewritten in place once its data are deflated;
 // the central directory and end records follow the last entry.
+#include <algorithm>
+#include <cstring>
 #include <ctime>
 #include <new>
 #include <string_view>
@@ -91,12 +93,63 @@ int ArchiveWriter::begin_entry(const std::string& name, uint32_t dos_date, bool 
         return failed(rc);
     state_->deflater.start();
     in_entry_ = true;
+    copying_ = false;
+    return 0;
+}
+
+int ArchiveWriter::begin_copied_entry(const std::string& name, const CopiedEntry& copied) {
+    if (failure_ != 0) return failure_;
+    const std::string_view stored = stored_name(name);
+    if (state_ == nullptr || in_entry_ || stored.size() > kMaxNameBytes || (copied.method != 0 && copied.method != 8))
+        return -101;
+    try {
+        EntryRecord& entry = state_->entries.emplace_back();
+        entry.name.assign(stored);
+        entry.dos_time = copied.dos_date != 0 ? copied.dos_date : state_->opened_at;
+        entry.offset = state_->out.position();
+        entry.method = copied.method;
+        entry.crc = copied.crc;
+        entry.compressed = copied.compressed;
+        entry.uncompressed = copied.uncompressed;
+        // The sizes are known before the data, so the header carries them at once.
+        entry.local_zip64 = copied.compressed >= limits_.field32 || copied.uncompressed >= limits_.field32;
+    } catch (const std::bad_alloc&) {
+        return failed(-2);
+    }
+    const EntryRecord& entry = state_->entries.back();
+    if (int rc = append_record(state_->out, local_header_size(entry),
+                               [&](unsigned char* at) { put_local_header(at, entry); }))
+        return failed(rc);
+    in_entry_ = true;
+    copying_ = true;
+    copied_bytes_ = 0;
+    return 0;
+}
+
+int ArchiveWriter::copy_out(const unsigned char* data, size_t size) {
+    ArchiveOutput& out = state_->out;
+    while (size > 0) {
+        size_t available = 0;
+        int rc = 0;
+        unsigned char* room = out.room(available, rc);
+        if (room == nullptr) return rc;
+        const size_t count = std::min(available, size);
+        std::memcpy(room, data, count);
+        out.commit(count);
+        data += count;
+        size -= count;
+        copied_bytes_ += count;
+    }
     return 0;
 }
 
 int ArchiveWriter::write(const void* data, size_t size) {
     if (failure_ != 0) return failure_;
     if (!in_entry_) return -103;
+    if (copying_) {
+        if (int rc = copy_out(static_cast<const unsigned char*>(data), size)) return failed(rc);
+        return 0;
+    }
     if (int rc = state_->deflater.put(static_cast<const unsigned char*>(data), size, state_->out)) return failed(rc);
     return 0;
 }
@@ -105,6 +158,10 @@ int ArchiveWriter::end_entry() {
     if (failure_ != 0) return failure_;
     if (!in_entry_) return -5;
     in_entry_ = false;
+    if (copying_) {
+        copying_ = false;
+        return copied_bytes_ == state_->entries.back().compressed ? 0 : failed(-103);
+    }
     EntryDeflater& deflater = state_->deflater;
     if (int rc = deflater.finish(state_->out)) return failed(rc);
     EntryRecord& entry = state_->entries.back();

@@ -1,5 +1,7 @@
 #include "reader/xlsx_package.hpp"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <charconv>
 #include <functional>
@@ -10,8 +12,11 @@
 #include "kernel/codes.hpp"
 #include "kernel/failure.hpp"
 #include "model/cell_store.hpp"
+#include "model/sheet_fingerprint.hpp"
 #include "platform/ascii.hpp"
 #include "platform/mfile.hpp"
+#include "platform/qfs.hpp"
+#include "platform/zip_package.hpp"
 #include "reader/xlsx_member_order.hpp"
 #include "reader/xlsx_parts.hpp"
 
@@ -229,6 +234,18 @@ void name_sheets(const WorkbookInfo& info, model::Workbook& book) {
     for (size_t i = 0; i < info.sheets.size(); ++i) model::ensure_sheet(book, static_cast<int32_t>(i)).name = info.sheets[i].name;
 }
 
+// An archive on disk can give its members' compressed bytes to a later save.
+void remember_source(const std::string& path, bool in_memory, model::PackageBook& kept) {
+    if (in_memory || !zip::archive_on_disk()) return;
+    std::string absolute = path;
+    if (absolute.empty() || absolute.front() != '/') {
+        char directory[4096];
+        if (::getcwd(directory, sizeof directory) == nullptr) return;
+        absolute = std::string(directory) + "/" + path;
+    }
+    if (qfs::qfs_identity(absolute, kept.source_identity) == 0) kept.source_path = std::move(absolute);
+}
+
 int read_contents(Package& package, const std::string& path, bool in_memory, model::Workbook& book,
                   const PackageOptions& options, PackageOutcome& outcome, XLS_LOG& log) {
     PartNames names;
@@ -249,7 +266,16 @@ int read_contents(Package& package, const std::string& path, bool in_memory, mod
                               [&](XmlScanner& s) { return read_shared_strings(s, book.strings, context.string_count); }))
         return rc;
 
-    std::unordered_set<std::string> regenerated{lowered(names.shared_strings)};
+    model::PackageBook& kept = book.package;
+    kept.workbook_part = names.workbook;
+    kept.strings_part = names.shared_strings;
+    kept.has_strings_part = package.has(names.shared_strings);
+    kept.strings_first = context.string_base;
+    kept.strings_read = context.string_count;
+    // Worksheets are read as they inflate and saving writes their parts anew
+    // or copies them from the archive; the strings part is kept, as saving
+    // adds to it and leaves the strings the package had as they were written.
+    std::unordered_set<std::string> regenerated;
     for (size_t i = 0; i < book.sheets.size(); ++i) {
         const model::PackageSheet& sheet = book.sheets[i].package;
         if (!sheet.is_worksheet || !package.has(sheet.part_name)) continue;
@@ -262,6 +288,9 @@ int read_contents(Package& package, const std::string& path, bool in_memory, mod
         outcome.shared_formulas = outcome.shared_formulas || sheet_outcome.shared_formulas;
     }
 
+    for (size_t i = 0; i < book.sheets.size(); ++i)
+        book.sheets[i].package.fingerprint = model::sheet_fingerprint(book, static_cast<int32_t>(i));
+    remember_source(path, in_memory, kept);
     outcome.macro_enabled = package.has(kVbaProject);
     for (const zip::ArchiveEntry& entry : package.entries()) book.package_members.push_back(entry.name);
     if (!options.keep_members) return 0;

@@ -37,6 +37,13 @@ std::string directory_of(const std::string& path) {
 
 }  // namespace
 
+std::string absolute_output(const std::string& path) {
+    if (!path.empty() && path.front() == '/') return path;
+    char cwd[4096];
+    if (::getcwd(cwd, sizeof cwd) == nullptr) return path;
+    return std::string(cwd) + "/" + path;
+}
+
 int write_replacing(const std::string& output, const std::function<int(const std::string&)>& write) {
     qfs::qfs_remove_leftovers(directory_of(output), pid_of_partial);
     int mode = -1;

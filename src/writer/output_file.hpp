@@ -16,4 +16,7 @@ namespace tova::writer {
 // `write`'s result, or -103 when the file cannot be put in place.
 int write_replacing(const std::string& output, const std::function<int(const std::string&)>& write);
 
+// Where a package goes: an absolute path as it is, a relative one below the current directory.
+std::string absolute_output(const std::string& path);
+
 }  // namespace tova::writer

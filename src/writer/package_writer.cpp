@@ -2,10 +2,6 @@
 // in package order, straight into the archive.
 #include "writer/package_writer.hpp"
 
-#include <unistd.h>
-
-#include <array>
-#include <climits>
 #include <cstdio>
 #include <ctime>
 #include <vector>
@@ -127,14 +123,6 @@ private:
     PartTarget target_;
     XLS_LOG& log_;
 };
-
-// Where the package goes: an absolute path as it is, a relative one below the current directory.
-std::string absolute_output(const std::string& path) {
-    if (!path.empty() && path.front() == '/') return path;
-    std::array<char, PATH_MAX> cwd{};
-    if (::getcwd(cwd.data(), cwd.size()) == nullptr) return path;
-    return std::string(cwd.data()) + "/" + path;
-}
 
 int write_package(const model::Workbook& book, const Plan& plan, XLS_LOG& log, const std::string& archive_path) {
     zip::ArchiveWriter archive;

@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "kernel/flags.hpp"
+#include "model/sheet_fingerprint.hpp"
 #include "platform/ascii.hpp"
 #include "writer/sheet_reference.hpp"
 #include "writer/string_table.hpp"
@@ -100,14 +101,21 @@ std::vector<SheetPlan> plan_sheets(const model::Workbook& book, const SaveSettin
 // texts, new texts are listed without being remembered (memory stays bounded).
 constexpr size_t kRememberedBytes = size_t{16} << 20;
 
-int plan_strings(const model::Workbook& book, bool streamed, StringPlaces& places, XLS_LOG& log) {
+// Entries kept_first.. (kept_count of them) keep their order ahead of all
+// others, equal texts included; the rest are listed after them, each text once.
+int plan_strings(const model::Workbook& book, bool streamed, int32_t kept_first, int32_t kept_count,
+                 StringPlaces& places, XLS_LOG& log) {
     const model::SharedStrings& strings = book.strings;
     places.place.assign(static_cast<size_t>(strings.count()), 0);
-    places.unique = 0;
+    places.unique = kept_count;
     std::unordered_map<std::string_view, int32_t> seen;
     model::SharedStrings copies;  // streamed texts, which are read into a reused buffer
     size_t copied = 0;
     return for_each_string(strings, streamed, log, [&](int32_t i, std::string_view text) {
+        if (i >= kept_first && i - kept_first < kept_count) {
+            places.place[i] = i - kept_first;
+            return;
+        }
         if (auto found = seen.find(text); found != seen.end()) {
             places.place[i] = found->second;
             return;
@@ -146,27 +154,59 @@ DrawingNumbering number_drawings(const model::Workbook& book, const std::vector<
     return numbering;
 }
 
-constexpr std::string_view kStringsPart = "xl/sharedStrings.xml";
+bool same_part(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                              [](char x, char y) { return ascii_lower(x) == ascii_lower(y); });
+}
 
-bool is_regenerated_worksheet(std::string_view part, size_t sheets) {
-    for (size_t i = 1; i <= sheets; ++i)
-        if (part == "xl/worksheets/sheet" + std::to_string(i) + ".xml") return true;
-    return false;
+// "xl/workbook.xml" -> "xl/_rels/workbook.xml.rels"
+std::string relationships_part_of(std::string_view part) {
+    const size_t slash = part.rfind('/');
+    const size_t name = slash == std::string_view::npos ? 0 : slash + 1;
+    return std::string(part.substr(0, name)) + "_rels/" + std::string(part.substr(name)) + ".rels";
+}
+
+bool has_new_strings(const model::Workbook& book) {
+    const model::PackageBook& package = book.package;
+    return book.strings.count() > package.strings_read || package.strings_first > 0;
+}
+
+TemplatePart template_part(const model::Workbook& book, const TemplateUpdate& update, const std::string& name) {
+    const model::PackageBook& package = book.package;
+    if (update.add_shared_strings && same_part(name, "[Content_Types].xml"))
+        return {name, PartTreatment::ContentTypes};
+    if (update.add_shared_strings && same_part(name, relationships_part_of(package.workbook_part)))
+        return {name, PartTreatment::WorkbookRelationships};
+    if ((update.rewrite_calc_id || update.full_calc_on_load) && same_part(name, package.workbook_part))
+        return {name, PartTreatment::Workbook};
+    if (update.new_strings && package.has_strings_part && same_part(name, package.strings_part))
+        return {name, PartTreatment::SharedStrings};
+    for (size_t i = 0; i < book.sheets.size(); ++i) {
+        const model::PackageSheet& sheet = book.sheets[i].package;
+        if (sheet.is_worksheet && same_part(name, sheet.part_name))
+            return {name, PartTreatment::Worksheet, static_cast<int32_t>(i),
+                    model::sheet_fingerprint(book, static_cast<int32_t>(i)) != sheet.fingerprint};
+    }
+    return {name, PartTreatment::Copy};
 }
 
 TemplateUpdate plan_template_update(const model::Workbook& book, const SaveSettings& settings,
                                     std::span<const std::string> template_parts) {
     TemplateUpdate update;
+    if (template_parts.empty()) return update;
+    const model::PackageBook& package = book.package;
     update.rewrite_calc_id = settings.recalculate;
-    update.add_shared_strings = book.strings.count() > 0 &&
-                                std::find(template_parts.begin(), template_parts.end(), kStringsPart) == template_parts.end();
-    for (const std::string& part : template_parts) {
-        const bool patched = (part == "xl/workbook.xml" && update.rewrite_calc_id) ||
-                             ((part == "[Content_Types].xml" || part == "xl/_rels/workbook.xml.rels") &&
-                              update.add_shared_strings);
-        if (part != kStringsPart && !patched && !is_regenerated_worksheet(part, book.sheets.size()))
-            update.kept.push_back(part);
+    update.new_strings = has_new_strings(book);
+    update.add_shared_strings = update.new_strings && !package.has_strings_part;
+    bool any_changed = false;
+    for (size_t i = 0; i < book.sheets.size(); ++i) {
+        const model::PackageSheet& sheet = book.sheets[i].package;
+        if (sheet.part_name.empty()) update.unregistered_sheets.push_back(static_cast<int32_t>(i));
+        else if (sheet.is_worksheet) any_changed = any_changed || model::sheet_fingerprint(book, static_cast<int32_t>(i)) != sheet.fingerprint;
     }
+    update.full_calc_on_load = !settings.recalculate && any_changed;
+    for (const std::string& name : template_parts) update.parts.push_back(template_part(book, update, name));
+    if (update.add_shared_strings) update.parts.push_back({package.strings_part, PartTreatment::SharedStrings});
     return update;
 }
 
@@ -204,7 +244,12 @@ int plan_save(const model::Workbook& book, SaveSettings settings, std::span<cons
     plan.settings = std::move(settings);
     plan.sheets = plan_sheets(book, plan.settings, plan.active_sheet);
     plan.number_format_ids = number_format_ids(book.styles.numfmts);
-    if (int rc = plan_strings(book, plan.settings.strings_streamed, plan.strings, log)) return rc;
+    // An update keeps the template's strings at the places its worksheets refer to them by.
+    const bool update = !template_parts.empty();
+    const model::PackageBook& package = book.package;
+    if (int rc = plan_strings(book, plan.settings.strings_streamed, update ? package.strings_first : 0,
+                              update ? package.strings_read : 0, plan.strings, log))
+        return rc;
     plan.drawings = number_drawings(book, plan.sheets);
     // Pictures and charts are numbered, but their parts are not written yet, so the package lists none.
     plan.listing = PackageListing{};

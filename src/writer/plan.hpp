@@ -72,13 +72,33 @@ struct PackageListing {
     int32_t drawings = 0;
 };
 
-// What an update of the package a book was opened from does with its parts:
-// strings and worksheets are written anew, a few parts are patched, and the
-// rest is copied byte for byte.
+// What an update of the package a book was opened from does with each of its
+// parts: the worksheets of changed sheets are written anew, the shared strings
+// gain the book's new texts, three package parts are patched where needed,
+// and the rest is copied byte for byte.
+enum class PartTreatment : uint8_t {
+    Copy,
+    Worksheet,              // the part of sheet `sheet`: written anew when changed, else copied
+    Workbook,               // its calculation properties patched
+    ContentTypes,           // gains the shared strings part's content type
+    WorkbookRelationships,  // gains the shared strings part's relationship
+    SharedStrings,          // the template's strings with the book's new ones after them
+};
+
+struct TemplatePart {
+    std::string name;
+    PartTreatment treatment = PartTreatment::Copy;
+    int32_t sheet = -1;    // Worksheet: the sheet's index in the book
+    bool changed = false;  // Worksheet: the book changed the sheet since it was read
+};
+
 struct TemplateUpdate {
     bool rewrite_calc_id = false;     // xl/workbook.xml gets the current calculation id
+    bool full_calc_on_load = false;   // recalculation is off and cells changed: the application recalculates
     bool add_shared_strings = false;  // the template has no strings part and the book has strings
-    std::vector<std::string> kept;    // parts copied unchanged, in the template's order
+    bool new_strings = false;         // the book holds strings beyond the template's
+    std::vector<TemplatePart> parts;  // in the template's order; an added strings part last
+    std::vector<int32_t> unregistered_sheets;  // sheets the package has no part for
 };
 
 // The shared string table keeps one entry per text cell, equal texts
@@ -105,7 +125,8 @@ struct Plan {
 };
 
 // Plans the save of `book`. `template_parts` names the parts of the package the
-// book was opened from (none for a new book). 0, or a failure left in `log`
+// book was opened from (none for a new book); the strings the template had
+// then keep their places, and new texts are listed after them. 0, or a failure left in `log`
 // when the strings file cannot be read.
 int plan_save(const model::Workbook& book, SaveSettings settings, std::span<const std::string> template_parts,
               Plan& plan, XLS_LOG& log);

@@ -13,10 +13,11 @@ bool needs_preserve(std::string_view text) {
     return text.find(' ') != std::string_view::npos || is_xml_space(text.front()) || is_xml_space(text.back());
 }
 
-void write_si(XmlOut& out, std::string_view text) {
+// A template's styles need not have the font a phonetic reading would name.
+void write_si(XmlOut& out, std::string_view text, bool template_mode) {
     out.raw(needs_preserve(text) ? "<si><t xml:space=\"preserve\">" : "<si><t>");
     out.escaped(text, enc::XML_ESCAPE_KEEP_NL);
-    out.raw("</t><phoneticPr fontId=\"1\"/></si>");
+    out.raw(template_mode ? "</t></si>" : "</t><phoneticPr fontId=\"1\"/></si>");
 }
 
 }  // namespace
@@ -29,15 +30,19 @@ int write_shared_strings_part(XmlOut& out, const model::Workbook& book, const Pl
         .raw("\" uniqueCount=\"")
         .number(places.unique)
         .raw("\">");
-    int32_t next = 0;
-    int rc = for_each_string(book.strings, plan.settings.strings_streamed, log, [&](int32_t i, std::string_view text) {
-        if (places.written(i) != next) return;
-        write_si(out, text);
-        ++next;
-    });
-    if (rc != 0) return rc;
+    if (int rc = write_string_items(out, book, plan, 0, log)) return rc;
     out.raw("</sst>");
     return 0;
+}
+
+int write_string_items(XmlOut& out, const model::Workbook& book, const Plan& plan, int32_t first_place, XLS_LOG& log) {
+    const StringPlaces& places = plan.strings;
+    int32_t next = first_place;
+    return for_each_string(book.strings, plan.settings.strings_streamed, log, [&](int32_t i, std::string_view text) {
+        if (places.written(i) != next) return;
+        write_si(out, text, plan.settings.template_mode);
+        ++next;
+    });
 }
 
 }  // namespace tova::writer

@@ -13,4 +13,7 @@ namespace tova::writer {
 // (-102 when the strings file reads short).
 int write_shared_strings_part(XmlOut& out, const model::Workbook& book, const Plan& plan, XLS_LOG& log);
 
+// The <si> elements of the texts at places `first_place` on, in place order.
+int write_string_items(XmlOut& out, const model::Workbook& book, const Plan& plan, int32_t first_place, XLS_LOG& log);
+
 }  // namespace tova::writer

@@ -121,8 +121,10 @@ private:
     const StringPlaces& strings_;
 };
 
-// A row's opening tag: its format when it has one of its own, its height and visibility.
-void write_row_open(XmlOut& out, int32_t row, const model::Row& r, int32_t style, int32_t columns, bool closed) {
+// A row's opening tag: its format when it has one of its own, its height and
+// visibility, and what a template's row tag carried beyond them.
+void write_row_open(XmlOut& out, int32_t row, const model::Row& r, int32_t style, int32_t columns, bool closed,
+                    std::string_view kept_attributes = {}) {
     out.raw("<row r=\"").number(static_cast<int64_t>(row) + 1).raw("\" spans=\"1:").number(std::max(columns, 1)).raw('"');
     if (style > 0) out.raw(" s=\"").number(style).raw("\" customFormat=\"1\"");
     if (r.has_height()) {
@@ -130,7 +132,7 @@ void write_row_open(XmlOut& out, int32_t row, const model::Row& r, int32_t style
     } else if (r.hidden()) {
         out.raw(" hidden=\"1\"");
     }
-    out.raw(closed ? "/>" : ">");
+    out.raw(kept_attributes).raw(closed ? "/>" : ">");
 }
 
 CellView view_of(const Cell& cell) {
@@ -216,9 +218,11 @@ int write_sheet_data(XmlOut& out, const model::Workbook& book, const model::Shee
     };
 
     out.raw("<sheetData>");
+    const bool template_mode = plan.settings.template_mode;
     for (int32_t r = 0; r < sheet.rows_in_use(); ++r) {
         const model::Row& row = sheet.rows[r];
         const int32_t row_style = row_formats.style_of(r);
+        const std::string_view kept = template_mode ? sheet.package.row_tag(r) : std::string_view();
         if (row.streamed) {
             if (rows_file == nullptr)
                 return fail(log, kReadFailed, Msg::InternalError, {std::string_view("tob_xml_worksheet() tempfile pointer is NULL")});
@@ -227,8 +231,8 @@ int write_sheet_data(XmlOut& out, const model::Workbook& book, const model::Shee
             auto carried = [&](int32_t c) { return written(r, c, streamed[c].kind, streamed[c].style); };
             bool any = false;
             for (int32_t c = 0; c < static_cast<int32_t>(streamed.size()); ++c) any = any || carried(c);
-            if (!any && !row.has_height() && !row.hidden() && row_style <= 0) continue;
-            write_row_open(out, r, row, row_style, static_cast<int32_t>(streamed.size()), !any);
+            if (!any && !row.has_height() && !row.hidden() && row_style <= 0 && kept.empty()) continue;
+            write_row_open(out, r, row, row_style, static_cast<int32_t>(streamed.size()), !any, kept);
             if (!any) continue;
             for (int32_t c = 0; c < static_cast<int32_t>(streamed.size()); ++c) {
                 if (!carried(c)) continue;
@@ -242,8 +246,8 @@ int write_sheet_data(XmlOut& out, const model::Workbook& book, const model::Shee
         auto carried = [&](const Cell& c) { return written(r, c.column, c.kind, c.style); };
         bool any = false;
         for (const Cell& c : row.cells) any = any || carried(c);
-        if (!any && !row.has_height() && !row.hidden() && row_style <= 0) continue;
-        write_row_open(out, r, row, row_style, row.columns_in_use(), !any);
+        if (!any && !row.has_height() && !row.hidden() && row_style <= 0 && kept.empty()) continue;
+        write_row_open(out, r, row, row_style, row.columns_in_use(), !any, kept);
         if (!any) continue;
         for (const Cell& cell : row.cells) {
             if (!carried(cell)) continue;

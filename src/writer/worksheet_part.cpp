@@ -3,6 +3,7 @@
 
 #include "model/cell_store.hpp"
 #include "writer/legacy_password.hpp"
+#include "writer/package_patches.hpp"
 #include "writer/printer_settings_part.hpp"
 #include "writer/sheet_reference.hpp"
 #include "writer/style_codes.hpp"
@@ -148,18 +149,26 @@ void write_protection_and_filter(XmlOut& out, const Sheet& sheet) {
     }
 }
 
-void write_merge_cells(XmlOut& out, const model::Workbook& book, int32_t sheet_index) {
-    const auto& merges = book.merges;
+void append_cell_ref(std::string& text, int32_t row, int32_t column) {
+    append_column_letters(text, column);
+    text += std::to_string(int64_t{row} + 1);
+}
+
+// The sheet's <mergeCells>, or nothing when it has no merged range.
+std::string merge_cells_xml(const model::Workbook& book, int32_t sheet_index) {
+    std::string refs;
     int64_t count = 0;
-    for (const auto& m : merges) count += m.sheet == sheet_index;
-    if (count == 0) return;
-    out.raw("<mergeCells count=\"").number(count).raw("\">");
-    for (const auto& m : merges) {
+    for (const auto& m : book.merges) {
         if (m.sheet != sheet_index) continue;
-        out.raw("<mergeCell ref=\"").cell_ref(m.area.first_row, m.area.first_column).raw(':');
-        out.cell_ref(m.area.last_row, m.area.last_column).raw("\"/>");
+        ++count;
+        refs += "<mergeCell ref=\"";
+        append_cell_ref(refs, m.area.first_row, m.area.first_column);
+        refs += ':';
+        append_cell_ref(refs, m.area.last_row, m.area.last_column);
+        refs += "\"/>";
     }
-    out.raw("</mergeCells>");
+    if (count == 0) return refs;
+    return "<mergeCells count=\"" + std::to_string(count) + "\">" + refs + "</mergeCells>";
 }
 
 void write_hyperlinks(XmlOut& out, const Sheet& sheet, const SheetRelationships& rels) {
@@ -267,11 +276,34 @@ void write_breaks(XmlOut& out, const Sheet& sheet) {
     }
 }
 
+// A sheet read from a package: what the template wrote around the cells is
+// written back as it was, the merged ranges where the template had them.
+int write_template_worksheet(XmlOut& out, const model::Workbook& book, const Plan& plan, size_t position,
+                             XLS_LOG& log) {
+    const SheetPlan& planned = plan.sheets[position];
+    const Sheet& sheet = book.sheets[planned.index];
+    const model::PackageSheet& kept = sheet.package;
+    out.raw(kXmlDeclaration).raw(with_default_namespace(kept.start_tag));
+    out.raw(kept.properties);
+    write_dimension(out, sheet);
+    if (kept.views.empty()) write_sheet_views(out, sheet, planned.selected);
+    else out.raw(kept.views);
+    out.raw(kept.format_properties);
+    if (kept.columns.empty()) write_cols(out, sheet);
+    else out.raw(kept.columns);
+    if (int rc = write_sheet_data(out, book, sheet, plan, log)) return rc;
+    out.raw(tail_with_merges(kept.tail, merge_cells_xml(book, planned.index)));
+    out.raw("</").raw(start_tag_name(kept.start_tag)).raw('>');
+    return 0;
+}
+
 }  // namespace
 
 int write_worksheet_part(XmlOut& out, const model::Workbook& book, const Plan& plan, size_t position, XLS_LOG& log) {
     const SheetPlan& planned = plan.sheets[position];
     const Sheet& sheet = book.sheets[planned.index];
+    if (plan.settings.template_mode && !sheet.package.start_tag.empty())
+        return write_template_worksheet(out, book, plan, position, log);
     out.raw(kXmlDeclaration)
         .raw("<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
              "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">");
@@ -283,7 +315,7 @@ int write_worksheet_part(XmlOut& out, const model::Workbook& book, const Plan& p
     write_cols(out, sheet);
     if (int rc = write_sheet_data(out, book, sheet, plan, log)) return rc;
     write_protection_and_filter(out, sheet);
-    write_merge_cells(out, book, planned.index);
+    out.raw(merge_cells_xml(book, planned.index));
     write_data_validations(out, book, planned.index);
     write_hyperlinks(out, sheet, planned.relationships);
     write_page_setup(out, sheet, planned.relationships);

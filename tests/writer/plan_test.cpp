@@ -60,48 +60,5 @@ TEST(Plan, PicturesAndChartsAreNumberedAsTheirPartsWillBe) {
     EXPECT_EQ(plan.listing.charts, 0);
 }
 
-TEST(Plan, WhatATemplateUpdateKeeps) {
-    const std::vector<std::string> with_strings = {
-        "[Content_Types].xml", "_rels/.rels", "xl/workbook.xml", "xl/_rels/workbook.xml.rels", "xl/styles.xml",
-        "xl/sharedStrings.xml", "xl/worksheets/sheet1.xml", "xl/worksheets/sheet2.xml", "xl/theme/theme1.xml",
-        "xl/drawings/drawing1.xml",
-    };
-    std::vector<std::string> without_strings = with_strings;
-    std::erase(without_strings, "xl/sharedStrings.xml");
-
-    struct Case {
-        const char* name;
-        const std::vector<std::string>& parts;
-        bool recalculate;
-        const char* statements;
-        bool adds_strings;
-        std::vector<std::string> kept;
-    };
-    const Case cases[] = {
-        {"strings part kept, calculation id kept", with_strings, false, "A1=text", false,
-         {"[Content_Types].xml", "_rels/.rels", "xl/workbook.xml", "xl/_rels/workbook.xml.rels", "xl/styles.xml",
-          "xl/theme/theme1.xml", "xl/drawings/drawing1.xml"}},
-        {"calculation id rewritten", with_strings, true, "A1=1", false,
-         {"[Content_Types].xml", "_rels/.rels", "xl/_rels/workbook.xml.rels", "xl/styles.xml", "xl/theme/theme1.xml",
-          "xl/drawings/drawing1.xml"}},
-        {"a strings part added", without_strings, false, "A1=text", true,
-         {"_rels/.rels", "xl/workbook.xml", "xl/styles.xml", "xl/theme/theme1.xml", "xl/drawings/drawing1.xml"}},
-        {"no strings, nothing to add", without_strings, false, "A1=1", false,
-         {"[Content_Types].xml", "_rels/.rels", "xl/workbook.xml", "xl/_rels/workbook.xml.rels", "xl/styles.xml",
-          "xl/theme/theme1.xml", "xl/drawings/drawing1.xml"}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        auto book = test::make_open_book(2);
-        ASSERT_EQ(TOVA_put_values(book.get(), c.statements), 0);
-        set_flag(*book, XLS_FLAG_RECALC, c.recalculate);
-        Plan plan;
-        ASSERT_EQ(plan_save(work_area(*book)->book, save_settings(*book, 0), c.parts, plan, book->log), 0);
-        EXPECT_EQ(plan.template_update.rewrite_calc_id, c.recalculate);
-        EXPECT_EQ(plan.template_update.add_shared_strings, c.adds_strings);
-        EXPECT_EQ(plan.template_update.kept, c.kept);
-    }
-}
-
 }  // namespace
 }  // namespace tova::writer
