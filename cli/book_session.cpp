@@ -26,14 +26,33 @@ bool BookSession::report(int rc, const std::string& what) {
     return true;
 }
 
+namespace {
+
+// The library would save a package under any name; a command names only what it can be opened as.
+bool is_workbook_name(const std::string& name) {
+    if (ends_with_ignoring_case(name, ".xlsx") || ends_with_ignoring_case(name, ".xlsm")) return true;
+    std::fprintf(stderr, "tova: %s: the output must end in .xlsx or .xlsm\n", name.c_str());
+    return false;
+}
+
+}  // namespace
+
 bool BookSession::open_new(const std::string& output) {
-    // The library would save a package under any name; a command names only what it can be opened as.
-    if (!ends_with_ignoring_case(output, ".xlsx") && !ends_with_ignoring_case(output, ".xlsm")) {
-        std::fprintf(stderr, "tova: %s: the output must end in .xlsx or .xlsm\n", output.c_str());
-        return false;
-    }
+    if (!is_workbook_name(output)) return false;
     const std::string list = "CHARSET=UTF8 BOOK=\"" + output + "\"";
     return !report(TOVA_open_book(book_, list.c_str()), output);
+}
+
+bool BookSession::open_template(const std::string& template_book, const std::string& output) {
+    if (!is_workbook_name(output)) return false;
+    const std::string list = "CHARSET=UTF8 MODE=CREATE TEMPLATE=\"" + template_book + "\" BOOK=\"" + output + "\"";
+    return !report(TOVA_open_book(book_, list.c_str()), template_book);
+}
+
+bool BookSession::open_update(const std::string& book) {
+    if (!is_workbook_name(book)) return false;
+    const std::string list = "CHARSET=UTF8 MODE=UPDATE BOOK=\"" + book + "\"";
+    return !report(TOVA_open_book(book_, list.c_str()), book);
 }
 
 bool BookSession::open_sheet(const std::string& name) {

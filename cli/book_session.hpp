@@ -21,6 +21,11 @@ public:
     // Opens a new book that a save writes to `output`.
     bool open_new(const std::string& output);
 
+    // Opens a copy of the package `template_book` that a save writes to
+    // `output`, and the package `book` that a save writes back into.
+    bool open_template(const std::string& template_book, const std::string& output);
+    bool open_update(const std::string& book);
+
     // Selects sheet `name`, adding it when the book has none of that name.
     bool open_sheet(const std::string& name);
 

@@ -26,16 +26,23 @@ namespace {
 struct FileOptions {
     std::string file;
     std::string output;
+    std::string template_book;  // --template: the statements update a copy of it saved as the output
+    std::string updated_book;   // --update: the statements update it in place
     int charset = enc::kUtf8;
     bool quiet = false;
 };
 
-// FILE [-o OUT] [--charset WORD] [--quiet]; false (after printing why) for anything else.
+// FILE [-o OUT | --template BOOK [-o OUT] | --update BOOK] [--charset WORD]
+// [--quiet]; false (after printing why) for anything else.
 bool parse_file_options(int argc, char** argv, bool takes_output, FileOptions& options) {
     for (int i = 2; i < argc; ++i) {
         const std::string arg = argv[i];
         if (takes_output && (arg == "-o" || arg == "--output") && i + 1 < argc) {
             options.output = argv[++i];
+        } else if (takes_output && arg == "--template" && i + 1 < argc) {
+            options.template_book = argv[++i];
+        } else if (takes_output && arg == "--update" && i + 1 < argc) {
+            options.updated_book = argv[++i];
         } else if (arg == "--charset" && i + 1 < argc) {
             options.charset = args::charset_named(argv[++i]);
             if (options.charset < 0) {
@@ -49,6 +56,10 @@ bool parse_file_options(int argc, char** argv, bool takes_output, FileOptions& o
         } else {
             return false;
         }
+    }
+    if (!options.updated_book.empty() && (!options.output.empty() || !options.template_book.empty())) {
+        std::fputs("tova: --update saves the book it names; it takes no -o nor --template\n", stderr);
+        return false;
     }
     return !options.file.empty();
 }
@@ -124,9 +135,15 @@ private:
 int run_command(int argc, char** argv) {
     FileOptions options;
     if (!parse_file_options(argc, argv, true, options)) return usage(stderr);
-    if (options.output.empty()) options.output = std::filesystem::path(options.file).stem().string() + ".xlsx";
     BookSession session;
-    if (!session.open_new(options.output)) return 1;
+    if (!options.updated_book.empty()) {
+        if (!session.open_update(options.updated_book)) return 1;
+    } else {
+        if (options.output.empty()) options.output = std::filesystem::path(options.file).stem().string() + ".xlsx";
+        if (!(options.template_book.empty() ? session.open_new(options.output)
+                                            : session.open_template(options.template_book, options.output)))
+            return 1;
+    }
     if (!run_file(session, options.file, options.file, options, false)) return 1;
     return session.save();
 }

@@ -10,6 +10,7 @@
 namespace tova::model {
 
 struct PackageBook {
+    int32_t sheets_read = 0;       // the book's first sheets, those the workbook part lists
     std::string workbook_part;     // "xl/workbook.xml", as the package's relationships name it
     std::string strings_part;      // the shared strings part, or where one goes when there is none
     bool has_strings_part = false;

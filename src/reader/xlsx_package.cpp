@@ -288,6 +288,7 @@ int read_contents(Package& package, const std::string& path, bool in_memory, mod
         outcome.shared_formulas = outcome.shared_formulas || sheet_outcome.shared_formulas;
     }
 
+    kept.sheets_read = static_cast<int32_t>(book.sheets.size());
     for (size_t i = 0; i < book.sheets.size(); ++i)
         book.sheets[i].package.fingerprint = model::sheet_fingerprint(book, static_cast<int32_t>(i));
     remember_source(path, in_memory, kept);

@@ -62,6 +62,7 @@ constexpr ResultRule kSaveResults[] = {
     {kTooLong, kDoesNotFit, Msg::ExcelFileWrite, true},
     {kUnsupportedFile, kUnsupportedFile, Msg::ExcelFileWrite, true},
     {kNoMemory, kNoMemory, Msg::OutOfMemory, true},
+    {kBadArgument, kBadArgument, Msg::TemplateAddSheet, true},
     {kAnyOtherResult, kFailed, Msg::ExcelFileWrite, true},
 };
 

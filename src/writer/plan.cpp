@@ -201,10 +201,16 @@ TemplateUpdate plan_template_update(const model::Workbook& book, const SaveSetti
     bool any_changed = false;
     for (size_t i = 0; i < book.sheets.size(); ++i) {
         const model::PackageSheet& sheet = book.sheets[i].package;
-        if (sheet.part_name.empty()) update.unregistered_sheets.push_back(static_cast<int32_t>(i));
-        else if (sheet.is_worksheet) any_changed = any_changed || model::sheet_fingerprint(book, static_cast<int32_t>(i)) != sheet.fingerprint;
+        const bool changed = static_cast<int32_t>(i) >= package.sheets_read ||
+                             model::sheet_fingerprint(book, static_cast<int32_t>(i)) != sheet.fingerprint;
+        // Cells of a sheet without a worksheet part (added, a chart or macro sheet) have nowhere to go.
+        if (changed && (sheet.part_name.empty() || !sheet.is_worksheet))
+            update.unregistered_sheets.push_back(static_cast<int32_t>(i));
+        any_changed = any_changed || changed;
     }
-    update.full_calc_on_load = !settings.recalculate && any_changed;
+    // Formulas read from the package keep their cached results, which new
+    // values may have made stale; the application computes them again.
+    update.full_calc_on_load = any_changed;
     for (const std::string& name : template_parts) update.parts.push_back(template_part(book, update, name));
     if (update.add_shared_strings) update.parts.push_back({package.strings_part, PartTreatment::SharedStrings});
     return update;

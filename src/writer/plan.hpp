@@ -94,11 +94,11 @@ struct TemplatePart {
 
 struct TemplateUpdate {
     bool rewrite_calc_id = false;     // xl/workbook.xml gets the current calculation id
-    bool full_calc_on_load = false;   // recalculation is off and cells changed: the application recalculates
+    bool full_calc_on_load = false;   // cells changed: the application computes the formulas again
     bool add_shared_strings = false;  // the template has no strings part and the book has strings
     bool new_strings = false;         // the book holds strings beyond the template's
     std::vector<TemplatePart> parts;  // in the template's order; an added strings part last
-    std::vector<int32_t> unregistered_sheets;  // sheets the package has no part for
+    std::vector<int32_t> unregistered_sheets;  // sheets added or changed that the package has no worksheet part for
 };
 
 // The shared string table keeps one entry per text cell, equal texts

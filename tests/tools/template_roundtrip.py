@@ -5,12 +5,13 @@
                                             openpyxl (chart, image, comments, table, validation, conditional
                                             formats, defined names, merged cells, rich text, a second sheet),
                                             plain.xlsx (numbers only, no shared strings part) and office.xlsx
-                                            (rich.xlsx as LibreOffice headless saves it); prints their paths
+                                            (rich.xlsx as LibreOffice headless saves it), stored.xlsx (rich.xlsx with its members
+                                            stored); prints their paths
   template_roundtrip.py compare ORIGINAL UPDATED [SHEET!CELL=VALUE ...]
                                             check that UPDATED differs from ORIGINAL only as an update of the
                                             cells given may: every part but the shared strings, the changed
                                             sheets, the content types, the workbook and its relationships is
-                                            byte-identical and in the same order; the changed sheets hold the
+                                            byte-identical (stored as it was) and in the same order; the changed sheets hold the
                                             same cells, mergeCells and other elements but for the cells given;
                                             the shared strings the original had are still there as written;
                                             openpyxl reads the new values and every other value unchanged
@@ -93,8 +94,14 @@ def fixtures(outdir):
     plain_book.active["B2"] = 2.5
     plain = os.path.join(outdir, "plain.xlsx")
     plain_book.save(plain)
+    # The same package with its members stored, as some writers leave them.
+    stored = os.path.join(outdir, "stored.xlsx")
+    with zipfile.ZipFile(rich) as source, zipfile.ZipFile(stored, "w", zipfile.ZIP_STORED) as target:
+        for info in source.infolist():
+            target.writestr(info.filename, source.read(info.filename))
     print(rich)
     print(plain)
+    print(stored)
 
     office = shutil.which("soffice") or shutil.which("libreoffice")
     if office is None:
@@ -207,6 +214,9 @@ def compare(original_path, updated_path, change_args):
                 continue
             if original.read(name) != updated.read(name):
                 problems.append(f"{name} is not byte-identical")
+            before_info, after_info = original.getinfo(name), updated.getinfo(name)
+            if (before_info.compress_type, before_info.compress_size) != (after_info.compress_type, after_info.compress_size):
+                problems.append(f"{name} was not copied as it was stored")
         if strings_name:
             before_text = original.read(strings_name).decode()
             after_text = updated.read(strings_name).decode()
