@@ -23,7 +23,9 @@ biff_sst_fuzz sst
 xml_scanner_fuzz xml
 xlsx_part_fuzz parts
 xlsx_package_fuzz zip
-formula_syntax_fuzz formulas'
+formula_syntax_fuzz formulas
+package_patches_fuzz xml
+template_update_fuzz zip'
 count=$(printf '%s\n' "$targets" | wc -l)
 
 if [ "$1" = "--total" ]; then
