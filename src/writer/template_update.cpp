@@ -11,6 +11,7 @@
 #include "calc/recalc.hpp"
 #include "kernel/failure.hpp"
 #include "model/cell_store.hpp"
+#include "platform/ascii.hpp"
 #include "platform/mfile.hpp"
 #include "platform/zip_package.hpp"
 #include "platform/zip_reader.hpp"
@@ -30,9 +31,10 @@ constexpr std::string_view kStringsType =
 constexpr std::string_view kStringsContentType =
     "application/vnd.openxmlformats-officedocument.spreadsheetml.sharedStrings+xml";
 
+// Part names compare without regard to case.
 std::string lowered(std::string_view text) {
     std::string out(text);
-    for (char& c : out) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    for (char& c : out) c = ascii_lower(c);
     return out;
 }
 
@@ -43,7 +45,7 @@ public:
     explicit SourceArchive(const model::PackageBook& package) {
         qfs::FileIdentity now;
         if (package.source_path.empty() || !zip::archive_on_disk() ||
-            qfs::qfs_identity(package.source_path, now) != 0 || !(now == package.source_identity))
+            qfs::qfs_identity(package.source_path, now) != 0 || now != package.source_identity)
             return;
         if (reader_.open(package.source_path, false) != 0) return;
         for (size_t i = 0; i < reader_.entries().size(); ++i) index_.emplace(lowered(reader_.entries()[i].name), i);

@@ -292,5 +292,40 @@ TEST_F(TemplateUpdate, TemplateModeKeepsFormulasAndRefusesFormatting) {
     EXPECT_NE(sheet.find("<row r=\"3\" spans=\"1:2\"  ht=\"30.000000\" customHeight=\"1\">"), std::string::npos) << sheet;
 }
 
+TEST_F(TemplateUpdate, TemplateStatementSavesThroughTheUpdate) {
+    const std::string path = dir_ + "/book.xlsx";
+    const Members before = rich_package();
+    test::write_package(path, before);
+    auto book = test::make_zeroed_book();
+    const std::string list = "CHARSET=UTF8 BOOK=\"" + dir_ + "/out.xlsx\"";
+    ASSERT_EQ(TOVA_open_book(book.get(), list.c_str()), 0);
+    put(*book, "TEMPLATE=\"" + path + "\"");
+    put(*book, "First!D1=5");
+    ASSERT_EQ(TOVA_close_book(book.get(), "SAVE"), 0) << message(*book);
+    const Members after = read_members(dir_ + "/out.xlsx");
+    ASSERT_EQ(names_of(after), names_of(before));
+    EXPECT_EQ(content_of(after, "xl/media/image1.png"), content_of(before, "xl/media/image1.png"));
+    EXPECT_NE(content_of(after, "xl/worksheets/sheet5.xml").find("<c r=\"D1\"><v>5</v></c>"), std::string::npos);
+}
+
+TEST_F(TemplateUpdate, DataLoadsPushTheRowsBelowDown) {
+    const std::string path = dir_ + "/book.xlsx";
+    test::write_package(path, test::package_members({test::worksheet_xml(
+                                  "<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>"
+                                  "<row r=\"3\"><c r=\"A3\"><v>100</v></c><c r=\"B3\"><v>9</v></c></row>")}));
+    const std::string csv = dir_ + "/rows.csv";
+    std::ofstream(csv) << "10,11\n20,21\n";
+    auto book = open(path, false);
+    put(*book, "SHEET.SCROLL_ROW=3 A3.CSV=\"" + csv + "\"");
+    ASSERT_EQ(TOVA_close_book(book.get(), "SAVE"), 0) << message(*book);
+    const std::string sheet = content_of(read_members(path), "xl/worksheets/sheet1.xml");
+    const std::string rows[] = {
+        "<row r=\"3\" spans=\"1:2\"><c r=\"A3\"><v>10</v></c><c r=\"B3\"><v>11</v></c></row>",
+        "<row r=\"4\" spans=\"1:2\"><c r=\"A4\"><v>20</v></c><c r=\"B4\"><v>21</v></c></row>",
+        "<row r=\"5\" spans=\"1:2\"><c r=\"A5\"><v>100</v></c><c r=\"B5\"><v>9</v></c></row>",
+    };
+    for (const std::string& row : rows) EXPECT_NE(sheet.find(row), std::string::npos) << row << "\n" << sheet;
+}
+
 }  // namespace
 }  // namespace tova
