@@ -99,6 +99,35 @@ TEST_F(LumoBook, ReadsPackagesByNameWithTheWorkbookEnding) {
     EXPECT_EQ(cell("A1"), "kept");
 }
 
+TEST_F(LumoBook, ReadBookThenSaveUpdatesThePackage) {
+    save_book_one();
+    ASSERT_EQ(lumo.read_book("Book1.xlsx"), 0) << lumo.message();
+    ASSERT_EQ(lumo.open_sheet2(0), 0);
+    ASSERT_EQ(lumo.put_values("B2=added"), 0) << lumo.message();
+    ASSERT_EQ(lumo.save_book(), 0) << lumo.message();
+    CommandResult cells = openpyxl_cells(dir + "/Book1.xlsx");
+    if (cells.status == 77) GTEST_SKIP() << "openpyxl is missing";
+    ASSERT_EQ(cells.status, 0) << cells.output;
+    EXPECT_NE(cells.output.find("A1\ts\tkept\t"), std::string::npos) << cells.output;
+    EXPECT_NE(cells.output.find("B2\ts\tadded\t"), std::string::npos) << cells.output;
+}
+
+TEST_F(LumoBook, OpenTemplateThenSaveWritesBook1BesideAndLeavesTheTemplate) {
+    save_book_one();
+    std::filesystem::rename(dir + "/Book1.xlsx", dir + "/template.xlsx");
+    ASSERT_EQ(lumo.open_template("template.xlsx"), 0) << lumo.message();
+    ASSERT_EQ(lumo.open_sheet2(0), 0);
+    ASSERT_EQ(lumo.put_values("B2=added"), 0) << lumo.message();
+    ASSERT_EQ(lumo.save_book(), 0) << lumo.message();
+    CommandResult saved = openpyxl_cells(dir + "/Book1.xlsx");
+    if (saved.status == 77) GTEST_SKIP() << "openpyxl is missing";
+    ASSERT_EQ(saved.status, 0) << saved.output;
+    EXPECT_NE(saved.output.find("A1\ts\tkept\t"), std::string::npos) << saved.output;
+    EXPECT_NE(saved.output.find("B2\ts\tadded\t"), std::string::npos) << saved.output;
+    CommandResult kept = openpyxl_cells(dir + "/template.xlsx");
+    EXPECT_EQ(kept.output.find("added"), std::string::npos) << kept.output;
+}
+
 TEST_F(LumoBook, ReadsXlsFiles) {
     write("old.xls", xls_file(StreamBuilder{}.globals({"Data"}).bof(0x10).number(0, 0, 42).eof().bytes()));
     ASSERT_EQ(lumo.read_book("old.xls"), 0) << lumo.message();

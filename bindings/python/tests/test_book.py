@@ -41,6 +41,22 @@ class BookTest(unittest.TestCase):
         sheet = openpyxl.load_workbook(self.path)["売上"]
         self.assertEqual([sheet["A1"].value, sheet["B2"].value, sheet["C1"].value], ["支店", 1234500, 'say "hi"'])
 
+    def test_a_template_fills_a_new_book_and_stays_as_it_was(self):
+        self.save_sales()
+        copy = os.path.join(self.dir.name, "copy.xlsx")
+        with tova.Book.template(self.path, copy) as book:
+            book.select(0)
+            book.put("E5=added")
+            book.save()
+        with tova.Book.read(copy) as book:
+            book.select(0)
+            self.assertEqual((book.get("A2").value, book.get("E5").value), ("東京", "added"))
+        with tova.Book.read(self.path) as book:
+            book.select(0)
+            with self.assertRaises(tova.TovaError) as caught:
+                book.get("E5")
+            self.assertEqual(caught.exception.code, -902)
+
     def test_search_finds_a_cell_and_reads_from_it(self):
         self.save_sales()
         with tova.Book.read(self.path) as book:

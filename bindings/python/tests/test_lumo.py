@@ -43,6 +43,16 @@ class LumoTest(unittest.TestCase):
             self.assertEqual((book.row_count, book.column_count(2)), (3, 3))
             self.assertIsNone(book.search("大阪"))
 
+    def test_a_read_book_saved_is_updated(self):
+        self.save_book1()
+        with lumo.read_book("Book1.xlsx") as book:
+            book.select(0)
+            book.put("D4=added")
+            book.save()
+        with lumo.read_book("Book1.xlsx") as book:
+            book.select(0)
+            self.assertEqual((book.get("A1"), book.get("D4")), ("支店", "added"))
+
     def test_failures_raise_with_the_librarys_code_and_message(self):
         for name, code, message in [
             ("missing.xlsx", -101, "TOVA-"),
