@@ -1,8 +1,12 @@
 #include "property/word_table.hpp"
 
 #include <algorithm>
+#include <string>
+#include <unordered_map>
 
 #include "kernel/arglist.hpp"
+#include "platform/ascii.hpp"
+#include "platform/encoding.hpp"
 
 namespace tova::property {
 namespace {
@@ -179,12 +183,48 @@ bool spelled(std::string_view sjis, std::string_view english, std::span<const st
     });
 }
 
+namespace {
+
+std::string folded(std::string_view text) {
+    std::string key(text);
+    for (char& c : key) c = ascii_lower(c);
+    return key;
+}
+
+// The entries each spelling names, in table order: English spellings with
+// their case folded, Japanese ones in Shift-JIS. Built once, so that a
+// statement's words are found without walking the whole table.
+struct SpellingIndex {
+    std::unordered_map<std::string, std::vector<uint16_t>> english;
+    std::unordered_map<std::string, std::vector<uint16_t>> japanese;
+};
+
+const SpellingIndex& spelling_index() {
+    static const SpellingIndex index = [] {
+        SpellingIndex built;
+        for (uint16_t i = 0; i < std::size(kWords); ++i) {
+            const WordEntry& entry = kWords[i];
+            if (!entry.english.empty()) built.english[folded(entry.english)].push_back(i);
+            for (std::string_view form : entry.japanese)
+                if (!form.empty()) built.japanese[enc::conv_charset(enc::kUtf8, enc::kShiftJis, form)].push_back(i);
+        }
+        return built;
+    }();
+    return index;
+}
+
+}  // namespace
+
 std::vector<Word> words_spelled(std::string_view sjis) {
+    const SpellingIndex& index = spelling_index();
+    std::vector<uint16_t> entries;
+    if (auto found = index.english.find(folded(sjis)); found != index.english.end()) entries = found->second;
+    if (auto found = index.japanese.find(std::string(sjis)); found != index.japanese.end())
+        entries.insert(entries.end(), found->second.begin(), found->second.end());
+    std::sort(entries.begin(), entries.end());
     std::vector<Word> words;
-    for (const WordEntry& entry : kWords)
-        if (std::find(words.begin(), words.end(), entry.word) == words.end() &&
-            spelled(sjis, entry.english, entry.japanese))
-            words.push_back(entry.word);
+    for (uint16_t i : entries)
+        if (std::find(words.begin(), words.end(), kWords[i].word) == words.end()) words.push_back(kWords[i].word);
     return words;
 }
 

@@ -100,6 +100,8 @@ std::vector<SheetPlan> plan_sheets(const model::Workbook& book, const SaveSettin
 // Texts remembered for finding repeats; beyond this many bytes of streamed
 // texts, new texts are listed without being remembered (memory stays bounded).
 constexpr size_t kRememberedBytes = size_t{16} << 20;
+// What remembering a text costs beside its bytes: its entry in the table.
+constexpr size_t kRememberedEntryBytes = 64;
 
 // Entries kept_first.. (kept_count of them) keep their order ahead of all
 // others, equal texts included; the rest are listed after them, each text once.
@@ -123,8 +125,8 @@ int plan_strings(const model::Workbook& book, bool streamed, int32_t kept_first,
         places.place[i] = places.unique;
         if (i < strings.in_memory()) {
             seen.emplace(text, places.unique);
-        } else if (copied + text.size() <= kRememberedBytes) {
-            copied += text.size();
+        } else if (copied + text.size() + kRememberedEntryBytes <= kRememberedBytes) {
+            copied += text.size() + kRememberedEntryBytes;
             seen.emplace(copies.at(copies.add_in_memory(text)), places.unique);
         }
         ++places.unique;
