@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 
 #include "model/formula_check.hpp"
@@ -24,7 +25,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::abort();
     }
     XLS_LOG log{};
-    const int rc = check_formula(formula, log);
+    std::string written(formula);
+    const int rc = check_formula(written, log);
+    // What is stored reads again, as the same formula.
+    if (rc == 0 && !parse_formula(written, tree, error)) std::abort();
     if ((rc == 0) != parsed) std::abort();
     if (rc != 0 && log.error_info[0] == '\0') std::abort();
     return 0;

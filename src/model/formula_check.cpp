@@ -1,9 +1,12 @@
 #include "model/formula_check.hpp"
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "kernel/failure.hpp"
 #include "model/formula_syntax.hpp"
+#include "model/function_signatures.hpp"
 #include "platform/encoding.hpp"
 
 namespace tova::model {
@@ -19,10 +22,22 @@ long long character_position(std::string_view formula, size_t offset) {
 
 }  // namespace
 
-int check_formula(std::string_view formula, XLS_LOG& log) {
+int check_formula(std::string& formula, XLS_LOG& log) {
     FormulaTree tree;
     FormulaSyntaxError error;
-    if (parse_formula(formula, tree, error)) return 0;
+    if (parse_formula(formula, tree, error)) {
+        // Nodes come after their children, so inserting from the last call backwards keeps earlier offsets.
+        std::vector<uint32_t> calls;
+        for (const FormulaNode& node : tree.nodes)
+            if (node.kind == FormulaNode::Kind::Call) {
+                const FunctionSignature* signature = find_signature(node.text);
+                if (signature != nullptr && signature->prefixed && formula.compare(node.position, 1, "_") != 0)
+                    calls.push_back(node.position);
+            }
+        std::sort(calls.begin(), calls.end());
+        for (auto it = calls.rbegin(); it != calls.rend(); ++it) formula.insert(*it, "_xlfn.");
+        return 0;
+    }
     const std::string written = quoted(enc::kUtf8, "=" + std::string(formula));
     const std::string fragment = quoted(enc::kUtf8, error.fragment);
     const long long position = character_position(formula, error.position);

@@ -166,3 +166,32 @@ TEST(FormulaSyntax, RefusesNestingBeyondTheBoundInsteadOfExhaustingTheStack) {
 
 }  // namespace
 }  // namespace tova::model
+
+#include "model/formula_check.hpp"
+
+namespace tova::model {
+namespace {
+
+// A function newer than the file format's first edition is written with the
+// prefix the application reads it by; without it the application shows #NAME?.
+TEST(FormulaSyntax, NewerFunctionsAreStoredWithTheirFilePrefix) {
+    struct Case {
+        const char* put;
+        const char* stored;
+    };
+    constexpr Case kCases[] = {
+        {"IFS(A1>1,\"a\",TRUE,\"b\")", "_xlfn.IFS(A1>1,\"a\",TRUE,\"b\")"},
+        {"SUM(xor(A1),CONCAT(\"a\",B1))+IFNA(A1,0)", "SUM(_xlfn.xor(A1),_xlfn.CONCAT(\"a\",B1))+_xlfn.IFNA(A1,0)"},
+        {"_xlfn.XLOOKUP(1,A:A,B:B)", "_xlfn.XLOOKUP(1,A:A,B:B)"},
+        {"SUM(A1:A3)&\"IFS(\"", "SUM(A1:A3)&\"IFS(\""},
+    };
+    for (const Case& c : kCases) {
+        std::string formula = c.put;
+        XLS_LOG log{};
+        ASSERT_EQ(check_formula(formula, log), 0) << c.put;
+        EXPECT_EQ(formula, c.stored) << c.put;
+    }
+}
+
+}  // namespace
+}  // namespace tova::model
