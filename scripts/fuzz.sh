@@ -25,7 +25,8 @@ xlsx_part_fuzz parts
 xlsx_package_fuzz zip
 formula_syntax_fuzz formulas
 package_patches_fuzz xml
-template_update_fuzz zip'
+template_update_fuzz zip
+image_probe_fuzz pictures'
 count=$(printf '%s\n' "$targets" | wc -l)
 
 if [ "$1" = "--total" ]; then
@@ -66,6 +67,10 @@ for formula in 'SUM(Sheet2!A1:B3,{1,2;3,4})*-2^3%' 'IF('"'My ''Q'' Sheet'"'!A:A<
     i=$((i + 1))
     printf '%s' "$formula" >"$work/formulas/seed$i"
 done
+# Pictures of every type and depth, written by PIL (none without it).
+mkdir -p "$work/pictures"
+/usr/bin/python3 tests/tools/picture_fixtures.py "$work/pictures" >/dev/null 2>&1 || true
+find "$work/pictures" -type f -size +64k -delete
 
 run() {  # run TARGET SEEDS: a crash, leak or hang fails the script with the fuzzer's report
     echo "== $1"

@@ -31,6 +31,7 @@ constexpr std::string_view kGif = "GIF8";
 constexpr std::string_view kBmp = "BM";
 constexpr std::string_view kPng = "\x89PNG\r\n\x1A\n";
 constexpr std::string_view kTiff{"II*\0", 4};
+constexpr std::string_view kTiffBigEndian{"MM\0*", 4};
 constexpr std::string_view kZip = "PK\x03\x04";
 constexpr std::string_view kCompound = "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1";
 constexpr std::string_view kPdf = "%PDF";
@@ -50,6 +51,8 @@ constexpr Signature kSignatures[] = {
     {203, "PNG", "png", kPng},
     {205, "TIFF", "tiff", kTiff},
     {205, "TIFF", "tif", kTiff},
+    {205, "TIFF", "tiff", kTiffBigEndian},
+    {205, "TIFF", "tif", kTiffBigEndian},
     {301, "Zip", "zip", kZip},
     {11, "MS-Excel2003", "xls", kCompound},
     {12, "MS-Excel2003-Template", "xlt", kCompound},
@@ -101,7 +104,7 @@ constexpr Signature kSignatures[] = {
     {402, "MPG", "mpg", kMpg},
     {403, "WMV", "wmv", kWmv},
 };
-static_assert(std::size(kSignatures) == 57);
+static_assert(std::size(kSignatures) == 59);
 
 bool is_locked_package(int code) { return code == 26 || code == 49 || code == 69; }
 

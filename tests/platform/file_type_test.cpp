@@ -37,6 +37,7 @@ std::string compound_document(std::string_view stream) {
 
 std::string zip_header() { return std::string("PK\x03\x04", 4) + std::string(60, '\0'); }
 std::string png_header() { return std::string("\x89PNG\r\n\x1A\n", 8) + std::string(24, '\0'); }
+std::string tiff_header(const char* order) { return std::string(order, 4) + std::string(28, '\0'); }
 
 class FileTypeTest : public ::testing::Test {
 protected:
@@ -74,6 +75,9 @@ const Case kCases[] = {
     {"short.csv", [] { return std::string(10, 'x'); }, 0, -1},
     {"a.jpg", png_header, 0, -1},
     {"a.png", png_header, 0, 203},
+    {"a.tif", [] { return tiff_header("II*\0"); }, 0, 205},
+    {"a.tiff", [] { return tiff_header("MM\0*"); }, 0, 205},
+    {"a.tiff", [] { return tiff_header("MM*\0"); }, 0, -1},
 };
 
 TEST_F(FileTypeTest, DiskFilesByHeaderAndEnding) {
