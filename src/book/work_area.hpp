@@ -28,6 +28,7 @@ struct WorkArea {
     std::string name_list_path;  // where an unload-names opening lists the names of an .xls book
     mem::Space memory;           // the memory files of the book's reading and saving
     model::Workbook book;
+    model::Shape shape_template;  // what the next autoshape is made with
 };
 
 // The work area of an open book, or null.

@@ -35,6 +35,8 @@ struct ApplierEntry {
 std::span<const ApplierEntry> cell_appliers();   // fonts, fills, borders, formats, merges, rows, columns, loads
 std::span<const ApplierEntry> sheet_appliers();  // book, sheet, page setup, headers and footers
 std::span<const ApplierEntry> load_appliers();   // CSV and TSV data files
+std::span<const ApplierEntry> picture_appliers();  // pictures and sheet backgrounds
+std::span<const ApplierEntry> shape_appliers();    // autoshapes and their template
 
 // True when some applier takes the statement code.
 bool has_applier(int32_t code);

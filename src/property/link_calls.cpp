@@ -1,16 +1,18 @@
 // Hyperlinks on cells and pictures handed over in memory.
 #include "property/link_calls.hpp"
 
+#include <cmath>
 #include <string>
 
 #include "kernel/failure.hpp"
 #include "book/work_area.hpp"
 #include "model/cell_ref.hpp"
 #include "model/cell_store.hpp"
+#include "model/drawing.hpp"
 #include "model/styles.hpp"
 #include "platform/encoding.hpp"
+#include "platform/file_type.hpp"
 #include "property/hyperlinks.hpp"
-#include "property/pending_features.hpp"
 #include "tova_api.h"
 
 namespace tova::property {
@@ -89,9 +91,13 @@ int put_image_memory(XLS_BOOK& book, const char* cell_ref, int type, const void*
         return fail(book, kBadArgument, Msg::BadCell, {std::string_view(quoted(area->book.charset, cell_ref))});
     if (book.cur_sheet < 0 || book.cur_sheet >= static_cast<int32_t>(area->book.sheets.size()))
         return fail(book, kBadArgument, Msg::NoSheet);
-    if ((bytes == nullptr && count != 0) || count < 0) return fail(book, kBadArgument, Msg::BadImage);
-    // Until pictures reach the file, a picture taken here would be lost on saving.
-    if (is_pending(Feature::Pictures)) return fail(book, kBadArgument, Msg::BadImage);
+    if (bytes == nullptr || count <= 0) return fail(book, kBadArgument, Msg::BadImage);
+    if (type < kTypeBmp || type > kTypeWmf)
+        return fail(book, kBadArgument, Msg::ImageUnsupported, {std::string_view("type=" + std::to_string(type))});
+    // The caller's size is the picture's size; the drawing must be able to hold it.
+    if (width <= 0 || height <= 0 || !model::picture_extent(width, scale) || !model::picture_extent(height, scale) ||
+        !std::isfinite(offset_x) || !std::isfinite(offset_y))
+        return fail(book, kBadArgument, Msg::BadImage);
     model::DrawingObject picture;
     picture.kind = model::kDrawPicture;
     picture.sheet = book.cur_sheet;

@@ -8,15 +8,12 @@ namespace tova::property {
 namespace {
 
 constexpr PendingStatements kPending[] = {
-    {Feature::Backgrounds, stmt::kSheetBackgroundPath, stmt::kSheetBackgroundPath},
     {Feature::Comments, stmt::kComment, stmt::kComment},
     {Feature::Comments, stmt::kCommentFontSize, stmt::kCommentFontName},
-    {Feature::Pictures, stmt::kImagePath, stmt::kImageOffsetY},
     {Feature::Sparklines, stmt::kSparkline, stmt::kSparklineMarkerColor},
     {Feature::Tables, stmt::kTableFormat, stmt::kTableFormatColumnName},
     {Feature::Controls, stmt::kControl, stmt::kControlReset},
     {Feature::Charts, stmt::kChart, stmt::kChartReset},
-    {Feature::Shapes, stmt::kAutoshape, stmt::kShadowAlign},
 };
 
 }  // namespace

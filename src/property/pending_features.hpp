@@ -8,7 +8,7 @@
 
 namespace tova::property {
 
-enum class Feature { Pictures, Backgrounds, Comments, Tables, Sparklines, Controls, Charts, Shapes };
+enum class Feature { Comments, Tables, Sparklines, Controls, Charts };
 
 struct PendingStatements {
     Feature feature;

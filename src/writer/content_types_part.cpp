@@ -10,14 +10,8 @@ namespace {
 constexpr std::string_view kSpreadsheetMl = "application/vnd.openxmlformats-officedocument.spreadsheetml.";
 constexpr int32_t kJpeg = 202;
 
-struct ImageExtension {
-    int32_t type;
-    std::string_view extension;
-};
 // In the order the defaults are written.
-constexpr ImageExtension kImageExtensions[] = {
-    {201, "bmp"}, {kJpeg, "jpeg"}, {203, "png"}, {204, "gif"}, {205, "tiff"}, {207, "wmf"}, {206, "emf"},
-};
+constexpr int32_t kImageTypes[] = {201, kJpeg, 203, 204, 205, 207, 206};
 
 void write_default(XmlOut& out, std::string_view extension, std::string_view type) {
     out.raw("<Default Extension=\"").raw(extension).raw("\" ContentType=\"").raw(type).raw("\"/>");
@@ -43,8 +37,11 @@ void write_image_defaults(XmlOut& out, const PackageListing& listing) {
     auto listed = [&](int32_t type) {
         return std::find(listing.image_types.begin(), listing.image_types.end(), type) != listing.image_types.end();
     };
-    for (const ImageExtension& image : kImageExtensions)
-        if (listed(image.type)) write_default(out, image.extension, "image/" + std::string(image.extension));
+    for (int32_t type : kImageTypes) {
+        if (!listed(type)) continue;
+        const std::string name = media_part_name(type, 0);
+        write_default(out, name.substr(name.rfind('.') + 1), image_content_type(type));
+    }
     if (listing.thumbnail && !listed(kJpeg)) write_default(out, "jpeg", "image/jpeg");
 }
 

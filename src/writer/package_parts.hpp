@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "model/workbook.hpp"
@@ -31,5 +32,14 @@ void write_workbook_part(XmlOut& out, const model::Workbook& book, const Plan& p
 
 // xl/worksheets/_rels/sheet%d.xml.rels of the sheet at package position `position` (from 0).
 void write_sheet_rels_part(XmlOut& out, const model::Workbook& book, const Plan& plan, size_t position);
+
+// "media/image%d.png" and its siblings: the name below xl/ of media part `number` of an image type.
+std::string media_part_name(int32_t image_type, int32_t number);
+// The content type of an image type's media parts.
+std::string_view image_content_type(int32_t image_type);
+
+// xl/drawings/drawing%d.xml and xl/drawings/_rels/drawing%d.xml.rels of drawing part `number` (from 1).
+void write_drawing_part(XmlOut& out, const model::Workbook& book, const Plan& plan, int32_t number);
+void write_drawing_rels_part(XmlOut& out, const model::Workbook& book, const Plan& plan, int32_t number);
 
 }  // namespace tova::writer

@@ -8,6 +8,7 @@
 
 #include "book/work_area.hpp"
 #include "calc/recalc.hpp"
+#include "image/image_probe.hpp"
 #include "kernel/failure.hpp"
 #include "model/cell_store.hpp"
 #include "platform/qfs.hpp"
@@ -54,6 +55,8 @@ public:
             return rc;
         if (int rc = worksheets()) return rc;
         if (int rc = sheet_companions()) return rc;
+        if (int rc = media()) return rc;
+        if (int rc = drawings()) return rc;
         if (plan_.listing.thumbnail) return thumbnail();
         return 0;
     }
@@ -104,6 +107,49 @@ private:
         return 0;
     }
 
+    // The pictures' bytes, as handed over or read from their files now.
+    int media() {
+        for (size_t i = 0; i < book_.drawings.size(); ++i) {
+            const model::DrawingObject& object = book_.drawings[i];
+            if (plan_.drawings.media[i] == 0) continue;
+            std::vector<char> read;
+            if (object.bytes.empty()) {
+                const int rc = image::read_picture(image::Source::DiskFile, object.path, read);
+                if (rc == image::kProbeNoMemory) return fail(log_, kNoMemory, Msg::OutOfMemory);
+                if (rc != 0)
+                    return fail(log_, kCannotWriteTemp, Msg::ImageFileOpen,
+                                {std::string_view(quoted(enc::kUtf8, object.path))});
+            }
+            const std::string_view bytes = object.bytes.empty()
+                                               ? std::string_view(read.data(), read.size())
+                                               : std::string_view(reinterpret_cast<const char*>(object.bytes.data()),
+                                                                  object.bytes.size());
+            if (int rc = part_of("xl/" + media_part_name(object.image_type, plan_.drawings.media[i]), [&](XmlOut& out) {
+                    out.raw(bytes);
+                    return 0;
+                }))
+                return rc;
+        }
+        return 0;
+    }
+
+    int drawings() {
+        for (int32_t n = 1; n <= plan_.listing.drawings; ++n) {
+            const std::string number = std::to_string(n);
+            if (int rc = part_of("xl/drawings/drawing" + number + ".xml", [&](XmlOut& out) {
+                    write_drawing_part(out, book_, plan_, n);
+                    return 0;
+                }))
+                return rc;
+            if (int rc = part_of("xl/drawings/_rels/drawing" + number + ".xml.rels", [&](XmlOut& out) {
+                    write_drawing_rels_part(out, book_, plan_, n);
+                    return 0;
+                }))
+                return rc;
+        }
+        return 0;
+    }
+
     int thumbnail() {
         std::vector<char> bytes;
         const std::string& path = plan_.settings.thumbnail_path;
@@ -124,6 +170,19 @@ private:
     XLS_LOG& log_;
 };
 
+// A picture of a type the package has no media part for is refused before
+// anything is written.
+int check_pictures(const model::Workbook& book, const Plan& plan, XLS_LOG& log) {
+    for (size_t i = 0; i < book.drawings.size(); ++i) {
+        const model::DrawingObject& object = book.drawings[i];
+        if (object.kind != model::kDrawPicture && object.kind != model::kDrawBackground) continue;
+        if (plan.drawings.media[i] != 0) continue;
+        const std::string what = "book->draw[" + std::to_string(i) + "].image->type=" + std::to_string(object.image_type);
+        return fail(log, kFailed, Msg::ImageUnsupported, {std::string_view(what)});
+    }
+    return 0;
+}
+
 int write_package(const model::Workbook& book, const Plan& plan, XLS_LOG& log, const std::string& archive_path) {
     zip::ArchiveWriter archive;
     if (int rc = archive.open(archive_path)) return rc == kNoMemory ? kNoMemory : kCannotWriteTemp;
@@ -141,6 +200,7 @@ int tob_create_excel2007(XLS_BOOK& book, const std::string& output_path) {
     if (int rc = calc::tob_recalculate(book)) return rc;
     Plan plan;
     if (int rc = plan_save(model, save_settings(book, std::time(nullptr)), {}, plan, book.log)) return rc;
+    if (int rc = check_pictures(model, plan, book.log)) return rc;
 
     const std::string output = absolute_output(output_path);
     if (!zip::archive_on_disk()) return write_package(model, plan, book.log, output);

@@ -138,20 +138,43 @@ bool has_image_part(const model::DrawingObject& object) {
            object.image_type >= 201 && object.image_type <= 207;
 }
 
+// The objects of a drawing part in object order: object ids from 2 (the
+// drawing itself is 1), relationships from 1, an object's hyperlink before
+// its picture or chart.
+std::vector<DrawnObject> plan_drawing(const model::Workbook& book, int32_t sheet) {
+    std::vector<DrawnObject> objects;
+    int32_t id = 1, relationship = 0;
+    for (size_t i = 0; i < book.drawings.size(); ++i) {
+        const model::DrawingObject& o = book.drawings[i];
+        if (o.sheet != sheet || o.kind == model::kDrawBackground) continue;
+        DrawnObject drawn{.object = static_cast<int32_t>(i), .id = ++id};
+        if (o.hyperlink >= 0) drawn.hyperlink_id = ++relationship;
+        if (has_image_part(o) || o.kind == model::kDrawChart) drawn.target_id = ++relationship;
+        objects.push_back(drawn);
+    }
+    return objects;
+}
+
 // Media by pictures and backgrounds in object order, charts in object order,
-// drawing parts by the sheets (in package order) that have anything but a background.
+// drawing parts by the sheets (in package order) that have anything but a
+// background; the last background of a sheet is its background.
 DrawingNumbering number_drawings(const model::Workbook& book, const std::vector<SheetPlan>& sheets) {
     DrawingNumbering numbering;
-    int32_t media = 0, charts = 0, drawings = 0;
+    int32_t media = 0, charts = 0;
     for (const model::DrawingObject& object : book.drawings) {
         numbering.media.push_back(has_image_part(object) ? ++media : 0);
         numbering.charts.push_back(object.kind == model::kDrawChart ? ++charts : 0);
     }
     for (const SheetPlan& sheet : sheets) {
-        const bool drawn = std::any_of(book.drawings.begin(), book.drawings.end(), [&](const model::DrawingObject& o) {
-            return o.sheet == sheet.index && o.kind != model::kDrawBackground;
-        });
-        numbering.sheet_drawings.push_back(drawn ? ++drawings : 0);
+        std::vector<DrawnObject> objects = plan_drawing(book, sheet.index);
+        numbering.sheet_drawings.push_back(objects.empty() ? 0 : static_cast<int32_t>(numbering.drawings.size()) + 1);
+        if (!objects.empty()) numbering.drawings.push_back(std::move(objects));
+        int32_t background = -1;
+        for (size_t i = 0; i < book.drawings.size(); ++i)
+            if (book.drawings[i].sheet == sheet.index && book.drawings[i].kind == model::kDrawBackground &&
+                numbering.media[i] > 0)
+                background = static_cast<int32_t>(i);
+        numbering.backgrounds.push_back(background);
     }
     return numbering;
 }
@@ -159,6 +182,26 @@ DrawingNumbering number_drawings(const model::Workbook& book, const std::vector<
 bool same_part(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
                                               [](char x, char y) { return ascii_lower(x) == ascii_lower(y); });
+}
+// The relationships after the printer settings, in the order the worksheet
+// part refers to them.
+void number_sheet_objects(std::vector<SheetPlan>& sheets, const DrawingNumbering& drawings) {
+    for (size_t i = 0; i < sheets.size(); ++i) {
+        SheetRelationships& ids = sheets[i].relationships;
+        int32_t next = ids.printer_settings_id;
+        if (drawings.backgrounds[i] >= 0) ids.background_id = ++next;
+        if (drawings.sheet_drawings[i] > 0) ids.drawing_id = ++next;
+    }
+}
+
+PackageListing list_package(const model::Workbook& book, const Plan& plan) {
+    PackageListing listing;
+    listing.thumbnail = !plan.settings.thumbnail_path.empty();
+    listing.custom_properties = plan.settings.final;
+    for (size_t i = 0; i < book.drawings.size(); ++i)
+        if (plan.drawings.media[i] > 0) listing.image_types.push_back(book.drawings[i].image_type);
+    listing.drawings = static_cast<int32_t>(plan.drawings.drawings.size());
+    return listing;
 }
 
 // "xl/workbook.xml" -> "xl/_rels/workbook.xml.rels"
@@ -259,10 +302,8 @@ int plan_save(const model::Workbook& book, SaveSettings settings, std::span<cons
                               update ? package.strings_read : 0, plan.strings, log))
         return rc;
     plan.drawings = number_drawings(book, plan.sheets);
-    // Pictures and charts are numbered, but their parts are not written yet, so the package lists none.
-    plan.listing = PackageListing{};
-    plan.listing.thumbnail = !plan.settings.thumbnail_path.empty();
-    plan.listing.custom_properties = plan.settings.final;
+    number_sheet_objects(plan.sheets, plan.drawings);
+    plan.listing = list_package(book, plan);
     plan.template_update = plan_template_update(book, plan.settings, template_parts);
     return 0;
 }

@@ -40,6 +40,8 @@ SaveSettings save_settings(const XLS_BOOK& book, std::time_t now);
 struct SheetRelationships {
     std::vector<int32_t> hyperlink_ids;  // per hyperlink of the sheet; 0 for links without one
     int32_t printer_settings_id = 0;
+    int32_t background_id = 0;  // the background picture
+    int32_t drawing_id = 0;     // the drawing part
 };
 
 // One sheet at its place in the package.
@@ -52,12 +54,23 @@ struct SheetPlan {
     SheetRelationships relationships;
 };
 
-// Pictures and charts, numbered as their parts will be named. The package does
-// not carry these parts yet, so nothing else in the plan refers to them.
+// One object of a drawing part with the ids the part and its relationships
+// part give it. One counter numbers every object of a drawing, whatever its
+// kind, and one the relationships of the drawing.
+struct DrawnObject {
+    int32_t object = 0;        // index into model::Workbook::drawings
+    int32_t id = 0;            // its cNvPr id
+    int32_t target_id = 0;     // the relationship to its picture or chart, 0 for none
+    int32_t hyperlink_id = 0;  // the relationship to its hyperlink, 0 for none
+};
+
+// Pictures, charts and drawings, numbered as their parts are named.
 struct DrawingNumbering {
     std::vector<int32_t> media;           // per drawing object: its image part number, 0 for none
     std::vector<int32_t> charts;          // per drawing object: its chart part number, 0 for none
     std::vector<int32_t> sheet_drawings;  // per package sheet: its drawing part number, 0 for none
+    std::vector<int32_t> backgrounds;     // per package sheet: its background object, -1 for none
+    std::vector<std::vector<DrawnObject>> drawings;  // per drawing part (its number - 1): its objects in order
 };
 
 // What the package lists beside its worksheets and fixed parts.

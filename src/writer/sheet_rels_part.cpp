@@ -22,6 +22,14 @@ void write_sheet_rels_part(XmlOut& out, const model::Workbook& book, const Plan&
         if (ids.hyperlink_ids[i] != 0) write_hyperlink_relationship(out, ids.hyperlink_ids[i], links[i].address);
     const std::string printer_settings = "../printerSettings/printerSettings" + std::to_string(position + 1) + ".bin";
     write_relationship(out, ids.printer_settings_id, kOfficeRelationship, "printerSettings", printer_settings);
+    if (ids.background_id > 0) {
+        const int32_t background = plan.drawings.backgrounds[position];
+        write_relationship(out, ids.background_id, kOfficeRelationship, "image",
+                           "../" + media_part_name(book.drawings[background].image_type, plan.drawings.media[background]));
+    }
+    if (ids.drawing_id > 0)
+        write_relationship(out, ids.drawing_id, kOfficeRelationship, "drawing",
+                           "../drawings/drawing" + std::to_string(plan.drawings.sheet_drawings[position]) + ".xml");
     out.raw("</Relationships>");
 }
 

@@ -297,6 +297,12 @@ int write_template_worksheet(XmlOut& out, const model::Workbook& book, const Pla
     return 0;
 }
 
+// The drawing of the sheet's objects and its background picture.
+void write_drawing_references(XmlOut& out, const SheetRelationships& rels) {
+    if (rels.drawing_id > 0) out.raw("<drawing r:id=\"rId").number(rels.drawing_id).raw("\"/>");
+    if (rels.background_id > 0) out.raw("<picture r:id=\"rId").number(rels.background_id).raw("\" />");
+}
+
 }  // namespace
 
 int write_worksheet_part(XmlOut& out, const model::Workbook& book, const Plan& plan, size_t position, XLS_LOG& log) {
@@ -321,6 +327,7 @@ int write_worksheet_part(XmlOut& out, const model::Workbook& book, const Plan& p
     write_page_setup(out, sheet, planned.relationships);
     write_header_footer(out, sheet);
     write_breaks(out, sheet);
+    write_drawing_references(out, planned.relationships);
     out.raw("</worksheet>");
     return 0;
 }

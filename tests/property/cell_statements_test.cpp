@@ -7,7 +7,6 @@
 #include "book/work_area.hpp"
 #include "model/cell_store.hpp"
 #include "model/styles.hpp"
-#include "property/pending_features.hpp"
 #include "support/test_support.hpp"
 #include "tova_api.h"
 
@@ -217,17 +216,7 @@ TEST_F(CellStatements, Hyperlinks) {
     EXPECT_EQ(TOVA_sheet_hyperlink(book_.get(), "C1", long_name.c_str(), "A1"), -3);
 }
 
-TEST_F(CellStatements, PicturesInMemoryAreRefusedUntilTheyReachTheFile) {
-    if (!property::is_pending(property::Feature::Pictures)) GTEST_SKIP() << "pictures are built";
-    unsigned char png[] = {0x89, 'P', 'N', 'G', 1, 2, 3};
-    EXPECT_EQ(TOVA_put_image_memory(book_.get(), "B3", 203, png, sizeof png, 10, 20, 1.0, 0, 0, "https://x.y"), -3);
-    EXPECT_EQ(test::utf8_of_sjis(book_->log.error_info), "TOVA-02420 イメージ(IMAGE)の指定内容が不正です。");
-    EXPECT_TRUE(work_area(*book_)->book.drawings.empty());
-    EXPECT_TRUE(sheet().hyperlinks.empty());
-}
-
 TEST_F(CellStatements, ImagesInMemoryAreCopied) {
-    if (property::is_pending(property::Feature::Pictures)) GTEST_SKIP() << "pictures are not built yet";
     unsigned char png[] = {0x89, 'P', 'N', 'G', 1, 2, 3};
     ASSERT_EQ(TOVA_put_image_memory(book_.get(), "B3", 203, png, sizeof png, 10, 20, 1.0, 0, 0, "https://x.y"), 0);
     png[0] = 0;
@@ -238,6 +227,17 @@ TEST_F(CellStatements, ImagesInMemoryAreCopied) {
     EXPECT_EQ((std::tuple(drawings[0].row, drawings[0].column)), (std::tuple(2, 1)));
     EXPECT_EQ(drawings[0].hyperlink, 0);
     EXPECT_EQ(TOVA_put_image_memory(book_.get(), "B0", 203, png, sizeof png, 1, 1, 1, 0, 0, nullptr), -3);
+    struct Refused {
+        int type, count, width, height;
+        double scale;
+    };
+    constexpr Refused kRefused[] = {{208, 7, 1, 1, 1}, {203, 0, 1, 1, 1}, {203, 7, 0, 1, 1}, {203, 7, 1, -1, 1},
+                                    {203, 7, 1, 1, 0}, {203, 7, 1, 1, -2}, {203, 7, 300000, 1, 1}, {203, 7, 1, 1, 1e300}};
+    for (const Refused& r : kRefused) {
+        EXPECT_EQ(TOVA_put_image_memory(book_.get(), "C3", r.type, png, r.count, r.width, r.height, r.scale, 0, 0, nullptr), -3)
+            << r.type << " " << r.count << " " << r.width << "x" << r.height << " at " << r.scale;
+    }
+    EXPECT_EQ(drawings.size(), 1u);
 }
 
 }  // namespace

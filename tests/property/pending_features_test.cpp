@@ -43,7 +43,7 @@ TEST(StatementAppliers, StatementsOfFeaturesNotBuiltFail) {
             ++refused;
         }
     }
-    EXPECT_GT(refused, 150);
+    EXPECT_GT(refused, 60);
     EXPECT_TRUE(work_area(*book)->book.drawings.empty());
     EXPECT_EQ(work_area(*book)->book.sheets[0].rows_in_use(), 0);
 }

@@ -120,6 +120,19 @@ CommandResult openpyxl_properties(const std::string& book) {
     return run_command("/usr/bin/python3 " + checker() + " props " + shell_quote(book));
 }
 
+CommandResult openpyxl_pictures(const std::string& book) {
+    CommandResult probe = run_command("/usr/bin/python3 -c 'import openpyxl, PIL' 2>/dev/null");
+    if (probe.status != 0) return {77, {}};
+    return run_command("/usr/bin/python3 " + checker() + " pictures " + shell_quote(book));
+}
+
+CommandResult office_colour_extents(const std::string& outdir, const std::string& book,
+                                    const std::vector<std::string>& colours) {
+    std::string command = "/usr/bin/python3 " + checker() + " office-colours " + shell_quote(outdir) + " " + shell_quote(book);
+    for (const std::string& colour : colours) command += " " + colour;
+    return run_office(command);
+}
+
 CommandResult office_to_pdf(const std::string& outdir, const std::string& book) {
     return run_office("/usr/bin/python3 " + checker() + " pdf " + shell_quote(outdir) + " " + shell_quote(book));
 }

@@ -41,6 +41,13 @@ CommandResult office_to_pdf(const std::string& outdir, const std::string& book);
 // lines (SYSTEM 1900 or 1904), the output "INDEX<tab>TEXT" lines (see the script).
 CommandResult office_shown(const std::string& outdir, const std::string& cases);
 
+// Every picture openpyxl reads: "SHEET<tab>ANCHOR<tab>COLUMN,ROW<tab>COLUMN_OFFSET,ROW_OFFSET<tab>CX,CY<tab>FORMAT".
+CommandResult openpyxl_pictures(const std::string& book);
+// The extent ("WIDTHxHEIGHT" pixels at 96 per inch) of each colour ("RRGGBB") on the book's first page as
+// LibreOffice prints it: "RRGGBB<tab>WIDTHxHEIGHT" lines.
+CommandResult office_colour_extents(const std::string& outdir, const std::string& book,
+                                    const std::vector<std::string>& colours);
+
 // The "KEY<tab>VALUE" lines of an output.
 std::map<std::string, std::string> key_values(const std::string& output);
 

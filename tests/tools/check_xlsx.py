@@ -27,6 +27,13 @@
   check_xlsx.py office-formats OUTDIR BOOK  the formats and sheet settings (as "formats" prints them) of the
                                             book as LibreOffice headless saves it again
   check_xlsx.py office OUTDIR BOOK...       convert with LibreOffice headless to CSV (one per first sheet)
+  check_xlsx.py pictures BOOK               print every picture openpyxl reads: "SHEET ANCHOR COLUMN,ROW
+                                            COLUMN_OFFSET,ROW_OFFSET CX,CY FORMAT" (tab-separated, EMU), in
+                                            drawing order per sheet
+  check_xlsx.py office-colours OUTDIR BOOK RRGGBB...
+                                            print the book's first page with LibreOffice headless, render it at
+                                            96 pixels per inch and print "RRGGBB WIDTHxHEIGHT" with the extent
+                                            of the pixels of each colour (0x0 when there are none)
   check_xlsx.py pdf OUTDIR BOOK             print with LibreOffice headless to PDF and report "pages N",
                                             then "pageN.size WxH" (points) and "pageN.text TEXT" per page
   check_xlsx.py recalc OUTDIR BOOK          let LibreOffice compute the formulas of a copy without cached
@@ -304,6 +311,55 @@ def office_pdf(outdir, book):
     texts = subprocess.run(["pdftotext", "-layout", pdf, "-"], capture_output=True, text=True).stdout.split("\f")
     for number, text in enumerate(texts[:pages], 1):
         print(f"page{number}.text\t{field(text)}")
+    return 0
+
+
+def dump_pictures(book):
+    import openpyxl
+    workbook = openpyxl.load_workbook(book)
+    for sheet in workbook.worksheets:
+        for image in sheet._images:
+            anchor = image.anchor
+            start = anchor._from
+            ext = anchor.ext
+            print(f"{sheet.title}\t{type(anchor).__name__}\t{start.col},{start.row}\t{start.colOff},{start.rowOff}\t"
+                  f"{ext.width},{ext.height}\t{image.format}")
+    return 0
+
+
+def office_colours(outdir, book, colours):
+    office = shutil.which("soffice") or shutil.which("libreoffice")
+    if office is None or shutil.which("pdftoppm") is None:
+        return SKIP
+    try:
+        from PIL import Image
+    except ImportError:
+        return SKIP
+    with tempfile.TemporaryDirectory() as profile:
+        subprocess.run([office, f"-env:UserInstallation=file://{profile}", "--headless", "--norestore",
+                        "--convert-to", "pdf", "--outdir", outdir, book], capture_output=True, text=True, timeout=300)
+    pdf = os.path.join(outdir, os.path.splitext(os.path.basename(book))[0] + ".pdf")
+    if not os.path.exists(pdf):
+        print("not printed:", book, file=sys.stderr)
+        return 1
+    page = os.path.join(outdir, "page")
+    subprocess.run(["pdftoppm", "-r", "96", "-f", "1", "-l", "1", "-singlefile", "-png", pdf, page], check=True)
+    with Image.open(page + ".png") as rendered:
+        image = rendered.convert("RGB")
+    wanted = [tuple(int(colour[i:i + 2], 16) for i in (0, 2, 4)) for colour in colours]
+    boxes = [None] * len(wanted)
+    width, height = image.size
+    pixels = image.load()
+    for y in range(height):
+        for x in range(width):
+            pixel = pixels[x, y]
+            for i, colour in enumerate(wanted):
+                if all(abs(a - b) <= 8 for a, b in zip(pixel, colour)):
+                    box = boxes[i]
+                    boxes[i] = (x, y, x, y) if box is None else (min(box[0], x), min(box[1], y), max(box[2], x), max(box[3], y))
+    for colour, box in zip(colours, boxes):
+        extent = "0x0" if box is None else f"{box[2] - box[0] + 1}x{box[3] - box[1] + 1}"
+        print(f"{colour}\t{extent}")
     return 0
 
 
@@ -621,6 +677,10 @@ def main(argv):
         return dump_cells(argv[2])
     if command == "props":
         return dump_properties(argv[2])
+    if command == "pictures":
+        return dump_pictures(argv[2])
+    if command == "office-colours" and len(argv) >= 5:
+        return office_colours(argv[2], argv[3], argv[4:])
     if command == "pdf" and len(argv) == 4:
         return office_pdf(argv[2], argv[3])
     if command == "formats":

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "book/work_area.hpp"
 #include "kernel/flags.hpp"
 #include "support/test_support.hpp"
@@ -54,10 +56,37 @@ TEST(Plan, PicturesAndChartsAreNumberedAsTheirPartsWillBe) {
     EXPECT_EQ(plan.drawings.charts, (std::vector<int32_t>{0, 1, 0, 0, 0, 2}));
     // A sheet with only a background picture has no drawing part.
     EXPECT_EQ(plan.drawings.sheet_drawings, (std::vector<int32_t>{1, 2, 0, 3}));
-    // Their parts are not written yet, so the package lists none of them.
-    EXPECT_TRUE(plan.listing.image_types.empty());
-    EXPECT_EQ(plan.listing.drawings, 0);
-    EXPECT_EQ(plan.listing.charts, 0);
+    EXPECT_EQ(plan.drawings.backgrounds, (std::vector<int32_t>{-1, 2, 4, -1}));
+    EXPECT_EQ(plan.listing.image_types, (std::vector<int32_t>{203, 202, 204}));
+    EXPECT_EQ(plan.listing.drawings, 3);
+    // Sheet 4: one counter for the ids of pictures and charts; the unknown picture has no image to refer to.
+    ASSERT_EQ(plan.drawings.drawings.size(), 3u);
+    const auto& last = plan.drawings.drawings[2];
+    ASSERT_EQ(last.size(), 2u);
+    EXPECT_EQ((std::tuple(last[0].object, last[0].id, last[0].target_id)), (std::tuple(3, 2, 0)));
+    EXPECT_EQ((std::tuple(last[1].object, last[1].id, last[1].target_id)), (std::tuple(5, 3, 1)));
+    EXPECT_EQ(plan.sheets[1].relationships.background_id, 2);
+    EXPECT_EQ(plan.sheets[1].relationships.drawing_id, 3);
+    EXPECT_EQ(plan.sheets[2].relationships.background_id, 2);
+    EXPECT_EQ(plan.sheets[2].relationships.drawing_id, 0);
+}
+
+TEST(Plan, ObjectsOfADrawingShareOneIdCounterAndHyperlinksComeFirst) {
+    auto book = test::make_open_book(1);
+    using model::DrawingObject;
+    work_area(*book)->book.drawings = {
+        DrawingObject{.kind = model::kDrawPicture, .sheet = 0, .image_type = 203, .hyperlink = 0},
+        DrawingObject{.kind = model::kDrawShape, .sheet = 0},
+        DrawingObject{.kind = model::kDrawPicture, .sheet = 0, .image_type = 202},
+    };
+    const Plan plan = plan_of(*book);
+    ASSERT_EQ(plan.drawings.drawings.size(), 1u);
+    const auto& objects = plan.drawings.drawings[0];
+    ASSERT_EQ(objects.size(), 3u);
+    EXPECT_EQ((std::tuple(objects[0].id, objects[0].hyperlink_id, objects[0].target_id)), (std::tuple(2, 1, 2)));
+    EXPECT_EQ((std::tuple(objects[1].id, objects[1].hyperlink_id, objects[1].target_id)), (std::tuple(3, 0, 0)));
+    EXPECT_EQ((std::tuple(objects[2].id, objects[2].hyperlink_id, objects[2].target_id)), (std::tuple(4, 0, 3)));
+    EXPECT_EQ(plan.sheets[0].relationships.drawing_id, 2);
 }
 
 }  // namespace
