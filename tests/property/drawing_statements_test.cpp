@@ -3,11 +3,13 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "book/work_area.hpp"
 #include "model/drawing.hpp"
+#include "support/readers.hpp"
 #include "support/test_support.hpp"
 #include "tova_api.h"
 
@@ -171,6 +173,36 @@ TEST_F(DrawingStatements, OffsetsOfTheLastObjectMoveAPictureToo) {
     ASSERT_EQ(put("B3.IMAGE.PATH=" + path("logo.gif") + " AUTOSHAPE.OFFSET.X=5 AUTOSHAPE.OFFSET.Y=x"), -3);
     EXPECT_EQ(drawings()[0].offset_x, 5.0);
     EXPECT_EQ(message(), "TOVA-02302 数値が不正です(\"x\")。");
+}
+
+// Pictures cut short give their true size or TOVA-03190, never a crash or a
+// size read from bytes that are not there.
+TEST_F(DrawingStatements, PicturesCutShortAreRefusedOrWhole) {
+    const std::string pictures = dir_ + "/pictures";
+    auto made = test::run_command("/usr/bin/python3 " TOVA_SOURCE_DIR "/tests/tools/picture_fixtures.py " +
+                                  test::shell_quote(pictures));
+    if (made.status == 77) GTEST_SKIP() << "PIL is missing";
+    ASSERT_EQ(made.status, 0);
+    std::istringstream lines(made.output);
+    std::string name;
+    int type, width, height, judged = 0;
+    while (lines >> name >> type >> width >> height) {
+        std::ifstream in(pictures + "/" + name, std::ios::binary);
+        const std::string whole{std::istreambuf_iterator<char>(in), {}};
+        const std::string cut_path = dir_ + "/cut." + name.substr(name.rfind('.') + 1);
+        for (size_t length = 0; length < whole.size(); length += 1 + whole.size() / 24, ++judged) {
+            write(cut_path.substr(dir_.size() + 1), whole.substr(0, length));
+            const int rc = put("B2.IMAGE.PATH=\"" + cut_path + "\"");
+            if (rc == 0) {
+                EXPECT_EQ((std::pair(drawings().back().width, drawings().back().height)), (std::pair(width, height)))
+                    << name << " cut at " << length;
+            } else {
+                EXPECT_EQ(rc, -3) << name << " cut at " << length;
+                EXPECT_EQ(message(), "TOVA-03190 イメージファイルがサポート外のファイル形式です(\"" + cut_path + "\")。");
+            }
+        }
+    }
+    EXPECT_GT(judged, 500);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "book/work_area.hpp"
 #include "support/package_parts.hpp"
 #include "support/readers.hpp"
 #include "support/saved_books.hpp"
@@ -182,6 +183,19 @@ TEST_F(SavedDrawings, APictureFileGoneAtSaveFailsTheSaveAndKeepsTheBook) {
     write("logo.gif", std::string("GIF89a\x60\0\x60\0", 10) + std::string(30, '\0'));
     EXPECT_EQ(TOVA_close_book(book.get(), "SAVE"), 0);
     EXPECT_TRUE(std::filesystem::exists(output));
+}
+
+// A picture the package has no media part for is refused before anything is written.
+TEST_F(SavedDrawings, APictureOfAnUnknownTypeFailsTheSave) {
+    const std::string gif = write("logo.gif", std::string("GIF89a\x60\0\x60\0", 10) + std::string(30, '\0'));
+    auto book = new_book("unknown.xlsx");
+    put(book.get(), "SHEET=Sheet1 B2.IMAGE.PATH=\"" + gif + "\"");
+    work_area(*book)->book.drawings[0].image_type = 208;
+    const std::string output = book->file_name;
+    EXPECT_EQ(TOVA_close_book(book.get(), "SAVE"), -1);
+    EXPECT_EQ(test::utf8_of_sjis(book->log.error_info),
+              "TOVA-03190 イメージファイルがサポート外のファイル形式です(\"book->draw[0].image->type=208\")。");
+    EXPECT_FALSE(std::filesystem::exists(output));
 }
 
 // At 96 pixels per inch a picture of 192 x 96 pixels prints 192 x 96 pixels;
