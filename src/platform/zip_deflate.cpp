@@ -87,10 +87,13 @@ int EntryDeflater::hand_over(bool last, ArchiveOutput& out) {
         tail_size_ = std::min(piece.input_size, sizeof tail_);
         std::memcpy(tail_, piece.input.get() + piece.input_size - tail_size_, tail_size_);
     }
-    pending_[pending_count_++] = &piece;
     if (!last && !workers_tried_) {
-        if (int rc = start_workers()) return rc;
+        if (int rc = start_workers()) {
+            recycle(piece);
+            return rc;
+        }
     }
+    pending_[pending_count_++] = &piece;
     // An entry of one piece is deflated here: handing it over would only add a wait.
     if (workers_.running() > 0 && !(last && pending_count_ == 1)) {
         workers_.submit(piece);
