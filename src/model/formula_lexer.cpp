@@ -129,14 +129,17 @@ FormulaToken FormulaLexer::error(FormulaToken token) {
     return token;
 }
 
-// "$A$1" (one to three letters and a row): the end, or npos.
-size_t FormulaLexer::cell_at(size_t at, int32_t& row, int32_t& column) const {
-    size_t i = at;
+// "$A" (one to three letters): the end, or npos.
+size_t FormulaLexer::column_at(size_t i, int32_t& column) const {
     if (i < formula_.size() && formula_[i] == '$') ++i;
     const size_t letters = i;
     while (i < formula_.size() && is_letter(formula_[i]) && i - letters < 4) ++i;
     column = column_from_letters(formula_.substr(letters, i - letters));
-    if (column < 0) return std::string_view::npos;
+    return column < 0 ? std::string_view::npos : i;
+}
+
+// "$1" (a row of the sheet): the end, or npos.
+size_t FormulaLexer::row_at(size_t i, int32_t& row) const {
     if (i < formula_.size() && formula_[i] == '$') ++i;
     const size_t digits = i;
     while (i < formula_.size() && is_digit(formula_[i]) && i - digits < 8) ++i;
@@ -148,38 +151,29 @@ size_t FormulaLexer::cell_at(size_t at, int32_t& row, int32_t& column) const {
     return i;
 }
 
-// "$A:$C", whole columns.
-size_t FormulaLexer::columns_at(size_t at, int32_t& first, int32_t& last) const {
-    auto column = [&](size_t i, int32_t& out) {
-        if (i < formula_.size() && formula_[i] == '$') ++i;
-        const size_t letters = i;
-        while (i < formula_.size() && is_letter(formula_[i]) && i - letters < 4) ++i;
-        out = column_from_letters(formula_.substr(letters, i - letters));
-        return out < 0 ? std::string_view::npos : i;
-    };
-    const size_t colon = column(at, first);
+// "$A$1": the end, or npos.
+size_t FormulaLexer::cell_at(size_t at, int32_t& row, int32_t& column) const {
+    const size_t letters_end = column_at(at, column);
+    return letters_end == std::string_view::npos ? letters_end : row_at(letters_end, row);
+}
+
+// Two parts joined by a colon ("$A:$C", "$1:$3"), each read by `part`: the end, or npos.
+template <class Part>
+size_t FormulaLexer::span_at(size_t at, int32_t& first, int32_t& last, Part part) const {
+    const size_t colon = (this->*part)(at, first);
     if (colon == std::string_view::npos || colon >= formula_.size() || formula_[colon] != ':')
         return std::string_view::npos;
-    return column(colon + 1, last);
+    return (this->*part)(colon + 1, last);
+}
+
+// "$A:$C", whole columns.
+size_t FormulaLexer::columns_at(size_t at, int32_t& first, int32_t& last) const {
+    return span_at(at, first, last, &FormulaLexer::column_at);
 }
 
 // "$1:$3", whole rows.
 size_t FormulaLexer::rows_at(size_t at, int32_t& first, int32_t& last) const {
-    auto row = [&](size_t i, int32_t& out) {
-        if (i < formula_.size() && formula_[i] == '$') ++i;
-        const size_t digits = i;
-        while (i < formula_.size() && is_digit(formula_[i]) && i - digits < 8) ++i;
-        if (i == digits || formula_[digits] == '0') return std::string_view::npos;
-        int64_t number = 0;
-        std::from_chars(formula_.data() + digits, formula_.data() + i, number);
-        if (number > kLastRow + 1) return std::string_view::npos;
-        out = static_cast<int32_t>(number - 1);
-        return i;
-    };
-    const size_t colon = row(at, first);
-    if (colon == std::string_view::npos || colon >= formula_.size() || formula_[colon] != ':')
-        return std::string_view::npos;
-    return row(colon + 1, last);
+    return span_at(at, first, last, &FormulaLexer::row_at);
 }
 
 // A reference ends where no name, call or sheet prefix goes on.

@@ -38,6 +38,10 @@ public:
 
 private:
     bool reference_at(size_t at, ReferenceSyntax& reference, size_t& end) const;
+    size_t column_at(size_t at, int32_t& column) const;
+    size_t row_at(size_t at, int32_t& row) const;
+    template <class Part>
+    size_t span_at(size_t at, int32_t& first, int32_t& last, Part part) const;
     size_t cell_at(size_t at, int32_t& row, int32_t& column) const;
     size_t columns_at(size_t at, int32_t& first, int32_t& last) const;
     size_t rows_at(size_t at, int32_t& first, int32_t& last) const;
