@@ -29,6 +29,7 @@ struct WorkArea {
     mem::Space memory;           // the memory files of the book's reading and saving
     model::Workbook book;
     model::Shape shape_template;  // what the next autoshape is made with
+    model::Control control_template;  // what the next form controls are made with
 };
 
 // The work area of an open book, or null.

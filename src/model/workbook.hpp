@@ -8,6 +8,7 @@
 #include "model/package_book.hpp"
 #include "model/shared_strings.hpp"
 #include "model/sheet.hpp"
+#include "model/sheet_objects.hpp"
 #include "model/styles.hpp"
 #include "model/variables.hpp"
 
@@ -63,6 +64,10 @@ struct Workbook {
     std::vector<MergedRange> merges;
     std::vector<Validation> validations;
     std::vector<DrawingObject> drawings;
+    std::vector<Comment> comments;
+    std::vector<Table> tables;
+    std::vector<SparklineGroup> sparklines;
+    std::vector<Control> controls;
     std::string write_password;  // BOOK.WRITE_PASSWORD, empty for none
     bool date1904 = false;       // serials count days from 1904-01-01 (a package's workbookPr)
     // The members of the package the book was read from, in archive order;

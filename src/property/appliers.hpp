@@ -37,6 +37,7 @@ std::span<const ApplierEntry> sheet_appliers();  // book, sheet, page setup, hea
 std::span<const ApplierEntry> load_appliers();   // CSV and TSV data files
 std::span<const ApplierEntry> picture_appliers();  // pictures and sheet backgrounds
 std::span<const ApplierEntry> shape_appliers();    // autoshapes and their template
+std::span<const ApplierEntry> comment_appliers();  // comments and their fonts
 
 // True when some applier takes the statement code.
 bool has_applier(int32_t code);

@@ -8,8 +8,6 @@ namespace tova::property {
 namespace {
 
 constexpr PendingStatements kPending[] = {
-    {Feature::Comments, stmt::kComment, stmt::kComment},
-    {Feature::Comments, stmt::kCommentFontSize, stmt::kCommentFontName},
     {Feature::Sparklines, stmt::kSparkline, stmt::kSparklineMarkerColor},
     {Feature::Tables, stmt::kTableFormat, stmt::kTableFormatColumnName},
     {Feature::Controls, stmt::kControl, stmt::kControlReset},

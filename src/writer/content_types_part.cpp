@@ -63,7 +63,7 @@ void write_sheet_object_types(XmlOut& out, const PackageListing& listing) {
     write_numbered_overrides(out, listing.tables, "/xl/tables/table", kSpreadsheetMl, "table+xml", true);
     write_numbered_overrides(out, listing.controls, "/xl/ctrlProps/ctrlProp",
                              "application/vnd.ms-excel.controlproperties+xml", {});
-    if (listing.comment_sheets > 0 || listing.tables > 0 || listing.controls > 0)
+    if (listing.vml_drawings > 0)
         write_default(out, "vml", "application/vnd.openxmlformats-officedocument.vmlDrawing");
 }
 

@@ -13,6 +13,7 @@
 #include "model/cell_store.hpp"
 #include "platform/qfs.hpp"
 #include "platform/zip_package.hpp"
+#include "writer/annotation_parts.hpp"
 #include "writer/output_file.hpp"
 #include "writer/package_parts.hpp"
 #include "writer/plan.hpp"
@@ -57,6 +58,7 @@ public:
         if (int rc = sheet_companions()) return rc;
         if (int rc = media()) return rc;
         if (int rc = drawings()) return rc;
+        if (int rc = annotations()) return rc;
         if (plan_.listing.thumbnail) return thumbnail();
         return 0;
     }
@@ -148,6 +150,41 @@ private:
                 return rc;
         }
         return 0;
+    }
+
+    // Comments, then the VML drawings of notes and controls, tables and the controls' properties.
+    int annotations() {
+        const AnnotationNumbering& numbering = plan_.annotations;
+        for (size_t i = 0; i < numbering.sheets.size(); ++i)
+            if (int n = numbering.sheets[i].comments_part; n > 0)
+                if (int rc = written("xl/comments" + std::to_string(n) + ".xml",
+                                     [&](XmlOut& out) { write_comments_part(out, book_, plan_, i); }))
+                    return rc;
+        for (size_t i = 0; i < numbering.sheets.size(); ++i)
+            if (int n = numbering.sheets[i].vml_part; n > 0)
+                if (int rc = written("xl/drawings/vmlDrawing" + std::to_string(n) + ".vml",
+                                     [&](XmlOut& out) { write_vml_drawing_part(out, book_, plan_, i); }))
+                    return rc;
+        for (const AnnotationNumbering::SheetObjects& sheet : numbering.sheets)
+            for (int32_t table : sheet.tables)
+                if (int rc = written("xl/tables/table" + std::to_string(numbering.table_numbers[table]) + ".xml",
+                                     [&](XmlOut& out) { write_table_part(out, book_, plan_, table); }))
+                    return rc;
+        for (const AnnotationNumbering::SheetObjects& sheet : numbering.sheets)
+            for (int32_t control : sheet.controls)
+                if (int rc = written("xl/ctrlProps/ctrlProp" + std::to_string(numbering.control_numbers[control]) + ".xml",
+                                     [&](XmlOut& out) { write_control_properties_part(out, book_, control); }))
+                    return rc;
+        return 0;
+    }
+
+    // part_of for a writer that cannot fail.
+    template <class Write>
+    int written(const std::string& name, Write&& write) {
+        return part_of(name, [&](XmlOut& out) {
+            write(out);
+            return 0;
+        });
     }
 
     int thumbnail() {

@@ -304,6 +304,7 @@ int plan_save(const model::Workbook& book, SaveSettings settings, std::span<cons
     plan.drawings = number_drawings(book, plan.sheets);
     number_sheet_objects(plan.sheets, plan.drawings);
     plan.listing = list_package(book, plan);
+    number_annotations(book, plan);
     plan.template_update = plan_template_update(book, plan.settings, template_parts);
     return 0;
 }

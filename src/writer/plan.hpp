@@ -42,6 +42,10 @@ struct SheetRelationships {
     int32_t printer_settings_id = 0;
     int32_t background_id = 0;  // the background picture
     int32_t drawing_id = 0;     // the drawing part
+    int32_t comments_id = 0;    // the comments part
+    int32_t vml_id = 0;         // the VML drawing of its notes and form controls
+    std::vector<int32_t> table_ids;    // per table of the sheet, in the book's order
+    std::vector<int32_t> control_ids;  // per form control of the sheet: its properties part
 };
 
 // One sheet at its place in the package.
@@ -73,12 +77,34 @@ struct DrawingNumbering {
     std::vector<std::vector<DrawnObject>> drawings;  // per drawing part (its number - 1): its objects in order
 };
 
+// Comments, tables and form controls, numbered as their parts are named. A
+// sheet's notes and controls share its VML drawing; the drawing's shapes are
+// numbered in blocks of 1024 that its idmap lists, blocks running on from
+// sheet to sheet so that no two drawings share a shape id.
+struct AnnotationNumbering {
+    struct SheetObjects {
+        std::vector<int32_t> comments;  // indexes into model::Workbook::comments, in the book's order
+        std::vector<int32_t> tables;    // into model::Workbook::tables
+        std::vector<int32_t> controls;  // into model::Workbook::controls
+        int32_t comments_part = 0;      // its comments part number, 0 for none
+        int32_t vml_part = 0;           // its VML drawing number, 0 for none
+        int32_t first_shape_block = 0;  // the VML drawing's first block of shape ids
+        int32_t shape_blocks = 0;       // how many blocks it takes
+        // The shape id of the VML drawing's n-th shape (from 0): its notes, then its controls.
+        int32_t shape_id(size_t n) const { return first_shape_block * 1024 + 1 + static_cast<int32_t>(n); }
+    };
+    std::vector<SheetObjects> sheets;     // per package sheet
+    std::vector<int32_t> table_numbers;   // per table of the book: its part number, id and name
+    std::vector<int32_t> control_numbers; // per form control of the book: its properties part number
+};
+
 // What the package lists beside its worksheets and fixed parts.
 struct PackageListing {
     bool thumbnail = false;
     bool custom_properties = false;
     std::vector<int32_t> image_types;  // of the media parts, in their order
     int32_t comment_sheets = 0;
+    int32_t vml_drawings = 0;
     int32_t tables = 0;
     int32_t controls = 0;
     int32_t charts = 0;
@@ -133,6 +159,7 @@ struct Plan {
     std::vector<uint16_t> number_format_ids;  // per entry of the number format list
     StringPlaces strings;
     DrawingNumbering drawings;
+    AnnotationNumbering annotations;
     PackageListing listing;
     TemplateUpdate template_update;
 };
@@ -143,5 +170,9 @@ struct Plan {
 // when the strings file cannot be read.
 int plan_save(const model::Workbook& book, SaveSettings settings, std::span<const std::string> template_parts,
               Plan& plan, XLS_LOG& log);
+
+// Numbers the comments, tables and form controls of the planned sheets, gives
+// their relationships the ids after the drawing's and lists their parts.
+void number_annotations(const model::Workbook& book, Plan& plan);
 
 }  // namespace tova::writer

@@ -10,6 +10,25 @@ void write_hyperlink_relationship(XmlOut& out, int32_t id, std::string_view addr
     out.escaped(address, enc::XML_ESCAPE).raw("\" TargetMode=\"External\"/>");
 }
 
+// Its comments, the VML drawing of its notes and controls, its tables and its controls' properties.
+void write_annotation_relationships(XmlOut& out, const Plan& plan, size_t position) {
+    const SheetRelationships& ids = plan.sheets[position].relationships;
+    const AnnotationNumbering::SheetObjects& objects = plan.annotations.sheets[position];
+    if (ids.comments_id > 0)
+        write_relationship(out, ids.comments_id, kOfficeRelationship, "comments",
+                           "../comments" + std::to_string(objects.comments_part) + ".xml");
+    if (ids.vml_id > 0)
+        write_relationship(out, ids.vml_id, kOfficeRelationship, "vmlDrawing",
+                           "../drawings/vmlDrawing" + std::to_string(objects.vml_part) + ".vml");
+    for (size_t i = 0; i < objects.tables.size(); ++i)
+        write_relationship(out, ids.table_ids[i], kOfficeRelationship, "table",
+                           "../tables/table" + std::to_string(plan.annotations.table_numbers[objects.tables[i]]) + ".xml");
+    for (size_t i = 0; i < objects.controls.size(); ++i)
+        write_relationship(out, ids.control_ids[i], kOfficeRelationship, "ctrlProp",
+                           "../ctrlProps/ctrlProp" + std::to_string(plan.annotations.control_numbers[objects.controls[i]]) +
+                               ".xml");
+}
+
 }  // namespace
 
 void write_sheet_rels_part(XmlOut& out, const model::Workbook& book, const Plan& plan, size_t position) {
@@ -30,6 +49,7 @@ void write_sheet_rels_part(XmlOut& out, const model::Workbook& book, const Plan&
     if (ids.drawing_id > 0)
         write_relationship(out, ids.drawing_id, kOfficeRelationship, "drawing",
                            "../drawings/drawing" + std::to_string(plan.drawings.sheet_drawings[position]) + ".xml");
+    write_annotation_relationships(out, plan, position);
     out.raw("</Relationships>");
 }
 

@@ -297,9 +297,10 @@ int write_template_worksheet(XmlOut& out, const model::Workbook& book, const Pla
     return 0;
 }
 
-// The drawing of the sheet's objects and its background picture.
+// The drawing of the sheet's objects, that of its notes and controls, and its background picture.
 void write_drawing_references(XmlOut& out, const SheetRelationships& rels) {
     if (rels.drawing_id > 0) out.raw("<drawing r:id=\"rId").number(rels.drawing_id).raw("\"/>");
+    if (rels.vml_id > 0) out.raw("<legacyDrawing r:id=\"rId").number(rels.vml_id).raw("\"/>");
     if (rels.background_id > 0) out.raw("<picture r:id=\"rId").number(rels.background_id).raw("\" />");
 }
 
@@ -312,7 +313,12 @@ int write_worksheet_part(XmlOut& out, const model::Workbook& book, const Plan& p
         return write_template_worksheet(out, book, plan, position, log);
     out.raw(kXmlDeclaration)
         .raw("<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
-             "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">");
+             "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"");
+    // Form controls are anchored by drawing markers, in a choice that needs the 2010 namespace.
+    if (!planned.relationships.control_ids.empty())
+        out.raw(" xmlns:xdr=\"http://schemas.openxmlformats.org/drawingml/2006/spreadsheetDrawing\" "
+                "xmlns:x14=\"http://schemas.microsoft.com/office/spreadsheetml/2009/9/main\"");
+    out.raw('>');
     write_sheet_pr(out, sheet, plan.settings, static_cast<int64_t>(position) + 1);
     write_dimension(out, sheet);
     write_sheet_views(out, sheet, planned.selected);
@@ -328,6 +334,9 @@ int write_worksheet_part(XmlOut& out, const model::Workbook& book, const Plan& p
     write_header_footer(out, sheet);
     write_breaks(out, sheet);
     write_drawing_references(out, planned.relationships);
+    write_controls(out, book, plan, position);
+    write_table_parts(out, planned.relationships);
+    write_sparkline_groups(out, book, planned.index);
     out.raw("</worksheet>");
     return 0;
 }

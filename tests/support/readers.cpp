@@ -10,6 +10,8 @@ namespace {
 
 std::string checker() { return shell_quote(std::string(TOVA_SOURCE_DIR) + "/tests/tools/check_xlsx.py"); }
 
+std::string objects_script() { return shell_quote(std::string(TOVA_SOURCE_DIR) + "/tests/tools/sheet_objects.py"); }
+
 std::string joined(const std::vector<std::string>& books) {
     std::string out;
     for (const auto& book : books) out += " " + shell_quote(book);
@@ -139,6 +141,24 @@ CommandResult office_to_pdf(const std::string& outdir, const std::string& book) 
 
 CommandResult office_shown(const std::string& outdir, const std::string& cases) {
     return run_office("/usr/bin/python3 " + checker() + " shown " + shell_quote(outdir) + " " + shell_quote(cases));
+}
+
+CommandResult sheet_objects(const std::string& book) {
+    CommandResult probe = run_command("/usr/bin/python3 -c 'import openpyxl' 2>/dev/null");
+    if (probe.status != 0) return {77, {}};
+    return run_command("/usr/bin/python3 " + objects_script() + " objects " + shell_quote(book));
+}
+
+CommandResult office_sheet_objects(const std::string& outdir, const std::string& book) {
+    CommandResult probe = run_command("/usr/bin/python3 -c 'import openpyxl' 2>/dev/null");
+    if (probe.status != 0) return {77, {}};
+    return run_office("/usr/bin/python3 " + objects_script() + " office-objects " + shell_quote(outdir) + " " +
+                      shell_quote(book));
+}
+
+CommandResult office_controls(const std::string& outdir, const std::string& book) {
+    return run_office("/usr/bin/python3 " + objects_script() + " office-controls " + shell_quote(outdir) + " " +
+                      shell_quote(book));
 }
 
 std::map<std::string, std::string> key_values(const std::string& output) {

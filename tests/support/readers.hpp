@@ -48,6 +48,13 @@ CommandResult openpyxl_pictures(const std::string& book);
 CommandResult office_colour_extents(const std::string& outdir, const std::string& book,
                                     const std::vector<std::string>& colours);
 
+// The comments, tables and sparklines of a book as openpyxl (and the worksheets) show them, of the book
+// itself or as LibreOffice saves it again; and the form controls of LibreOffice's ODS conversion of it.
+// One line per object, see tests/tools/sheet_objects.py.
+CommandResult sheet_objects(const std::string& book);
+CommandResult office_sheet_objects(const std::string& outdir, const std::string& book);
+CommandResult office_controls(const std::string& outdir, const std::string& book);
+
 // The "KEY<tab>VALUE" lines of an output.
 std::map<std::string, std::string> key_values(const std::string& output);
 

@@ -165,6 +165,49 @@ def check_structure(book, package, failures):
                     failures.append(f"{book}:{name}: {cell.get('r')} shared string out of range")
 
 
+MC = "{http://schemas.openxmlformats.org/markup-compatibility/2006}"
+VML_EXCEL = "{urn:schemas-microsoft-com:office:excel}"
+VML_CLIENT_DATA = "vml-spreadsheetDrawing.xsd"
+
+
+def first_choices(text):
+    """The part as a reader that knows every Requires sees it: each mc:AlternateContent
+    replaced by the contents of its first mc:Choice (or of its Fallback without one)."""
+    import xml.etree.ElementTree as ET
+
+    for prefix, uri in re.findall(rb'xmlns:(\w+)="([^"]+)"', text):
+        ET.register_namespace(prefix.decode(), uri.decode())
+    root = ET.fromstring(text)
+
+    def resolve(parent):
+        children = list(parent)
+        for child in children:
+            resolve(child)
+        at = 0
+        for child in children:
+            if child.tag != MC + "AlternateContent":
+                at += 1
+                continue
+            chosen = child.find(MC + "Choice")
+            chosen = chosen if chosen is not None else child.find(MC + "Fallback")
+            parent.remove(child)
+            for inner in list(chosen if chosen is not None else []):
+                parent.insert(at, inner)
+                at += 1
+
+    resolve(root)
+    return ET.tostring(root, encoding="utf-8")
+
+
+def client_data(text):
+    """Every x:ClientData element of a VML drawing as a document of its own."""
+    import xml.etree.ElementTree as ET
+
+    ET.register_namespace("x", VML_EXCEL[1:-1])
+    root = ET.fromstring(text)
+    return [ET.tostring(data, encoding="utf-8") for data in root.iter(VML_EXCEL + "ClientData")]
+
+
 def check_schema(schema_dir, books):
     failures = []
     for book in books:
@@ -186,16 +229,23 @@ def check_schema(schema_dir, books):
                     text = package.read(name)
                     # The schema set has no xml: namespace; xml:space is what the application writes too.
                     text = text.replace(b' xml:space="preserve"', b"")
-                    part = os.path.join(work, "part.xml")
-                    with open(part, "wb") as out:
-                        out.write(text)
                     schema = schema_for(name)
-                    command = ["xmllint", "--noout"]
-                    if schema:
-                        command += ["--schema", os.path.join(schema_dir, schema)]
-                    result = subprocess.run(command + [part], capture_output=True, text=True)
-                    if result.returncode != 0:
-                        failures.append(f"{book}:{name}: {result.stderr.strip()}")
+                    if schema and b"AlternateContent" in text:
+                        text = first_choices(text)
+                    pieces = [(text, schema)]
+                    if name.endswith(".vml") and os.path.exists(os.path.join(schema_dir, VML_CLIENT_DATA)):
+                        pieces += [(data, VML_CLIENT_DATA) for data in client_data(text)]
+                    for number, (piece, piece_schema) in enumerate(pieces):
+                        part = os.path.join(work, "part.xml")
+                        with open(part, "wb") as out:
+                            out.write(piece)
+                        command = ["xmllint", "--noout"]
+                        if piece_schema:
+                            command += ["--schema", os.path.join(schema_dir, piece_schema)]
+                        result = subprocess.run(command + [part], capture_output=True, text=True)
+                        if result.returncode != 0:
+                            where = name if number == 0 else f"{name} (client data {number})"
+                            failures.append(f"{book}:{where}: {result.stderr.strip()}")
     for failure in failures:
         print(failure, file=sys.stderr)
     return 1 if failures else 0
