@@ -16,6 +16,12 @@
 namespace tova::model {
 
 constexpr int32_t kMaxRowRecords = 1048577;
+
+// Outline bits of a row (Row::outline) and of a column (Sheet::column_outline):
+// the level 0-7, and the summary row or column of a collapsed group.
+constexpr uint8_t kOutlineLevelMask = 7;
+constexpr uint8_t kOutlineCollapsed = 8;
+constexpr int32_t kMaxOutlineLevel = 7;
 constexpr int32_t kMaxCellRecords = 16385;
 constexpr size_t kSheetNameMax = 93;  // XLS_SHEET_LEN, bytes of UTF-8
 
@@ -24,16 +30,19 @@ struct Row {
     uint16_t height = 0xFFFF;  // hundredths of a point; all ones when unset
     uint8_t options[2] = {0xFF, 0xFF};  // [0] hidden, [1] page break before this row (0 = on)
     bool streamed = false;     // the cells went to the sheet's rows file
+    uint8_t outline = 0;       // bits 0-2 the outline level, kOutlineCollapsed
 
     // One past the highest column among the row's cells; 0 without cells.
     int32_t columns_in_use() const { return cells.empty() ? 0 : cells.back().column + 1; }
     bool has_height() const { return height != 0xFFFF && height > 0; }
     bool hidden() const { return options[0] == 0; }
     bool page_break() const { return options[1] == 0; }
+    int32_t outline_level() const { return outline & kOutlineLevelMask; }
 };
 
 // Bits of Sheet::column_options.
 constexpr uint8_t kColumnPageBreak = 1;
+constexpr uint8_t kColumnHidden = 2;
 
 enum class LinkKind : int32_t { Sheet = 0, External = 1, Image = 2 };
 
@@ -76,6 +85,7 @@ struct PageSetup {
     // Print titles, one-based; 0 for none. A last value of 0 means the first alone.
     int32_t title_first_row = 0, title_last_row = 0;
     int32_t title_first_column = 0, title_last_column = 0;
+    std::vector<XLS_RECT> print_area;  // zero-based; empty: the whole sheet prints
 };
 
 // What a protected sheet still locks, one flag each (1 locked), in this order.
@@ -130,6 +140,7 @@ struct Sheet {
     // Per-column arrays, grown together as cells reach further columns.
     std::vector<double> column_widths;   // characters, 0 = default
     std::vector<uint8_t> column_options;
+    std::vector<uint8_t> column_outline;  // outline bits per column, grown only by outlines
 
     std::vector<Hyperlink> hyperlinks;
 

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "model/conditional_format.hpp"
+#include "model/defined_names.hpp"
 #include "model/drawing.hpp"
 #include "model/package_book.hpp"
 #include "model/shared_strings.hpp"
@@ -68,6 +70,8 @@ struct Workbook {
     std::vector<Table> tables;
     std::vector<SparklineGroup> sparklines;
     std::vector<Control> controls;
+    std::vector<ConditionalRule> conditional_formats;  // in the order given: their priority on each sheet
+    std::vector<DefinedName> names;
     std::string write_password;  // BOOK.WRITE_PASSWORD, empty for none
     bool date1904 = false;       // serials count days from 1904-01-01 (a package's workbookPr)
     // The members of the package the book was read from, in archive order;

@@ -28,7 +28,8 @@ XLS_RECT working_rectangle(const PropertyKey& key) {
 
 const ApplierEntry* find_applier(int32_t code) {
     for (auto table : {cell_appliers(), sheet_appliers(), load_appliers(), picture_appliers(), shape_appliers(),
-                       comment_appliers()})
+                       comment_appliers(),
+                       report_appliers()})
         for (const ApplierEntry& entry : table)
             if (code >= entry.first_code && code <= entry.last_code) return &entry;
     return nullptr;
@@ -82,6 +83,7 @@ int apply_property(XLS_BOOK& book, const PropertyKey& key, std::string_view show
     std::string text(value);
     args::remove_quotes(text);
     StatementContext context{book, key, key.code, sheet, rect, vocab::ValueText(charset_of(book), text), shown_target};
+    context.shown_key = shown_key;
     int rc;
     {
         CurrentSheet current(book, has_target ? sheet : book.cur_sheet);

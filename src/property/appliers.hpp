@@ -21,6 +21,7 @@ struct StatementContext {
     vocab::ValueText value;   // one pair of quotes removed; Shift-JIS for matching, the caller's text kept
     std::string_view shown_target;  // the target as written, quoted for a message
     int32_t selected_sheet = -1;  // set by a statement that makes a sheet current for the statements after it
+    std::string_view shown_key = {};  // the whole key, quoted for a message
 };
 
 // One block of statement codes and the routine that applies them.
@@ -38,6 +39,7 @@ std::span<const ApplierEntry> load_appliers();   // CSV and TSV data files
 std::span<const ApplierEntry> picture_appliers();  // pictures and sheet backgrounds
 std::span<const ApplierEntry> shape_appliers();    // autoshapes and their template
 std::span<const ApplierEntry> comment_appliers();  // comments and their fonts
+std::span<const ApplierEntry> report_appliers();  // conditional formats, names, print areas, outlines
 
 // True when some applier takes the statement code.
 bool has_applier(int32_t code);

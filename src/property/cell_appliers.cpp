@@ -22,6 +22,8 @@ constexpr ApplierEntry kCellAppliers[] = {
     {stmt::kUnprotect, stmt::kUnprotect, apply_unprotect},
     {stmt::kDirection, stmt::kDirection, apply_direction},
     {stmt::kIndent, stmt::kIndent, apply_indent},
+    {stmt::kFormatCode, stmt::kFormatCode, apply_format_code},
+    {stmt::kCellType, stmt::kCellType, apply_cell_type},
     {stmt::kHyperlink, stmt::kHyperlink, apply_hyperlink},
     {stmt::kFilter, stmt::kFilter, apply_filter},
     {stmt::kValidationKind, stmt::kValidationList, apply_validation},

@@ -24,6 +24,8 @@ int apply_unprotect(StatementContext& ctx);     // 408
 int apply_direction(StatementContext& ctx);     // 409
 int apply_indent(StatementContext& ctx);        // 410
 int apply_format(StatementContext& ctx);        // 406
+int apply_format_code(StatementContext& ctx);   // 411
+int apply_cell_type(StatementContext& ctx);     // 412
 
 // Ranges, rows and columns.
 int apply_merge(StatementContext& ctx);         // 405

@@ -82,13 +82,21 @@ int apply_height(StatementContext& ctx) {
     return 0;
 }
 
+// A width of 0 hides the column, keeping the width it shows when shown again.
 int apply_width(StatementContext& ctx) {
     auto characters = size_value(ctx, kMaxColumnWidth);
     if (!characters) return refuse(ctx, kBadArgument, Msg::BadNumber);
     model::Sheet& sheet = *statement_sheet(ctx);
     model::ensure_columns(sheet, ctx.rect.last_column);
-    std::fill(sheet.column_widths.begin() + ctx.rect.first_column, sheet.column_widths.begin() + ctx.rect.last_column + 1,
-              *characters + kColumnPadding);
+    for (int32_t c = ctx.rect.first_column; c <= ctx.rect.last_column; ++c) {
+        uint8_t& options = sheet.column_options[c];
+        if (*characters == 0) {
+            options |= model::kColumnHidden;
+            continue;
+        }
+        options &= ~model::kColumnHidden;
+        sheet.column_widths[c] = *characters + kColumnPadding;
+    }
     sheet.properties.options[0] = 0;
     return 0;
 }

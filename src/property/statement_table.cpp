@@ -125,6 +125,8 @@ constexpr Statement kStatements[] = {
     {stmt::kHeight, {W::Height}, kT | kTemplateMode},
     {stmt::kNewPage, {W::NewPage}, kT},
     {stmt::kWidth, {W::Width}, kT},
+    {stmt::kOutline, {W::Outline}, kT},
+    {stmt::kOutlineClosed, {W::Outline, W::Closed}, kT},
 
     // Cell format; a trailing STYLE after a border line names the same statement
     {stmt::kBorder, {W::Border}, kT},
@@ -162,6 +164,8 @@ constexpr Statement kStatements[] = {
     {stmt::kUnprotect, {W::Unprotect}, kT},
     {stmt::kDirection, {W::Direction}, kT},
     {stmt::kIndent, {W::Indent}, kT},
+    {stmt::kFormatCode, {W::Format, W::Code}, kT},
+    {stmt::kCellType, {W::Type}, kT},
 
     // Comments, links, filters, tables, validation
     {stmt::kComment, {W::Comment}, kT},
@@ -176,6 +180,23 @@ constexpr Statement kStatements[] = {
     {stmt::kValidationMin, {W::Validation, W::Min}, kT},
     {stmt::kValidationMax, {W::Validation, W::Max}, kT},
     {stmt::kValidationList, {W::Validation, W::List}, kT},
+    {stmt::kConditionalKind, {W::Conditional, W::Kind}, kT},
+    {stmt::kConditionalOperator, {W::Conditional, W::Operator}, kT},
+    {stmt::kConditionalMin, {W::Conditional, W::Min}, kT},
+    {stmt::kConditionalMax, {W::Conditional, W::Max}, kT},
+    {stmt::kConditionalFontColor, {W::Conditional, W::Font, W::Color}, kT},
+    {stmt::kConditionalFontStyle, {W::Conditional, W::Font, W::Style}, kT},
+    {stmt::kConditionalFillColor, {W::Conditional, W::Fill, W::Color}, kT},
+    {stmt::kConditionalBorderColor, {W::Conditional, W::Border, W::Color}, kT},
+    {stmt::kConditionalColor1, {W::Conditional, W::Color1}, kT},
+    {stmt::kConditionalColor2, {W::Conditional, W::Color2}, kT},
+    {stmt::kConditionalColor, {W::Conditional, W::Color}, kT},
+    {stmt::kConditionalStyle, {W::Conditional, W::Style}, kT},
+    {stmt::kConditionalReset, {W::Conditional, W::Reset}, kT},
+
+    // Names and print areas
+    {stmt::kName, {W::Name}, kT},
+    {stmt::kPrintArea, {W::PrintArea}, kT},
 
     // Images
     {stmt::kImagePath, {W::Image, W::Path}, kT},

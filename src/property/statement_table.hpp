@@ -108,6 +108,8 @@ enum Code : int32_t {
     kHeight = 221,              // T.HEIGHT
     kNewPage = 222,             // T.NEWPAGE
     kWidth = 223,               // T.WIDTH
+    kOutline = 224,             // T.OUTLINE
+    kOutlineClosed = 225,       // T.OUTLINE.CLOSED
 
     // Cell format
     kBorder = 310,              // T.BORDER (also BORDER.STYLE; every side path also with .STYLE)
@@ -138,6 +140,8 @@ enum Code : int32_t {
     kUnprotect = 408,           // T.UNPROTECT
     kDirection = 409,           // T.DIRECTION
     kIndent = 410,              // T.INDENT
+    kFormatCode = 411,          // T.FORMAT.CODE
+    kCellType = 412,            // T.TYPE
 
     // Comments, links, filters, tables, validation
     kComment = 407,             // T.COMMENT
@@ -152,6 +156,25 @@ enum Code : int32_t {
     kValidationMin = 543,       // T.VALIDATION.MIN
     kValidationMax = 544,       // T.VALIDATION.MAX
     kValidationList = 545,      // T.VALIDATION.LIST
+
+    // Conditional formats: KIND starts a rule, the others complete the rule started last
+    kConditionalKind = 571,         // T.CONDITIONAL.KIND
+    kConditionalOperator = 572,     // T.CONDITIONAL.OPERATOR
+    kConditionalMin = 573,          // T.CONDITIONAL.MIN
+    kConditionalMax = 574,          // T.CONDITIONAL.MAX
+    kConditionalFontColor = 575,    // T.CONDITIONAL.FONT.COLOR
+    kConditionalFontStyle = 576,    // T.CONDITIONAL.FONT.STYLE
+    kConditionalFillColor = 577,    // T.CONDITIONAL.FILL.COLOR
+    kConditionalBorderColor = 578,  // T.CONDITIONAL.BORDER.COLOR
+    kConditionalColor1 = 579,       // T.CONDITIONAL.COLOR1
+    kConditionalColor2 = 580,       // T.CONDITIONAL.COLOR2
+    kConditionalColor = 581,        // T.CONDITIONAL.COLOR
+    kConditionalStyle = 582,        // T.CONDITIONAL.STYLE
+    kConditionalReset = 583,        // T.CONDITIONAL.RESET
+
+    // Names and print areas
+    kName = 590,                // T.NAME
+    kPrintArea = 591,           // T.PRINT_AREA
 
     // Images
     kImagePath = 501,           // T.IMAGE.PATH

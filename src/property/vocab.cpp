@@ -18,7 +18,8 @@ std::string ValueText::utf8() const { return enc::conv_charset(charset_, enc::kU
 std::span<const Vocabulary> vocabularies() {
     static const std::vector<Vocabulary> all = [] {
         std::vector<Vocabulary> joined;
-        for (auto theme : {cell_vocabularies(), shape_vocabularies(), chart_vocabularies(), sheet_vocabularies()})
+        for (auto theme : {cell_vocabularies(), shape_vocabularies(), chart_vocabularies(), sheet_vocabularies(),
+                           conditional_vocabularies()})
             joined.insert(joined.end(), theme.begin(), theme.end());
         return joined;
     }();

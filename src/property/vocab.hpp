@@ -75,6 +75,9 @@ enum class Vocab : uint8_t {
     Orientation,         // PAPER.ORIENTATION: 0 portrait, 1 landscape
     SheetView,           // SHEET.DISPLAY: 1 page layout, 2 page break preview
     SheetOrder,          // SHEET.ORDER: 0 ascending, 1 descending
+    ConditionalKind,     // CONDITIONAL.KIND: model::RuleKind
+    IconStyle,           // CONDITIONAL.STYLE: model::IconStyle
+    CellType,            // TYPE: kTypeBoolean, kTypeError
 };
 
 struct Vocabulary {
@@ -144,6 +147,10 @@ struct TableStyleFamily {
 };
 std::span<const TableStyleFamily> table_style_families();
 std::optional<TableStyle> table_style(std::string_view sjis);
+
+// TYPE: what the texts of the target's cells turn into.
+constexpr int32_t kTypeBoolean = 1;
+constexpr int32_t kTypeError = 2;
 
 // Codes of words that stand for no line, no fill and the shape turns.
 constexpr int32_t kNoLine = 0xFF;

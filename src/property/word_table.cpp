@@ -48,7 +48,7 @@ constexpr WordEntry kWords[] = {
     {W::Style, "STYLE", {"スタイル"}},
     {W::Accent, "ACCENT", {"アクセント"}},
     {W::Reset, "RESET", {"リセット"}},
-    {W::Name, "NAME", {"名"}},
+    {W::Name, "NAME", {"名", "名前"}},
     {W::Path, "PATH", {"ファイル名"}},
     {W::Ratio, "RATIO", {"倍率"}},
     {W::Color1, "COLOR1", {"色1", "色１"}},
@@ -165,6 +165,11 @@ constexpr WordEntry kWords[] = {
     {W::Autoshape, "AUTOSHAPE", {"オートシェイプ"}},
     {W::Sparkline, "SPARKLINE", {"スパークライン"}},
     {W::Hyperlink, "HYPERLINK", {"ハイパーリンク"}},
+    {W::Conditional, "CONDITIONAL", {"条件付き書式"}},
+    {W::PrintArea, "PRINT_AREA", {"印刷範囲"}},
+    {W::Outline, "OUTLINE", {"アウトライン", "グループ化"}},
+    {W::Closed, "CLOSED", {"折りたたみ"}},
+    {W::Code, "CODE", {"コード"}},
 };
 
 const WordEntry* first_entry(Word word) {

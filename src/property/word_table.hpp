@@ -28,6 +28,7 @@ enum class Word : uint8_t {
     Legend, Position, SeriesLine, MajorUnit, DataLabel, Text, GapWidth, ColumnName, Align, Font, Fill, Border,
     Validation, Tab, Paper, Margin, PrintPageFit, Merge, Wrap, Shrink, Format, Filter, TableFormat, Image, Chart,
     Csv, Tsv, Line, Arrow, Shadow, Autoshape, Sparkline, Hyperlink,
+    Conditional, PrintArea, Outline, Closed, Code,
 };
 
 // One entry of the keyword list. A word may have more than one entry (ROTATION

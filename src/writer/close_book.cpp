@@ -14,6 +14,7 @@
 #include "platform/encoding.hpp"
 #include "platform/mfile.hpp"
 #include "writer/package_writer.hpp"
+#include "writer/plan.hpp"
 #include "writer/template_writer.hpp"
 
 namespace tova::writer {
@@ -73,6 +74,20 @@ bool may_save_as(const XLS_BOOK& book, const std::string& output) {
            ends_with_ignoring_case(output, ".xlsm");
 }
 
+// A conditional rule still missing what its kind needs cannot be written
+// whole: the save is refused naming the rule's sheet and target, before
+// anything is written, and the book stays open.
+int check_conditional_rules(XLS_BOOK& book) {
+    const model::Workbook& model = work_area(book)->book;
+    const model::ConditionalRule* rule = model::first_incomplete_rule(model.conditional_formats);
+    if (rule == nullptr) return 0;
+    std::string target;
+    for (const XLS_RECT& area : rule->areas) target += (target.empty() ? "" : ",") + area_reference(area, false);
+    const bool known_sheet = rule->sheet >= 0 && rule->sheet < static_cast<int32_t>(model.sheets.size());
+    const std::string where = (known_sheet ? model.sheets[rule->sheet].name + "!" : std::string()) + target;
+    return fail(book, kBadArgument, Msg::IncompleteConditional, {std::string_view(quoted(enc::kUtf8, where))});
+}
+
 }  // namespace
 
 int close_book(XLS_BOOK& book, const char* list) {
@@ -92,6 +107,7 @@ int close_book(XLS_BOOK& book, const char* list) {
     const std::string output = book.file_name;
     if (!may_save_as(book, output))
         return fail(book, kBadArgument, Msg::UnsupportedFile, {std::string_view(quoted(enc::kUtf8, output))});
+    if (int rc = check_conditional_rules(book)) return rc;
     int rc;
     if (flag_on(book, XLS_FLAG_TEMPLATE_MODE)) {
         rc = tob_update_excel2007(book, output);

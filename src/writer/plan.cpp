@@ -92,6 +92,7 @@ std::vector<SheetPlan> plan_sheets(const model::Workbook& book, const SaveSettin
                           .selected = position == active,
                           .print_titles = sheet.properties.has_print_titles() ? print_titles(sheet) : std::string(),
                           .filter_range = filter_range(sheet),
+                          .print_area = sheet_areas_reference(sheet.name, sheet.properties.page.print_area),
                           .relationships = plan_relationships(sheet)});
     }
     return sheets;
@@ -306,6 +307,8 @@ int plan_save(const model::Workbook& book, SaveSettings settings, std::span<cons
     plan.listing = list_package(book, plan);
     number_annotations(book, plan);
     plan.template_update = plan_template_update(book, plan.settings, template_parts);
+    plan.dxfs = number_differential_formats(book.conditional_formats);
+    plan.names = plan_names(book);
     return 0;
 }
 

@@ -8,6 +8,7 @@
 #include <ctime>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "model/workbook.hpp"
@@ -55,6 +56,7 @@ struct SheetPlan {
     bool selected = false;
     std::string print_titles;  // the reference of its print titles, empty for none
     std::string filter_range;  // the reference of its auto filter, empty for none
+    std::string print_area;    // the reference of its print area, empty for none
     SheetRelationships relationships;
 };
 
@@ -152,6 +154,19 @@ struct StringPlaces {
     }
 };
 
+// The differential formats of the conditional rules, each distinct format
+// once, numbered in the order of the rules that use them.
+struct DifferentialFormats {
+    std::vector<model::DifferentialFormat> formats;  // dxfId i is formats[i]
+    std::vector<int32_t> rule_ids;                   // per conditional rule: its dxfId, -1 for none
+};
+
+// A workbook-wide defined name and what it refers to, as the workbook part writes it.
+struct PlannedName {
+    std::string name;
+    std::string reference;
+};
+
 struct Plan {
     SaveSettings settings;
     std::vector<SheetPlan> sheets;  // in package order: sheet i of the package is sheets[i - 1]
@@ -162,7 +177,19 @@ struct Plan {
     AnnotationNumbering annotations;
     PackageListing listing;
     TemplateUpdate template_update;
+    DifferentialFormats dxfs;
+    std::vector<PlannedName> names;
 };
+
+// A rectangle as a reference: "A1", "A1:B2", "3:10" (whole rows), "C:E" (whole
+// columns); with `absolute` every part carries "$".
+std::string area_reference(const XLS_RECT& area, bool absolute);
+
+// The rectangles of one sheet, absolute, each after the sheet's name, joined by ",".
+std::string sheet_areas_reference(std::string_view sheet_name, std::span<const XLS_RECT> areas);
+
+DifferentialFormats number_differential_formats(const std::vector<model::ConditionalRule>& rules);
+std::vector<PlannedName> plan_names(const model::Workbook& book);
 
 // Plans the save of `book`. `template_parts` names the parts of the package the
 // book was opened from (none for a new book); the strings the template had

@@ -17,12 +17,13 @@ constexpr std::string_view kCellStyleXfs =
     "<xf numFmtId=\"0\" fontId=\"2\" fillId=\"0\" borderId=\"0\"><alignment vertical=\"center\"/></xf>"
     "</cellStyleXfs>";
 
-constexpr std::string_view kTail =
+constexpr std::string_view kCellStyles =
     "<cellStyles count=\"2\">"
     "<cellStyle name=\"ハイパーリンク\" xfId=\"1\" builtinId=\"8\"/>"
     "<cellStyle name=\"標準\" xfId=\"0\" builtinId=\"0\"/>"
-    "</cellStyles>"
-    "<dxfs count=\"0\"/>"
+    "</cellStyles>";
+
+constexpr std::string_view kTail =
     "<tableStyles count=\"0\" defaultTableStyle=\"TableStyleMedium9\" defaultPivotStyle=\"PivotStyleLight16\"/>"
     "</styleSheet>";
 
@@ -37,6 +38,8 @@ void write_styles_part(XmlOut& out, const model::Workbook& book, const Plan& pla
     styles::write_borders(out, registry.borders.records());
     out.raw(kCellStyleXfs);
     styles::write_cell_xfs(out, registry, plan.number_format_ids);
+    out.raw(kCellStyles);
+    styles::write_dxfs(out, plan.dxfs.formats);
     out.raw(kTail);
 }
 

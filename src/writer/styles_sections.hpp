@@ -5,6 +5,7 @@
 #include <span>
 #include <vector>
 
+#include "model/conditional_format.hpp"
 #include "model/styles.hpp"
 #include "writer/xml_out.hpp"
 
@@ -35,5 +36,8 @@ void write_cell_xfs(XmlOut& out, const model::StyleRegistry& styles, std::span<c
 void write_xf(XmlOut& out, const model::XLS_XF& xf, const std::vector<model::XLS_NUMFMT>& numfmts,
               std::span<const uint16_t> numfmt_ids);
 void write_alignment(XmlOut& out, const model::XLS_XF& xf);
+
+// The differential formats in the plan's numbering: dxfId i is formats[i].
+void write_dxfs(XmlOut& out, const std::vector<model::DifferentialFormat>& formats);
 
 }  // namespace tova::writer::styles

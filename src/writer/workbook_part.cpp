@@ -1,5 +1,6 @@
 // xl/workbook.xml: the sheets in package order, the window, the names of the
-// auto filters and print titles, and the calculation settings.
+// auto filters, print areas and print titles, the book's defined names, and
+// the calculation settings.
 #include "writer/legacy_password.hpp"
 #include "writer/package_parts.hpp"
 
@@ -49,20 +50,31 @@ struct SheetName {
 };
 constexpr SheetName kSheetNames[] = {
     {"<definedName name=\"_xlnm._FilterDatabase\" hidden=\"1\" localSheetId=\"", &SheetPlan::filter_range},
+    {"<definedName name=\"_xlnm.Print_Area\" localSheetId=\"", &SheetPlan::print_area},
     {"<definedName name=\"_xlnm.Print_Titles\" localSheetId=\"", &SheetPlan::print_titles},
 };
 
+// The sheets' own names, then the workbook-wide names of the book.
 void write_defined_names(XmlOut& out, const Plan& plan) {
     bool open = false;
+    auto open_once = [&] {
+        if (!open) out.raw("<definedNames>");
+        open = true;
+    };
     for (const SheetName& name : kSheetNames)
         for (size_t i = 0; i < plan.sheets.size(); ++i) {
             const std::string& reference = plan.sheets[i].*name.reference;
             if (reference.empty()) continue;
-            if (!open) out.raw("<definedNames>");
-            open = true;
+            open_once();
             out.raw(name.element).number(static_cast<int64_t>(i)).raw("\">");
             out.escaped(reference, enc::XML_ESCAPE).raw("</definedName>");
         }
+    for (const PlannedName& name : plan.names) {
+        if (name.reference.empty()) continue;
+        open_once();
+        out.raw("<definedName name=\"").escaped(name.name, enc::XML_ESCAPE).raw("\">");
+        out.escaped(name.reference, enc::XML_ESCAPE).raw("</definedName>");
+    }
     if (open) out.raw("</definedNames>");
 }
 

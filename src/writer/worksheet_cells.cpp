@@ -132,6 +132,8 @@ void write_row_open(XmlOut& out, int32_t row, const model::Row& r, int32_t style
     } else if (r.hidden()) {
         out.raw(" hidden=\"1\"");
     }
+    if (int32_t level = r.outline_level()) out.raw(" outlineLevel=\"").number(level).raw('"');
+    if (r.outline & model::kOutlineCollapsed) out.raw(" collapsed=\"1\"");
     out.raw(kept_attributes).raw(closed ? "/>" : ">");
 }
 
@@ -231,7 +233,7 @@ int write_sheet_data(XmlOut& out, const model::Workbook& book, const model::Shee
             auto carried = [&](int32_t c) { return written(r, c, streamed[c].kind, streamed[c].style); };
             bool any = false;
             for (int32_t c = 0; c < static_cast<int32_t>(streamed.size()); ++c) any = any || carried(c);
-            if (!any && !row.has_height() && !row.hidden() && row_style <= 0 && kept.empty()) continue;
+            if (!any && !row.has_height() && !row.hidden() && row.outline == 0 && row_style <= 0 && kept.empty()) continue;
             write_row_open(out, r, row, row_style, static_cast<int32_t>(streamed.size()), !any, kept);
             if (!any) continue;
             for (int32_t c = 0; c < static_cast<int32_t>(streamed.size()); ++c) {
@@ -246,7 +248,7 @@ int write_sheet_data(XmlOut& out, const model::Workbook& book, const model::Shee
         auto carried = [&](const Cell& c) { return written(r, c.column, c.kind, c.style); };
         bool any = false;
         for (const Cell& c : row.cells) any = any || carried(c);
-        if (!any && !row.has_height() && !row.hidden() && row_style <= 0 && kept.empty()) continue;
+        if (!any && !row.has_height() && !row.hidden() && row.outline == 0 && row_style <= 0 && kept.empty()) continue;
         write_row_open(out, r, row, row_style, row.columns_in_use(), !any, kept);
         if (!any) continue;
         for (const Cell& cell : row.cells) {

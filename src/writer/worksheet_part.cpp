@@ -102,27 +102,77 @@ void write_sheet_views(XmlOut& out, const Sheet& sheet, bool selected) {
     out.raw("</sheetView></sheetViews>");
 }
 
-// One <col> per sized column, then one per run of formatted columns beyond them.
+// The deepest outline level of the rows and of the columns, which the
+// application sizes its outline bar by.
+int32_t deepest_row_level(const Sheet& sheet) {
+    int32_t level = 0;
+    for (const model::Row& row : sheet.rows) level = std::max(level, row.outline_level());
+    return level;
+}
+
+int32_t deepest_column_level(const Sheet& sheet) {
+    int32_t level = 0;
+    for (uint8_t bits : sheet.column_outline) level = std::max(level, bits & model::kOutlineLevelMask);
+    return level;
+}
+
+void write_sheet_format_pr(XmlOut& out, const Sheet& sheet) {
+    out.raw("<sheetFormatPr defaultRowHeight=\"").fixed(sheet.properties.default_row_height / 100.0, 1).raw('"');
+    if (sheet.properties.custom_default_height) out.raw(" customHeight=\"1\"");
+    if (int32_t rows = deepest_row_level(sheet)) out.raw(" outlineLevelRow=\"").number(rows).raw('"');
+    if (int32_t columns = deepest_column_level(sheet)) out.raw(" outlineLevelCol=\"").number(columns).raw('"');
+    out.raw("/>");
+}
+
+uint8_t outline_of(const Sheet& sheet, int32_t column) {
+    return static_cast<size_t>(column) < sheet.column_outline.size() ? sheet.column_outline[column] : 0;
+}
+
+bool hidden_column(const Sheet& sheet, int32_t column) {
+    return static_cast<size_t>(column) < sheet.column_options.size() &&
+           (sheet.column_options[column] & model::kColumnHidden) != 0;
+}
+
+// Columns up to the last sized, hidden or outlined one get one <col> each.
+int32_t columns_each_written(const Sheet& sheet) {
+    int32_t end = sheet.properties.columns_sized() ? static_cast<int32_t>(sheet.column_widths.size()) : 0;
+    for (int32_t c = static_cast<int32_t>(sheet.column_outline.size()); c-- > end;)
+        if (sheet.column_outline[c] != 0) end = c + 1;
+    for (int32_t c = static_cast<int32_t>(sheet.column_options.size()); c-- > end;)
+        if (sheet.column_options[c] & model::kColumnHidden) end = c + 1;
+    return end;
+}
+
+void write_col(XmlOut& out, const Sheet& sheet, int32_t c, bool sized) {
+    double width = sized && static_cast<size_t>(c) < sheet.column_widths.size() ? sheet.column_widths[c] : 0;
+    width = width == 0 ? 8.38 : width < 0 ? 0 : width;
+    out.raw("<col min=\"").number(int64_t{c} + 1).raw("\" max=\"").number(int64_t{c} + 1);
+    out.raw("\" width=\"").fixed(width, 3);
+    if (int32_t style = sheet.column_formats.at(c).style; style > 0) out.raw("\" style=\"").number(style);
+    out.raw('"');
+    if (hidden_column(sheet, c)) out.raw(" hidden=\"1\"");
+    if (sized) out.raw(" bestFit=\"1\" customWidth=\"1\"");
+    const uint8_t outline = outline_of(sheet, c);
+    if (outline & model::kOutlineLevelMask) out.raw(" outlineLevel=\"").number(outline & model::kOutlineLevelMask).raw('"');
+    if (outline & model::kOutlineCollapsed) out.raw(" collapsed=\"1\"");
+    out.raw("/>");
+}
+
+// One <col> per sized, hidden or outlined column, then one per run of formatted columns beyond them.
 void write_cols(XmlOut& out, const Sheet& sheet) {
-    const int32_t sized = sheet.properties.columns_sized() ? static_cast<int32_t>(sheet.column_widths.size()) : 0;
+    const bool sized = sheet.properties.columns_sized();
+    const int32_t each = columns_each_written(sheet);
     const auto& formats = sheet.column_formats.runs();
     auto formatted = [](const model::FormatRuns::Run& run) { return run.format.style > 0; };
     const bool any_format = std::any_of(formats.begin(), formats.end(), [&](const auto& run) {
-        return formatted(run) && run.last >= sized;
+        return formatted(run) && run.last >= each;
     });
-    if (sized == 0 && !any_format) return;
+    if (each == 0 && !any_format) return;
     out.raw("<cols>");
-    for (int32_t c = 0; c < sized; ++c) {
-        double width = sheet.column_widths[c];
-        width = width == 0 ? 8.38 : width < 0 ? 0 : width;
-        out.raw("<col min=\"").number(int64_t{c} + 1).raw("\" max=\"").number(int64_t{c} + 1);
-        out.raw("\" width=\"").fixed(width, 3);
-        if (int32_t style = sheet.column_formats.at(c).style; style > 0) out.raw("\" style=\"").number(style);
-        out.raw("\" bestFit=\"1\" customWidth=\"1\"/>");
-    }
+    for (int32_t c = 0; c < each; ++c) write_col(out, sheet, c, sized);
     for (const model::FormatRuns::Run& run : formats) {
-        if (!formatted(run) || run.last < sized) continue;
-        out.raw("<col min=\"").number(int64_t{std::max(run.first, sized)} + 1).raw("\" max=\"").number(int64_t{run.last} + 1);
+        if (!formatted(run) || run.last < each) continue;
+        out.raw("<col min=\"").number(int64_t{std::max(run.first, each)} + 1).raw("\" max=\"").number(int64_t{run.last} + 1);
         out.raw("\" width=\"8.38\" style=\"").number(run.format.style).raw("\"/>");
     }
     out.raw("</cols>");
@@ -322,12 +372,12 @@ int write_worksheet_part(XmlOut& out, const model::Workbook& book, const Plan& p
     write_sheet_pr(out, sheet, plan.settings, static_cast<int64_t>(position) + 1);
     write_dimension(out, sheet);
     write_sheet_views(out, sheet, planned.selected);
-    out.raw("<sheetFormatPr defaultRowHeight=\"").fixed(sheet.properties.default_row_height / 100.0, 1).raw('"');
-    out.raw(sheet.properties.custom_default_height ? " customHeight=\"1\"/>" : "/>");
+    write_sheet_format_pr(out, sheet);
     write_cols(out, sheet);
     if (int rc = write_sheet_data(out, book, sheet, plan, log)) return rc;
     write_protection_and_filter(out, sheet);
     out.raw(merge_cells_xml(book, planned.index));
+    write_conditional_formatting(out, book, plan, planned.index);
     write_data_validations(out, book, planned.index);
     write_hyperlinks(out, sheet, planned.relationships);
     write_page_setup(out, sheet, planned.relationships);

@@ -22,5 +22,7 @@ void write_data_validations(XmlOut& out, const model::Workbook& book, int32_t sh
 void write_controls(XmlOut& out, const model::Workbook& book, const Plan& plan, size_t position);
 void write_table_parts(XmlOut& out, const SheetRelationships& rels);
 void write_sparkline_groups(XmlOut& out, const model::Workbook& book, int32_t sheet_index);
+// The sheet's conditional formats, each rule with its priority and the plan's dxfId.
+void write_conditional_formatting(XmlOut& out, const model::Workbook& book, const Plan& plan, int32_t sheet_index);
 
 }  // namespace tova::writer

@@ -27,7 +27,7 @@ TEST(Vocabularies, EveryIdHasOneVocabulary) {
         EXPECT_TRUE(ids.insert(v.id).second) << v.name;
         EXPECT_FALSE(v.words.empty()) << v.name;
     }
-    EXPECT_EQ(ids.size(), static_cast<size_t>(Vocab::SheetOrder) + 1);
+    EXPECT_EQ(ids.size(), static_cast<size_t>(Vocab::CellType) + 1);
 }
 
 TEST(Vocabularies, EveryWordGivesItsCodeInEverySpelling) {
