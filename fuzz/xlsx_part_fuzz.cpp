@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "model/cell_store.hpp"
 #include "model/workbook.hpp"
 #include "reader/xlsx_parts.hpp"
 
@@ -24,6 +25,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         case 1: {
             WorkbookInfo info;
             read_workbook_part(scanner, info);
+            for (size_t i = 0; i < info.sheets.size() && i < 8; ++i) model::ensure_sheet(book, static_cast<int32_t>(i)).name = info.sheets[i].name;
+            take_defined_names(info.names, book);
             break;
         }
         case 2: {
@@ -31,16 +34,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             read_shared_strings(scanner, book.strings, count);
             break;
         }
-        case 3:
+        case 3: {
             read_styles(scanner, book.styles, kinds, log);
+            reader::XmlTextInput again(std::string_view(reinterpret_cast<const char*>(data) + 1, size - 1));
+            XmlScanner dxf_scanner(again);
+            std::vector<model::DifferentialFormat> dxfs;
+            read_differential_formats(dxf_scanner, dxfs);
             break;
+        }
         default: {
             kinds.assign(4, model::ValueKind::General);
             kinds[1] = model::ValueKind::Date;
             kinds[2] = model::ValueKind::Percent;
             kinds[3] = model::ValueKind::TimeSeconds;
+            std::vector<model::DifferentialFormat> dxfs(2);
+            dxfs[1].fill_color = model::rgb(255, 0, 0);
             WorksheetContext context{kinds};
             context.string_count = 2;
+            context.dxfs = &dxfs;
             book.strings.add_in_memory("a");
             book.strings.add_in_memory("b");
             WorksheetOutcome outcome;

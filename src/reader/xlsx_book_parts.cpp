@@ -1,4 +1,5 @@
 // The package's small parts: relationships, the workbook part and the shared strings.
+#include <cstdint>
 #include <string_view>
 
 #include "model/sheet.hpp"
@@ -38,12 +39,23 @@ int read_relationships(XmlScanner& scanner, std::vector<Relationship>& out) {
 }
 
 int read_workbook_part(XmlScanner& scanner, WorkbookInfo& out) {
+    bool in_name = false;
     for (XmlToken token; (token = scanner.next()) != XmlToken::Finish;) {
         if (token == XmlToken::Error) return scanner_result(scanner);
+        if (token == XmlToken::Text && in_name) append_bounded(out.names.back().text, scanner.text(), kMaxCellTextBytes);
+        if (token == XmlToken::End) in_name = false;
         if (token != XmlToken::Start) continue;
         std::string_view name = local_name(scanner.name());
         std::string_view key, value;
-        if (name == "workbookPr") {
+        if (name == "definedName") {
+            DefinedNameEntry entry;
+            uint64_t sheet = 0;
+            if (find_attribute(scanner.attributes(), "name", value)) entry.name = decoded(value);
+            if (find_attribute(scanner.attributes(), "localSheetId", value) && parse_count(value, INT32_MAX, sheet))
+                entry.local_sheet = static_cast<int32_t>(sheet);
+            out.names.push_back(std::move(entry));
+            in_name = true;
+        } else if (name == "workbookPr") {
             if (find_attribute(scanner.attributes(), "date1904", value)) out.date1904 = is_true(value);
         } else if (name == "sheet") {
             WorkbookSheetEntry entry;

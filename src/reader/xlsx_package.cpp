@@ -259,7 +259,11 @@ int read_contents(Package& package, const std::string& path, bool in_memory, mod
     std::vector<model::ValueKind> value_kinds;
     if (int rc = package.scan(names.styles, [&](XmlScanner& s) { return read_styles(s, book.styles, value_kinds, log); }))
         return rc;
+    std::vector<model::DifferentialFormat> dxfs;
+    if (int rc = package.scan(names.styles, [&](XmlScanner& s) { return read_differential_formats(s, dxfs); }))
+        return rc;
     WorksheetContext context{value_kinds};
+    context.dxfs = &dxfs;
     context.string_base = book.strings.count();
     context.load_mode = options.load_mode;
     if (int rc = package.scan(names.shared_strings,
@@ -288,6 +292,7 @@ int read_contents(Package& package, const std::string& path, bool in_memory, mod
         outcome.shared_formulas = outcome.shared_formulas || sheet_outcome.shared_formulas;
     }
 
+    take_defined_names(info.names, book);
     kept.sheets_read = static_cast<int32_t>(book.sheets.size());
     for (size_t i = 0; i < book.sheets.size(); ++i)
         book.sheets[i].package.fingerprint = model::sheet_fingerprint(book, static_cast<int32_t>(i));

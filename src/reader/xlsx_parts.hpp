@@ -10,6 +10,7 @@
 
 #include "model/cell_display_code.hpp"
 #include "model/workbook.hpp"
+#include "reader/xlsx_reports.hpp"
 #include "reader/xml_scanner.hpp"
 #include "tova_api.h"
 
@@ -33,9 +34,10 @@ struct WorkbookSheetEntry {
 struct WorkbookInfo {
     std::vector<WorkbookSheetEntry> sheets;
     bool date1904 = false;
+    std::vector<DefinedNameEntry> names;
 };
 
-// Sheet names, their relationships and the date system of the workbook part.
+// Sheet names, their relationships, the date system and the defined names of the workbook part.
 int read_workbook_part(XmlScanner& scanner, WorkbookInfo& out);
 
 // Appends every <si> of the shared strings part to the table (runs joined,
@@ -54,6 +56,7 @@ struct WorksheetContext {
     int32_t string_base = 0;   // where the package's shared strings begin in the table
     int32_t string_count = 0;  // how many the package has
     bool load_mode = false;    // formula cells take their cached values as values
+    const std::vector<model::DifferentialFormat>* dxfs = nullptr;  // of the styles part, for conditional rules
 };
 
 struct WorksheetOutcome {

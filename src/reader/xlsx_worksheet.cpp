@@ -113,13 +113,15 @@ public:
     WorksheetReader(model::Workbook& book, int32_t sheet_index, const WorksheetContext& context,
                     WorksheetOutcome& outcome, XLS_LOG& log)
         : book_(book), sheet_(model::ensure_sheet(book, sheet_index)), sheet_index_(sheet_index),
-          context_(context), outcome_(outcome), log_(log) {}
+          context_(context), outcome_(outcome), log_(log), rules_(book, sheet_index, context.dxfs) {}
 
     int read(XmlScanner& scanner) {
         for (;;) {
             int rc = 0;
             switch (scanner.next()) {
-                case XmlToken::Finish: return 0;
+                case XmlToken::Finish:
+                    rules_.finish();
+                    return 0;
                 case XmlToken::Error: return scanner.error();
                 case XmlToken::Start: rc = on_start(scanner); break;
                 case XmlToken::End: rc = on_end(scanner); break;
@@ -156,6 +158,7 @@ private:
             return 0;
         }
         if (depth == 2 && kept_ == nullptr) start_keeping(name, attributes, depth);
+        if (after_sheet_data_) rules_.on_start(name, attributes);
         if (int rc = keep(scanner.raw())) return rc;
         if (depth == 3 && name == "col" && kept_ == &sheet_.package.columns) on_column(attributes);
         else if (depth == 3 && name == "mergeCell") on_merge(attributes);
@@ -215,6 +218,7 @@ private:
             }
             return 0;
         }
+        if (after_sheet_data_) rules_.on_end(local_name(scanner.name()));
         if (kept_ == nullptr || depth == 0) return 0;
         int rc = keep(scanner.raw());
         if (kept_depth_ > 1 && depth == kept_depth_ - 1) kept_ = nullptr;
@@ -229,6 +233,7 @@ private:
         } else if (in_inline_text_ && phonetic_depth_ == 0) {
             append_bounded(inline_, scanner.text(), kMaxCellTextBytes);
         } else if (!in_sheet_data_) {
+            if (after_sheet_data_) rules_.on_text(scanner.text());
             return keep(scanner.raw());
         }
         return 0;
@@ -242,6 +247,7 @@ private:
         int32_t row = last_row_ + 1;
         double height = -1;
         bool hidden = false;
+        uint64_t outline = 0;
         row_extras_.clear();
         AttributeWalker walker(attributes);
         std::string_view key, value;
@@ -254,6 +260,11 @@ private:
                 if (parse_real(value, height)) height = std::clamp(height, 0.0, kMaxRowHeight);
             } else if (key == "hidden") {
                 hidden = is_true(value);
+            } else if (key == "outlineLevel") {
+                uint64_t level = 0;
+                if (parse_count(value, model::kMaxOutlineLevel, level)) outline = (outline & ~model::kOutlineLevelMask) | level;
+            } else if (key == "collapsed") {
+                if (is_true(value)) outline |= model::kOutlineCollapsed;
             } else if (key != "spans" && key != "customHeight") {
                 append_attribute(row_extras_, key, value);
             }
@@ -266,6 +277,7 @@ private:
         if (record->cells.capacity() == 0 && previous_width_ > 0) record->cells.reserve(previous_width_);
         if (height >= 0) record->height = static_cast<uint16_t>(std::lround(height * 100));
         if (hidden) record->options[0] = 0;
+        record->outline = static_cast<uint8_t>(outline);
         if (!row_extras_.empty()) keep_row_tag(row);
         last_row_ = row;
         next_column_ = 0;
@@ -456,6 +468,7 @@ private:
             width = std::clamp(width, 0.0, kMaxColumnWidth);
         if (find_attribute(attributes, "style", value) && !(parse_count(value, UINT32_MAX, style) && style < context_.value_kinds.size()))
             style = 0;
+        column_outline(attributes, static_cast<int32_t>(first - 1), static_cast<int32_t>(last - 1));
         if (width < 0 && style == 0) return;
         if (sheet_.column_widths.size() < last) {
             sheet_.column_widths.resize(last, 0.0);
@@ -472,6 +485,26 @@ private:
                                              format.style = static_cast<int32_t>(style);
                                              return 0;
                                          });
+    }
+
+    // Hidden and outlined columns; a sheet's <cols> is kept as written, so
+    // these are read only for what the model tells of the sheet.
+    void column_outline(std::string_view attributes, int32_t first, int32_t last) {
+        std::string_view value;
+        uint64_t level = 0;
+        uint8_t bits = 0;
+        if (find_attribute(attributes, "outlineLevel", value) && parse_count(value, model::kMaxOutlineLevel, level))
+            bits = static_cast<uint8_t>(level);
+        if (find_attribute(attributes, "collapsed", value) && is_true(value)) bits |= model::kOutlineCollapsed;
+        const bool hidden = find_attribute(attributes, "hidden", value) && is_true(value);
+        if (bits == 0 && !hidden) return;
+        if (hidden) {
+            model::ensure_columns(sheet_, last);
+            for (int32_t c = first; c <= last; ++c) sheet_.column_options[c] |= model::kColumnHidden;
+        }
+        if (bits == 0) return;
+        if (sheet_.column_outline.size() <= static_cast<size_t>(last)) sheet_.column_outline.resize(last + 1, 0);
+        std::fill(sheet_.column_outline.begin() + first, sheet_.column_outline.begin() + last + 1, bits);
     }
 
     void on_merge(std::string_view attributes) {
@@ -506,6 +539,7 @@ private:
     bool has_value_ = false, has_formula_ = false;
     int phonetic_depth_ = 0;
     std::string value_, formula_, formula_tag_, inline_;
+    ConditionalFormatsReader rules_;
 };
 
 }  // namespace

@@ -342,8 +342,11 @@ TEST_F(CellAppliers, RowHeightsAndColumnWidths) {
     EXPECT_EQ(sheet().rows[7].height, 1234);
     EXPECT_EQ(sheet().rows[3].height, 0xFFFF);
     EXPECT_DOUBLE_EQ(sheet().column_widths[2], 10.625);
-    EXPECT_DOUBLE_EQ(sheet().column_widths[4], 0.625);
-    EXPECT_DOUBLE_EQ(sheet().column_widths[5], 0.625);
+    // A width of 0 hides the columns and keeps the width they show again.
+    EXPECT_DOUBLE_EQ(sheet().column_widths[4], 0.0);
+    EXPECT_TRUE(sheet().column_options[4] & model::kColumnHidden);
+    EXPECT_TRUE(sheet().column_options[5] & model::kColumnHidden);
+    EXPECT_FALSE(sheet().column_options[2] & model::kColumnHidden);
     EXPECT_DOUBLE_EQ(sheet().column_widths[3], 0.0);
     EXPECT_TRUE(sheet().properties.columns_sized());
 }

@@ -179,7 +179,7 @@ TEST(StatementTable, TargetFreeAndTemplateStatements) {
 }
 
 TEST(WordTable, HasEveryEntryAndEachSpellingFindsItsWord) {
-    EXPECT_EQ(property::word_entries().size(), 151u);
+    EXPECT_EQ(property::word_entries().size(), 156u);
     for (const property::WordEntry& entry : property::word_entries()) {
         auto english = property::words_spelled(entry.english);
         EXPECT_NE(std::find(english.begin(), english.end(), entry.word), english.end()) << entry.english;
