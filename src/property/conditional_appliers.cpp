@@ -6,7 +6,6 @@
 #include <string>
 
 #include "book/work_area.hpp"
-#include "kernel/arglist.hpp"
 #include "model/formula_check.hpp"
 #include "property/report_appliers.hpp"
 
