@@ -30,6 +30,7 @@ struct WorkArea {
     model::Workbook book;
     model::Shape shape_template;  // what the next autoshape is made with
     model::Control control_template;  // what the next form controls are made with
+    model::ChartLook chart_defaults;  // what the next chart is made with
 };
 
 // The work area of an open book, or null.

@@ -1,4 +1,4 @@
-// Drawing objects placed on sheets: pictures, sheet backgrounds and autoshapes.
+// Drawing objects placed on sheets: pictures, sheet backgrounds, autoshapes and charts.
 #pragma once
 
 #include <cstdint>
@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "model/chart.hpp"
 #include "model/styles.hpp"
 
 namespace tova::model {
@@ -62,13 +63,14 @@ struct Shape {
     int32_t shadow_align = 32;         // as text_align
 };
 
-// A drawing object. Pictures and backgrounds carry a picture, autoshapes a shape.
+// A drawing object. Pictures and backgrounds carry a picture, autoshapes a
+// shape, charts a chart that spans the cells from its anchor cell to its to-cell.
 struct DrawingObject {
     int32_t kind = kDrawPicture;
     int32_t sheet = 0;
     int32_t row = 0;                 // anchor cell, zero-based
     int32_t column = 0;
-    int32_t to_row = 0;              // autoshapes: the cell the end lies in
+    int32_t to_row = 0;              // autoshapes: the cell the end lies in; charts: the last cell
     int32_t to_column = 0;
     int32_t image_type = 0;          // 201 BMP ... 207 WMF
     std::vector<unsigned char> bytes;  // a picture handed over in memory
@@ -82,6 +84,7 @@ struct DrawingObject {
     double end_offset_y = 0.0;
     int32_t hyperlink = -1;          // index into the sheet's hyperlinks, -1 for none
     Shape shape;
+    Chart chart;
 };
 
 // EMU per unit of a picture's offset.

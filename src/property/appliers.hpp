@@ -40,6 +40,7 @@ std::span<const ApplierEntry> picture_appliers();  // pictures and sheet backgro
 std::span<const ApplierEntry> shape_appliers();    // autoshapes and their template
 std::span<const ApplierEntry> comment_appliers();  // comments and their fonts
 std::span<const ApplierEntry> report_appliers();  // conditional formats, names, print areas, outlines
+std::span<const ApplierEntry> chart_appliers();    // charts and the chart defaults
 
 // True when some applier takes the statement code.
 bool has_applier(int32_t code);

@@ -11,7 +11,6 @@ constexpr PendingStatements kPending[] = {
     {Feature::Sparklines, stmt::kSparkline, stmt::kSparklineMarkerColor},
     {Feature::Tables, stmt::kTableFormat, stmt::kTableFormatColumnName},
     {Feature::Controls, stmt::kControl, stmt::kControlReset},
-    {Feature::Charts, stmt::kChart, stmt::kChartReset},
 };
 
 }  // namespace

@@ -8,7 +8,7 @@
 
 namespace tova::property {
 
-enum class Feature { Comments, Tables, Sparklines, Controls, Charts };
+enum class Feature { Comments, Tables, Sparklines, Controls };
 
 struct PendingStatements {
     Feature feature;

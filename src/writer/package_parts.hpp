@@ -42,4 +42,7 @@ std::string_view image_content_type(int32_t image_type);
 void write_drawing_part(XmlOut& out, const model::Workbook& book, const Plan& plan, int32_t number);
 void write_drawing_rels_part(XmlOut& out, const model::Workbook& book, const Plan& plan, int32_t number);
 
+// xl/charts/chart%d.xml of chart part `number` (from 1).
+void write_chart_part(XmlOut& out, const model::Workbook& book, const Plan& plan, int32_t number);
+
 }  // namespace tova::writer

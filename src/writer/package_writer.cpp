@@ -58,6 +58,7 @@ public:
         if (int rc = sheet_companions()) return rc;
         if (int rc = media()) return rc;
         if (int rc = drawings()) return rc;
+        if (int rc = charts()) return rc;
         if (int rc = annotations()) return rc;
         if (plan_.listing.thumbnail) return thumbnail();
         return 0;
@@ -149,6 +150,16 @@ private:
                 }))
                 return rc;
         }
+        return 0;
+    }
+
+    int charts() {
+        for (int32_t n = 1; n <= plan_.listing.charts; ++n)
+            if (int rc = part_of("xl/charts/chart" + std::to_string(n) + ".xml", [&](XmlOut& out) {
+                    write_chart_part(out, book_, plan_, n);
+                    return 0;
+                }))
+                return rc;
         return 0;
     }
 

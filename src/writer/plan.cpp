@@ -9,6 +9,7 @@
 #include "kernel/flags.hpp"
 #include "model/sheet_fingerprint.hpp"
 #include "platform/ascii.hpp"
+#include "writer/chart_plan.hpp"
 #include "writer/sheet_reference.hpp"
 #include "writer/string_table.hpp"
 #include "writer/style_codes.hpp"
@@ -202,6 +203,7 @@ PackageListing list_package(const model::Workbook& book, const Plan& plan) {
     for (size_t i = 0; i < book.drawings.size(); ++i)
         if (plan.drawings.media[i] > 0) listing.image_types.push_back(book.drawings[i].image_type);
     listing.drawings = static_cast<int32_t>(plan.drawings.drawings.size());
+    listing.charts = static_cast<int32_t>(plan.charts.size());
     return listing;
 }
 
@@ -304,6 +306,7 @@ int plan_save(const model::Workbook& book, SaveSettings settings, std::span<cons
         return rc;
     plan.drawings = number_drawings(book, plan.sheets);
     number_sheet_objects(plan.sheets, plan.drawings);
+    plan.charts = plan_charts(book);
     plan.listing = list_package(book, plan);
     number_annotations(book, plan);
     plan.template_update = plan_template_update(book, plan.settings, template_parts);

@@ -100,6 +100,28 @@ struct AnnotationNumbering {
     std::vector<int32_t> control_numbers; // per form control of the book: its properties part number
 };
 
+// One series of a chart part: the cells of its values, and the cell that
+// names it when the first cell of its line holds a text.
+struct ChartSeriesPlan {
+    bool named = false;
+    int32_t name_row = 0, name_column = 0;
+    XLS_RECT values{};
+};
+
+// A chart part. A chart of several lines takes its categories from its
+// first line, past the name, and draws that line too unless its first
+// category is a text (a line of labels); a chart of one line has neither
+// categories nor a series name.
+struct ChartPlan {
+    int32_t object = 0;       // index into model::Workbook::drawings
+    int32_t first_axis_id = 0;  // its category axis; the value and series axes follow
+    std::string sheet;        // the data's sheet, quoted as references name it
+    bool has_categories = false;
+    bool text_categories = false;  // the first category cell holds a text: a string reference
+    XLS_RECT categories{};
+    std::vector<ChartSeriesPlan> series;
+};
+
 // What the package lists beside its worksheets and fixed parts.
 struct PackageListing {
     bool thumbnail = false;
@@ -175,6 +197,7 @@ struct Plan {
     StringPlaces strings;
     DrawingNumbering drawings;
     AnnotationNumbering annotations;
+    std::vector<ChartPlan> charts;  // chart part n is charts[n - 1]
     PackageListing listing;
     TemplateUpdate template_update;
     DifferentialFormats dxfs;

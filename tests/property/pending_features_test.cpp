@@ -26,9 +26,8 @@ TEST(StatementAppliers, EveryStatementHasAnApplierOrIsRefused) {
             << statement.code << " " << english_path(statement);
 }
 
-// Pictures, shapes, charts, comments, tables, sparklines, controls and
-// backgrounds cannot reach the file yet: their statements fail, after a
-// target and without one, and leave the book as it was.
+// Comments, tables, sparklines and controls cannot reach the file yet: their
+// statements fail, after a target and without one, and leave the book as it was.
 TEST(StatementAppliers, StatementsOfFeaturesNotBuiltFail) {
     auto book = test::make_open_book(1, 3);
     int refused = 0;
@@ -43,7 +42,7 @@ TEST(StatementAppliers, StatementsOfFeaturesNotBuiltFail) {
             ++refused;
         }
     }
-    EXPECT_GT(refused, 60);
+    EXPECT_GT(refused, 25);
     EXPECT_TRUE(work_area(*book)->book.drawings.empty());
     EXPECT_EQ(work_area(*book)->book.sheets[0].rows_in_use(), 0);
 }

@@ -128,6 +128,12 @@ CommandResult openpyxl_pictures(const std::string& book) {
     return run_command("/usr/bin/python3 " + checker() + " pictures " + shell_quote(book));
 }
 
+CommandResult openpyxl_charts(const std::string& book) {
+    CommandResult probe = run_command("/usr/bin/python3 -c 'import openpyxl' 2>/dev/null");
+    if (probe.status != 0) return {77, {}};
+    return run_command("/usr/bin/python3 " + checker() + " charts " + shell_quote(book));
+}
+
 CommandResult office_colour_extents(const std::string& outdir, const std::string& book,
                                     const std::vector<std::string>& colours) {
     std::string command = "/usr/bin/python3 " + checker() + " office-colours " + shell_quote(outdir) + " " + shell_quote(book);

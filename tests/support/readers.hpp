@@ -43,6 +43,9 @@ CommandResult office_shown(const std::string& outdir, const std::string& cases);
 
 // Every picture openpyxl reads: "SHEET<tab>ANCHOR<tab>COLUMN,ROW<tab>COLUMN_OFFSET,ROW_OFFSET<tab>CX,CY<tab>FORMAT".
 CommandResult openpyxl_pictures(const std::string& book);
+// Every chart openpyxl reads, its series' references and whether their caches hold the cells' values
+// (see the script's "charts" command).
+CommandResult openpyxl_charts(const std::string& book);
 // The extent ("WIDTHxHEIGHT" pixels at 96 per inch) of each colour ("RRGGBB") on the book's first page as
 // LibreOffice prints it: "RRGGBB<tab>WIDTHxHEIGHT" lines.
 CommandResult office_colour_extents(const std::string& outdir, const std::string& book,

@@ -30,6 +30,15 @@
   check_xlsx.py pictures BOOK               print every picture openpyxl reads: "SHEET ANCHOR COLUMN,ROW
                                             COLUMN_OFFSET,ROW_OFFSET CX,CY FORMAT" (tab-separated, EMU), in
                                             drawing order per sheet
+  check_xlsx.py charts BOOK                 print every chart openpyxl reads: "SHEET TYPE SERIES" per chart,
+                                            then per series "  ROLE REFERENCE CACHE" for its name, categories (or
+                                            X values) and values, CACHE being "num N", "str N" (the point count) or
+                                            "none", followed by " differs" when a cached point is not the cell's value
+  check_xlsx.py chart-order BOOK REFERENCE...
+                                            compare the order of the child elements of every chart element of
+                                            BOOK's chart parts with the same elements of the reference books'
+                                            chart parts; print "ELEMENT: A after B" for each pair of children the
+                                            book writes in the other order, and "compared N" (the elements compared)
   check_xlsx.py office-colours OUTDIR BOOK RRGGBB...
                                             print the book's first page with LibreOffice headless, render it at
                                             96 pixels per inch and print "RRGGBB WIDTHxHEIGHT" with the extent
@@ -375,6 +384,110 @@ def dump_pictures(book):
             print(f"{sheet.title}\t{type(anchor).__name__}\t{start.col},{start.row}\t{start.colOff},{start.rowOff}\t"
                   f"{ext.width},{ext.height}\t{image.format}")
     return 0
+
+
+def cached_points(reference):
+    cache = reference.numCache if hasattr(reference, "numCache") else reference.strCache
+    return cache, {point.idx: point.v for point in (cache.pt if cache is not None else [])}
+
+
+def cells_of(workbook, formula):
+    from openpyxl.utils.cell import range_boundaries
+    sheet, _, area = formula.rpartition("!")
+    sheet = sheet[1:-1].replace("''", "'") if sheet.startswith("'") else sheet
+    first_col, first_row, last_col, last_row = range_boundaries(area.replace("$", ""))
+    worksheet = workbook[sheet]
+    return [worksheet.cell(row, col).value for row in range(first_row, last_row + 1)
+            for col in range(first_col, last_col + 1)]
+
+
+def cache_differs(workbook, reference, numeric):
+    from openpyxl.utils.datetime import to_excel
+    cache, points = cached_points(reference)
+    cells = cells_of(workbook, reference.f)
+    if cache is None or cache.ptCount != len(cells):
+        return True
+    for index, value in enumerate(cells):
+        if hasattr(value, "isoformat"):
+            value = to_excel(value)
+        if numeric and isinstance(value, (int, float)) and not isinstance(value, bool):
+            if index not in points or float(points[index]) != float(value):
+                return True
+        elif numeric:
+            if index in points:
+                return True
+        elif value is not None and points.get(index) != str(value):
+            return True
+    return False
+
+
+def dump_charts(book):
+    import warnings
+    import openpyxl
+
+    with warnings.catch_warnings():
+        warnings.simplefilter("error")  # a reader warning is a fault of the writer
+        workbook = openpyxl.load_workbook(book)
+    for sheet in workbook.worksheets:
+        for chart in sheet._charts:
+            print(f"{sheet.title}\t{chart.tagname}\t{len(chart.series)}")
+            for series in chart.series:
+                name = series.tx.strRef if series.tx is not None else None
+                category = series.xVal if series.xVal is not None else series.cat
+                value = series.yVal if series.yVal is not None else series.val
+                for role, source in (("name", name), ("cat", category), ("val", value)):
+                    reference = None
+                    if source is not None:
+                        reference = source if role == "name" else (source.numRef or source.strRef)
+                    if reference is None:
+                        print(f"  {role}\t-\tnone")
+                        continue
+                    numeric = hasattr(reference, "numCache")
+                    cache, _ = cached_points(reference)
+                    kind = "none" if cache is None else f"{'num' if numeric else 'str'} {cache.ptCount}"
+                    differs = " differs" if cache_differs(workbook, reference, numeric) else ""
+                    print(f"  {role}\t{reference.f}\t{kind}{differs}")
+    return 0
+
+
+def chart_child_orders(book):
+    """Per element name of the chart parts: the sequences of child names it was written with."""
+    import xml.etree.ElementTree as ET
+    orders = {}
+    with zipfile.ZipFile(book) as package:
+        for name in package.namelist():
+            if not re.match(r"^xl/charts/chart\d+\.xml$", name):
+                continue
+            for element in ET.fromstring(package.read(name)).iter():
+                children = [child.tag.split("}")[-1] for child in element]
+                if children:
+                    orders.setdefault(element.tag.split("}")[-1], []).append(children)
+    return orders
+
+
+def chart_order(book, references):
+    ours = chart_child_orders(book)
+    theirs = {}
+    for reference in references:
+        for element, sequences in chart_child_orders(reference).items():
+            theirs.setdefault(element, []).extend(sequences)
+    compared, conflicts = 0, set()
+    for element, sequences in ours.items():
+        for reference in theirs.get(element, []):
+            runs = [name for index, name in enumerate(reference) if index == 0 or reference[index - 1] != name]
+            if len(runs) != len(set(runs)):
+                continue  # an element repeated apart (a second axis pair) fixes no order
+            place = {name: index for index, name in enumerate(runs)}
+            compared += 1
+            for sequence in sequences:
+                shared = [name for name in sequence if name in place]
+                for before, after in zip(shared, shared[1:]):
+                    if place[before] > place[after]:
+                        conflicts.add(f"{element}: {after} after {before}")
+    for conflict in sorted(conflicts):
+        print(conflict)
+    print(f"compared\t{compared}")
+    return 1 if conflicts else 0
 
 
 def office_colours(outdir, book, colours):
@@ -729,6 +842,10 @@ def main(argv):
         return dump_properties(argv[2])
     if command == "pictures":
         return dump_pictures(argv[2])
+    if command == "charts":
+        return dump_charts(argv[2])
+    if command == "chart-order":
+        return chart_order(argv[2], argv[3:])
     if command == "office-colours" and len(argv) >= 5:
         return office_colours(argv[2], argv[3], argv[4:])
     if command == "pdf" and len(argv) == 4:
