@@ -9,7 +9,6 @@ namespace {
 
 constexpr PendingStatements kPending[] = {
     {Feature::Sparklines, stmt::kSparkline, stmt::kSparklineMarkerColor},
-    {Feature::Tables, stmt::kTableFormat, stmt::kTableFormatColumnName},
     {Feature::Controls, stmt::kControl, stmt::kControlReset},
 };
 

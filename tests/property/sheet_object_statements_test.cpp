@@ -74,5 +74,88 @@ TEST_F(SheetObjectStatements, CommentFontValuesThatCannotBeShownAreRefused) {
     EXPECT_TRUE(book().comments.empty());
 }
 
+// What the header cells show, as texts that are the column names.
+std::vector<std::string> header_texts(test::BookPtr& book, const std::string& range) {
+    std::vector<std::string> texts;
+    char value[256], type[32];
+    for (const std::string& cell : {range + "1", std::string(1, static_cast<char>(range[0] + 1)) + "1",
+                                    std::string(1, static_cast<char>(range[0] + 2)) + "1"}) {
+        TOVA_get_cell(book.get(), cell.c_str(), value, sizeof value, type, sizeof type);
+        texts.push_back(std::string(value) + "/" + type);
+    }
+    return texts;
+}
+
+TEST_F(SheetObjectStatements, TableColumnsAreTheHeaderTextsMadeUniqueWithoutRegardToCase) {
+    struct Case {
+        std::string list;
+        std::vector<std::string> names;
+    };
+    const Case kCases[] = {
+        {"A1:C5.TABLE_FORMAT=Medium9", {"列1", "列2", "列3"}},
+        {"A1=2024 B1=Name C1=1.5 A1:C5.TABLE_FORMAT=Medium9", {"2024", "Name", "1.5"}},
+        {"A1=Name B1=Name C1=name A1:C3.TABLE_FORMAT=Light2", {"Name", "Name2", "name3"}},
+        {"A1=Name2 B1=Name C1=NAME A1:C3.TABLE_FORMAT=Light2", {"Name2", "Name", "NAME3"}},
+        {"A1=a B1=b A1:C3.TABLE_FORMAT=Dark1 TABLE_FORMAT.COLUMN_NAME=\"x X\"", {"x", "X2", "列3"}},
+        {"A1=a B1=b C1=c A1:C3.TABLE_FORMAT=Dark1 表書式.列名=\"\"\"列 名\"\" B\"", {"列 名", "B", "c"}},
+    };
+    for (const Case& c : kCases) {
+        auto book = test::make_open_book(1);
+        ASSERT_EQ(TOVA_put_values(book.get(), c.list.c_str()), 0) << c.list << test::utf8_of_sjis(book->log.error_info);
+        const model::Table& table = work_area(*book)->book.tables.at(0);
+        EXPECT_EQ(table.column_names, c.names) << c.list;
+        std::vector<std::string> cells;
+        for (const std::string& name : c.names) cells.push_back(name + "/CHARACTER");
+        EXPECT_EQ(header_texts(book, "A"), cells) << c.list;
+    }
+}
+
+TEST_F(SheetObjectStatements, TableStylesAreItsWordsAndLight1Otherwise) {
+    struct Case {
+        const char* word;
+        int32_t family, number;
+    };
+    constexpr Case kCases[] = {{"Light21", 1, 21}, {"淡色1", 1, 1},   {"Medium28", 2, 28}, {"中間9", 2, 9},
+                               {"Dark11", 3, 11},  {"濃色3", 3, 3},   {"Dark12", 1, 1},    {"Medium0", 1, 1},
+                               {"plain", 1, 1}};
+    int32_t row = 1;
+    for (const Case& c : kCases) {
+        const std::string list = "A" + std::to_string(row) + ":B" + std::to_string(row + 1) + ".TABLE_FORMAT=" + c.word;
+        ASSERT_EQ(put(list), 0) << list << message();
+        EXPECT_EQ(book().tables.back().style_family, c.family) << c.word;
+        EXPECT_EQ(book().tables.back().style_number, c.number) << c.word;
+        row += 2;
+    }
+}
+
+TEST_F(SheetObjectStatements, TablesNeitherTouchOtherTablesNorTakeFormulasForNames) {
+    ASSERT_EQ(put("B2:D5.TABLE_FORMAT=Medium2 'Sheet2'!B2:D5.TABLE_FORMAT=Medium2 F1=\"=1+1\""), 0) << message();
+    struct Case {
+        const char* list;
+        int code;
+        std::string message;
+    };
+    const std::string overlap = "TOVA-02632 表書式(TABLE_FORMAT)は既に定義したセル範囲に対して定義できません。";
+    const Case kCases[] = {
+        {"C3:C4.TABLE_FORMAT=Light1", -3, overlap},  // inside
+        {"A1:F9.TABLE_FORMAT=Light1", -3, overlap},  // enclosing
+        {"A3:C3.TABLE_FORMAT=Light1", -3, overlap},  // crossing, no corner inside
+        {"D5:E6.TABLE_FORMAT=Light1", -3, overlap},  // sharing a corner
+        {"F1:G3.TABLE_FORMAT=Light1", -3, "TOVA-02633 表書式(TABLE_FORMAT)の一行目に計算式が含まれています。"},
+        {"F5.TABLE_FORMAT=Light1", -3, "TOVA-02101 セル範囲指定(RANGE)が必要です(\"表書式(TABLE_FORMAT)\")。"},
+    };
+    for (const Case& c : kCases) {
+        EXPECT_EQ(put(c.list), c.code) << c.list;
+        EXPECT_EQ(message(), c.message) << c.list;
+    }
+    EXPECT_EQ(book().tables.size(), 2u);
+    ASSERT_EQ(put("E2:F3.TABLE_FORMAT=Light1"), 0) << message();
+
+    auto empty = test::make_open_book(1);
+    EXPECT_EQ(TOVA_put_values(empty.get(), "TABLE_FORMAT.COLUMN_NAME=a"), -3);
+    EXPECT_EQ(test::utf8_of_sjis(empty->log.error_info),
+              "TOVA-02631 (\"表書式(TABLE_FORMAT).列名(COLUMN_NAME)\")の前に表書式(TABLE_FORMAT)が指定されていません。");
+}
+
 }  // namespace
 }  // namespace tova

@@ -72,5 +72,43 @@ TEST_F(SavedSheetObjects, CommentsReadBackWithTheirCellsAuthorsTextsAndFonts) {
     if (!kept.empty()) EXPECT_TRUE(contains(kept, "R&D <team>:\\n三行目")) << kept;
 }
 
+TEST_F(SavedSheetObjects, TablesReadBackWithTheirRangesStylesAndColumns) {
+    auto book = new_book("tables.xlsx");
+    put(book.get(), "SHEET=Data A1=\"R&D <x>\" B1=2024 A2=1 B2=2 A3=3 B3=4 A1:C3.TABLE_FORMAT=Medium9 "
+                    "E1:F4.TABLE_FORMAT=中間2 TABLE_FORMAT.COLUMN_NAME=\"Cost cost\" B2.COMMENT=note "
+                    "SHEET=\"Two & more\" B2:C4.TABLE_FORMAT=Dark11");
+    const std::string path = save(book.get());
+    expect_valid(path);
+
+    const test::PackageParts parts = test::package_parts(path);
+    EXPECT_TRUE(contains(parts.at("xl/worksheets/sheet1.xml"),
+                         "<legacyDrawing r:id=\"rId3\"/><tableParts count=\"2\"><tablePart r:id=\"rId4\"/>"
+                         "<tablePart r:id=\"rId5\"/></tableParts></worksheet>"));
+    EXPECT_TRUE(contains(parts.at("xl/worksheets/_rels/sheet2.xml.rels"),
+                         "Id=\"rId2\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/table\" "
+                         "Target=\"../tables/table3.xml\""));
+    EXPECT_TRUE(contains(parts.at("xl/tables/table1.xml"), "<tableColumn id=\"1\" name=\"R&amp;D &lt;x&gt;\"/>"));
+
+    const std::string objects = objects_of(path);
+    if (!objects.empty())
+        EXPECT_EQ(objects,
+                  "comment\tData!B2\tMyName\tMyName:\\nnote\tb ＭＳ Ｐゴシック 9|ＭＳ Ｐゴシック 9\n"
+                  "table\tData\tテーブル1\tA1:C3\tTableStyleMedium9\tR&D <x>|2024|列3\n"
+                  "table\tData\tテーブル2\tE1:F4\tTableStyleMedium2\tCost|cost2\n"
+                  "table\tTwo & more\tテーブル3\tB2:C4\tTableStyleDark11\t列1|列2\n");
+    // The header cells hold the names as texts.
+    auto cells = test::openpyxl_cells(path);
+    if (cells.status != 77) EXPECT_EQ(cells.status, 0);
+    if (cells.status == 0)
+        for (const char* cell : {"A1\ts\tR&D <x>", "B1\ts\t2024", "C1\ts\t列3", "E1\ts\tCost", "F1\ts\tcost2"})
+            EXPECT_TRUE(contains(cells.output, cell)) << cell << "\n" << cells.output;
+
+    // LibreOffice keeps every table's range and columns through its own save.
+    const std::string kept = office_objects_of(path);
+    for (const char* table : {"table\tData\tテーブル1\tA1:C3\t\tR&D <x>|2024|列3", "table\tData\tテーブル2\tE1:F4\t\tCost|cost2",
+                              "table\tTwo & more\tテーブル3\tB2:C4\t\t列1|列2"})
+        if (!kept.empty()) EXPECT_TRUE(contains(kept, table)) << table << "\n" << kept;
+}
+
 }  // namespace
 }  // namespace tova
