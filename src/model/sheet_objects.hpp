@@ -72,7 +72,9 @@ struct SparklineGroup {
     int32_t sheet = 0;
     int32_t kind = kSparkLine;
     uint32_t points = 0;  // SparklinePoint bits
-    std::array<ColorRef, kSparkColors> colors{};
+    // Palette colours: blue series, automatic axis, the marked points each in a colour of its own.
+    std::array<ColorRef, kSparkColors> colors{ColorRef{25}, ColorRef{0},  ColorRef{11}, ColorRef{15},
+                                              ColorRef{21}, ColorRef{23}, ColorRef{22}, ColorRef{26}};
     std::vector<Sparkline> sparklines;
 };
 

@@ -28,7 +28,8 @@ XLS_RECT working_rectangle(const PropertyKey& key) {
 
 const ApplierEntry* find_applier(int32_t code) {
     for (auto table : {cell_appliers(), sheet_appliers(), load_appliers(), picture_appliers(), shape_appliers(),
-                       comment_appliers(), report_appliers(), chart_appliers(), table_appliers()})
+                       comment_appliers(), report_appliers(), chart_appliers(), table_appliers(),
+                       sparkline_appliers(), control_appliers()})
         for (const ApplierEntry& entry : table)
             if (code >= entry.first_code && code <= entry.last_code) return &entry;
     return nullptr;

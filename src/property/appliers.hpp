@@ -42,6 +42,8 @@ std::span<const ApplierEntry> comment_appliers();  // comments and their fonts
 std::span<const ApplierEntry> report_appliers();  // conditional formats, names, print areas, outlines
 std::span<const ApplierEntry> chart_appliers();    // charts and the chart defaults
 std::span<const ApplierEntry> table_appliers();    // formatted tables and their column names
+std::span<const ApplierEntry> sparkline_appliers();  // sparkline groups
+std::span<const ApplierEntry> control_appliers();    // form controls and their template
 
 // True when some applier takes the statement code.
 bool has_applier(int32_t code);

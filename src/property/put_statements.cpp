@@ -14,7 +14,6 @@
 #include "property/appliers.hpp"
 #include "property/cell_statements.hpp"
 #include "property/parser.hpp"
-#include "property/pending_features.hpp"
 #include "tova_api.h"
 
 namespace tova::property {
@@ -67,7 +66,6 @@ int property_statement(XLS_BOOK& book, const std::string& key, const std::string
         if (!flag_on(book, XLS_FLAG_VARIABLES)) return fail(book, kBadArgument, Msg::UnsupportedKeyword, {std::string_view(shown)});
         return define_variable(book, parsed.target_text, value);
     }
-    if (is_pending_statement(parsed.code)) return fail(book, kBadArgument, Msg::UnsupportedKeyword, {std::string_view(shown)});
     if (flag_on(book, XLS_FLAG_TEMPLATE_MODE) && !allowed_in_template_mode(parsed.code))
         return fail(book, kBadArgument, Msg::TemplateKeyword, {std::string_view(shown)});
     return apply_property(book, parsed, shown, value);

@@ -14,6 +14,7 @@
 #include "model/cell_store.hpp"
 #include "model/range_formats.hpp"
 #include "platform/ascii.hpp"
+#include "platform/encoding.hpp"
 #include "property/applier_support.hpp"
 #include "property/statement_table.hpp"
 

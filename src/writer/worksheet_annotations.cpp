@@ -9,7 +9,6 @@ namespace tova::writer {
 namespace {
 
 constexpr std::string_view kMarkupCompatibility = "http://schemas.openxmlformats.org/markup-compatibility/2006";
-constexpr int64_t kEmuPerPixel = 9525;
 
 // Readers that know the 2010 controls take the choice; others pass over it.
 void open_x14_choice(XmlOut& out) {
@@ -17,24 +16,12 @@ void open_x14_choice(XmlOut& out) {
 }
 void close_x14_choice(XmlOut& out) { out.raw("</mc:Choice></mc:AlternateContent>"); }
 
-void write_marker(XmlOut& out, std::string_view element, int32_t column, int64_t column_pixels, int32_t row,
-                  int64_t row_pixels) {
-    out.raw('<').raw(element).raw("><xdr:col>").number(column).raw("</xdr:col><xdr:colOff>");
-    out.number(column_pixels * kEmuPerPixel).raw("</xdr:colOff><xdr:row>").number(row).raw("</xdr:row><xdr:rowOff>");
-    out.number(row_pixels * kEmuPerPixel).raw("</xdr:rowOff></").raw(element).raw('>');
-}
-
-void write_control(XmlOut& out, const model::Sheet& sheet, const model::Control& control, int32_t shape_id,
-                   int32_t relationship) {
-    const ControlAnchor at = control_anchor(sheet, control);
+// The control's position and look are its VML shape's; its element ties the
+// shape to its properties part. (The application's own anchor markers stand
+// in its main namespace where the schema has the drawing's.)
+void write_control(XmlOut& out, int32_t shape_id, int32_t relationship) {
     open_x14_choice(out);
-    out.raw("<control shapeId=\"").number(shape_id).raw("\" r:id=\"rId").number(relationship);
-    out.raw("\"><controlPr defaultSize=\"0\" autoFill=\"0\" autoLine=\"0\" autoPict=\"0\"");
-    if (control_kind(control.kind)->labelled) out.raw(" altText=\"").escaped(control.text, enc::XML_ESCAPE).raw('"');
-    out.raw("><anchor moveWithCells=\"1\">");
-    write_marker(out, "from", at.first_column, at.left, at.first_row, at.top);
-    write_marker(out, "to", at.last_column, at.right, at.last_row, at.bottom);
-    out.raw("</anchor></controlPr></control>");
+    out.raw("<control shapeId=\"").number(shape_id).raw("\" r:id=\"rId").number(relationship).raw("\"/>");
     close_x14_choice(out);
 }
 
@@ -88,15 +75,14 @@ void write_sparkline_group(XmlOut& out, const model::SparklineGroup& group) {
 
 }  // namespace
 
-void write_controls(XmlOut& out, const model::Workbook& book, const Plan& plan, size_t position) {
+void write_controls(XmlOut& out, const Plan& plan, size_t position) {
     const AnnotationNumbering::SheetObjects& objects = plan.annotations.sheets[position];
     if (objects.controls.empty()) return;
     const SheetPlan& sheet = plan.sheets[position];
     open_x14_choice(out);
     out.raw("<controls>");
     for (size_t i = 0; i < objects.controls.size(); ++i)
-        write_control(out, book.sheets[sheet.index], book.controls[objects.controls[i]],
-                      objects.shape_id(objects.comments.size() + i), sheet.relationships.control_ids[i]);
+        write_control(out, objects.shape_id(objects.comments.size() + i), sheet.relationships.control_ids[i]);
     out.raw("</controls>");
     close_x14_choice(out);
 }

@@ -364,10 +364,9 @@ int write_worksheet_part(XmlOut& out, const model::Workbook& book, const Plan& p
     out.raw(kXmlDeclaration)
         .raw("<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
              "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"");
-    // Form controls are anchored by drawing markers, in a choice that needs the 2010 namespace.
+    // Form controls stand in a choice that needs the 2010 namespace.
     if (!planned.relationships.control_ids.empty())
-        out.raw(" xmlns:xdr=\"http://schemas.openxmlformats.org/drawingml/2006/spreadsheetDrawing\" "
-                "xmlns:x14=\"http://schemas.microsoft.com/office/spreadsheetml/2009/9/main\"");
+        out.raw(" xmlns:x14=\"http://schemas.microsoft.com/office/spreadsheetml/2009/9/main\"");
     out.raw('>');
     write_sheet_pr(out, sheet, plan.settings, static_cast<int64_t>(position) + 1);
     write_dimension(out, sheet);
@@ -384,7 +383,7 @@ int write_worksheet_part(XmlOut& out, const model::Workbook& book, const Plan& p
     write_header_footer(out, sheet);
     write_breaks(out, sheet);
     write_drawing_references(out, planned.relationships);
-    write_controls(out, book, plan, position);
+    write_controls(out, plan, position);
     write_table_parts(out, planned.relationships);
     write_sparkline_groups(out, book, planned.index);
     out.raw("</worksheet>");

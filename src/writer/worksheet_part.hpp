@@ -19,7 +19,7 @@ int write_sheet_data(XmlOut& out, const model::Workbook& book, const model::Shee
 void write_data_validations(XmlOut& out, const model::Workbook& book, int32_t sheet_index);
 
 // After the sheet's drawings: its form controls, its tables and its sparkline groups.
-void write_controls(XmlOut& out, const model::Workbook& book, const Plan& plan, size_t position);
+void write_controls(XmlOut& out, const Plan& plan, size_t position);
 void write_table_parts(XmlOut& out, const SheetRelationships& rels);
 void write_sparkline_groups(XmlOut& out, const model::Workbook& book, int32_t sheet_index);
 // The sheet's conditional formats, each rule with its priority and the plan's dxfId.

@@ -157,5 +157,100 @@ TEST_F(SheetObjectStatements, TablesNeitherTouchOtherTablesNorTakeFormulasForNam
               "TOVA-02631 (\"表書式(TABLE_FORMAT).列名(COLUMN_NAME)\")の前に表書式(TABLE_FORMAT)が指定されていません。");
 }
 
+TEST_F(SheetObjectStatements, SparklinesTakeOneDataRowOrColumnPerLocationCell) {
+    ASSERT_EQ(put("SHEET=\"Spark Data\" SHEET=Sheet2 F2:F2.SPARKLINE=\"'Spark Data'!A2:E2\" "
+                  "F2:F2.SPARKLINE.KIND=BAR F2:F2.SPARKLINE.DISPLAY=HIGH F2:F2.スパークライン.表示=マーカー "
+                  "F2:F2.SPARKLINE.HIGH.COLOR=RED A2:A9.SPARKLINE=B2:B9 A2:A9.SPARKLINE.DISPLAY=LOW "
+                  "A2:A9.SPARKLINE.DISPLAY=NONE B1:D1.SPARKLINE=B2:D2 'Spark Data'!A1:A1.SPARKLINE=B3"),
+              0)
+        << message();
+    const std::vector<model::SparklineGroup>& groups = book().sparklines;
+    ASSERT_EQ(groups.size(), 4u);
+    EXPECT_EQ(groups[0].kind, model::kSparkColumn);
+    EXPECT_EQ(groups[0].points, uint32_t{model::kSparkHigh | model::kSparkMarkers});
+    EXPECT_EQ(groups[0].colors[model::kSparkHighColor], (model::ColorRef{model::kExplicitRgb, 0xFF, 0, 0}));
+    EXPECT_EQ(groups[0].colors[model::kSparkLowColor], model::ColorRef{15});
+    ASSERT_EQ(groups[0].sparklines.size(), 1u);
+    EXPECT_EQ(groups[0].sparklines[0].data_sheet, "Spark Data");
+    EXPECT_EQ(groups[0].sparklines[0].data.last_column, 4);
+    EXPECT_EQ(groups[1].points, 0u);
+    ASSERT_EQ(groups[1].sparklines.size(), 8u);
+    EXPECT_EQ(groups[1].sparklines[7].row, 8);
+    EXPECT_EQ(groups[1].sparklines[7].data.first_row, 8);
+    EXPECT_EQ(groups[1].sparklines[7].data.last_row, 8);
+    EXPECT_EQ(groups[1].sparklines[7].data_sheet, "Sheet2");
+    ASSERT_EQ(groups[2].sparklines.size(), 3u);
+    EXPECT_EQ(groups[2].sparklines[2].column, 3);
+    EXPECT_EQ(groups[2].sparklines[2].data.first_column, 3);
+    EXPECT_EQ(groups[3].sheet, 2);
+    EXPECT_EQ(groups[3].sparklines[0].data.first_row, 2);
+
+    struct Case {
+        const char* list;
+        int code;
+        std::string message;
+    };
+    const Case kCases[] = {
+        {"A2:A9.SPARKLINE=B2:C9", -3, "TOVA-02622 スパークライン(SPARKLINE)の指定内容が不正です(\"B2:C9\")。"},
+        {"A2:A9.SPARKLINE=B2:B5", -3, "TOVA-02622 スパークライン(SPARKLINE)の指定内容が不正です(\"B2:B5\")。"},
+        {"A2:B9.SPARKLINE=C2:C9", -3, "TOVA-02622 スパークライン(SPARKLINE)の指定内容が不正です(\"C2:C9\")。"},
+        {"A2:A2.SPARKLINE=data", -3, "TOVA-02622 スパークライン(SPARKLINE)の指定内容が不正です(\"data\")。"},
+        {"A2.SPARKLINE=B2:B9", -3, "TOVA-02101 セル範囲指定(RANGE)が必要です(\"SPARKLINE\")。"},
+        {"A2:A2.SPARKLINE.KIND=PIE", -3, "TOVA-02622 スパークライン(SPARKLINE)の指定内容が不正です(\"PIE\")。"},
+        {"A2:A2.SPARKLINE.DISPLAY=ALL", -3, "TOVA-02622 スパークライン(SPARKLINE)の指定内容が不正です(\"ALL\")。"},
+        {"A2:A2.SPARKLINE.LOW.COLOR=NONE", -1, "TOVA-02401 色(COLOR)の指定内容が不正です(\"NONE\")。"},
+    };
+    for (const Case& c : kCases) {
+        EXPECT_EQ(put(c.list), c.code) << c.list;
+        EXPECT_EQ(message(), c.message) << c.list;
+    }
+    EXPECT_EQ(book().sparklines.size(), 4u);
+
+    auto other = test::make_open_book(2);
+    EXPECT_EQ(TOVA_put_values(other.get(), "SHEET=Sheet1 A1:A1.SPARKLINE=B1:C1 SHEET=Sheet2 A1:A1.SPARKLINE.KIND=BAR"), -3);
+    EXPECT_EQ(test::utf8_of_sjis(other->log.error_info),
+              "TOVA-02621 (\"スパークライン.種類\")の前にスパークラインが指定されていません。");
+}
+
+TEST_F(SheetObjectStatements, ControlsCopyTheirTemplateOnEveryCell) {
+    ASSERT_EQ(put("CONTROL.TEXT=\"Agree & <go>\" CONTROL.WIDTH=120 CONTROL.HEIGHT=20 CONTROL.OFFSET.X=4 CONTROL.3D=TRUE "
+                  "B2:C2.CONTROL=CHECKBOX C2.CONTROL.CHECKED=TRUE CONTROL.RESET=TRUE D4.コントロール=ラジオボタン "
+                  "CONTROL.DEGREE=90 E5.CONTROL=SCROLLBAR"),
+              0)
+        << message();
+    const std::vector<model::Control>& controls = book().controls;
+    ASSERT_EQ(controls.size(), 4u);
+    EXPECT_EQ(controls[0].kind, model::kCheckBox);
+    EXPECT_EQ(controls[0].text, "Agree & <go>");
+    EXPECT_EQ(controls[0].width, 120);
+    EXPECT_EQ(controls[0].height, 20);
+    EXPECT_EQ(controls[0].offset_x, 4);
+    EXPECT_TRUE(controls[0].three_d);
+    EXPECT_FALSE(controls[0].checked);
+    EXPECT_EQ(controls[1].column, 2);
+    EXPECT_TRUE(controls[1].checked);
+    EXPECT_EQ(controls[2].kind, model::kOptionButton);
+    EXPECT_EQ(controls[2].text, "");
+    EXPECT_EQ(controls[2].width, 100);
+    EXPECT_FALSE(controls[2].three_d);
+    EXPECT_EQ(controls[3].rotation, 90);
+
+    struct Case {
+        const char* list;
+        std::string message;
+    };
+    const Case kCases[] = {
+        {"A1.CONTROL=BUTTON", "TOVA-02623 コントロール(CONTROL)の指定内容が不正です(\"BUTTON\")。"},
+        {"CONTROL.WIDTH=0", "TOVA-02623 コントロール(CONTROL)の指定内容が不正です(\"0\")。"},
+        {"CONTROL.HEIGHT=tall", "TOVA-02623 コントロール(CONTROL)の指定内容が不正です(\"tall\")。"},
+        {"CONTROL.OFFSET.Y=-1", "TOVA-02623 コントロール(CONTROL)の指定内容が不正です(\"-1\")。"},
+    };
+    for (const Case& c : kCases) {
+        EXPECT_EQ(put(c.list), -3) << c.list;
+        EXPECT_EQ(message(), c.message) << c.list;
+    }
+    EXPECT_EQ(work_area(*book_)->control_template.width, 100);
+}
+
 }  // namespace
 }  // namespace tova

@@ -167,6 +167,10 @@ CommandResult office_controls(const std::string& outdir, const std::string& book
                       shell_quote(book));
 }
 
+CommandResult element_order(const std::string& book, const std::vector<std::string>& references) {
+    return run_command("/usr/bin/python3 " + objects_script() + " order " + shell_quote(book) + joined(references));
+}
+
 std::map<std::string, std::string> key_values(const std::string& output) {
     std::map<std::string, std::string> values;
     std::istringstream lines(output);

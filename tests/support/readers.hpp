@@ -57,6 +57,9 @@ CommandResult office_colour_extents(const std::string& outdir, const std::string
 CommandResult sheet_objects(const std::string& book);
 CommandResult office_sheet_objects(const std::string& outdir, const std::string& book);
 CommandResult office_controls(const std::string& outdir, const std::string& book);
+// The pairs of elements the book's worksheets, comments and tables parts write in the opposite order
+// to the reference books' same parts; status 1 when there is one.
+CommandResult element_order(const std::string& book, const std::vector<std::string>& references);
 
 // The "KEY<tab>VALUE" lines of an output.
 std::map<std::string, std::string> key_values(const std::string& output);

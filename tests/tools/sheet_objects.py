@@ -9,6 +9,10 @@
                                                worksheet's sparkline groups; POINTS the marked points, joined
                                                by ",")
   sheet_objects.py office-objects OUTDIR BOOK  the same, of the book as LibreOffice headless saves it again
+  sheet_objects.py order BOOK REFERENCE...     compare the order of the child elements of the book's worksheets, comments
+                                               and tables parts with that of the reference books' same parts: print
+                                               "PART A B" for each pair of elements the book writes in the opposite order
+                                               (exit status 1 when there is one)
   sheet_objects.py office-controls OUTDIR BOOK convert with LibreOffice headless to ODS and print each form
                                                control of its content: "control SHEET ELEMENT LABEL STATE"
                                                (ELEMENT the control's form element, STATE its current state)
@@ -141,11 +145,47 @@ def office_controls(outdir, book):
     return 0
 
 
+ORDERED_PARTS = (r"xl/worksheets/sheet\d+\.xml$", r"xl/comments\d+\.xml$", r"xl/tables/table\d+\.xml$")
+
+
+def child_orders(book):
+    """Per kind of part, the sequences of the local names of its parts' root children."""
+    import xml.etree.ElementTree as ET
+
+    orders = {pattern: [] for pattern in ORDERED_PARTS}
+    with zipfile.ZipFile(book) as package:
+        for name in package.namelist():
+            for pattern in ORDERED_PARTS:
+                if re.search(pattern, name):
+                    root = ET.fromstring(package.read(name))
+                    orders[pattern].append([re.sub(r"^\{[^}]*\}", "", child.tag) for child in root])
+    return orders
+
+
+def compare_order(book, references):
+    before = {pattern: set() for pattern in ORDERED_PARTS}
+    for reference in references:
+        for pattern, sequences in child_orders(reference).items():
+            for sequence in sequences:
+                before[pattern] |= {(a, b) for i, a in enumerate(sequence) for b in sequence[i + 1:] if a != b}
+    wrong = 0
+    for pattern, sequences in child_orders(book).items():
+        for sequence in sequences:
+            for i, a in enumerate(sequence):
+                for b in sequence[i + 1:]:
+                    if (b, a) in before[pattern] and (a, b) not in before[pattern]:
+                        print("\t".join([pattern, a, b]))
+                        wrong += 1
+    return 1 if wrong else 0
+
+
 def main(argv):
     if len(argv) == 3 and argv[1] == "objects":
         return print_objects(argv[2])
     if len(argv) == 4 and argv[1] == "office-objects":
         return office_objects(argv[2], argv[3])
+    if len(argv) >= 4 and argv[1] == "order":
+        return compare_order(argv[2], argv[3:])
     if len(argv) == 4 and argv[1] == "office-controls":
         return office_controls(argv[2], argv[3])
     print(__doc__, file=sys.stderr)
