@@ -65,6 +65,11 @@ int refuse_too_many_cells(XLS_BOOK& book, std::string_view shown_target) {
     return fail(book, kBadArgument, Msg::RangeTooLarge, {shown_target, static_cast<long long>(model::kMaxCellsMade)});
 }
 
+int check_object_count(XLS_BOOK& book, const XLS_RECT& rect, std::string_view shown_target) {
+    if (model::cell_count(rect) <= kMaxObjectsMade) return 0;
+    return fail(book, kBadArgument, Msg::RangeTooLarge, {shown_target, static_cast<long long>(kMaxObjectsMade)});
+}
+
 int apply_property(XLS_BOOK& book, const PropertyKey& key, std::string_view shown_key, std::string_view value) {
     const bool has_target = key.target_kind != TargetKind::None;
     if (!has_target && !runs_without_target(key.code))

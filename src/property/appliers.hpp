@@ -51,6 +51,13 @@ bool has_applier(int32_t code);
 // A rectangle that would need more cells than may be made: TOVA-02102 naming the target, -3.
 int refuse_too_many_cells(XLS_BOOK& book, std::string_view shown_target);
 
+// Statements that make an object for every cell of their target (comments,
+// form controls, sparklines) make at most a column's worth at once, so that
+// a book of such objects stays within reach of memory.
+constexpr int64_t kMaxObjectsMade = int64_t{1} << 20;
+// 0, or for a larger rectangle TOVA-02102 naming the target and the limit, -3.
+int check_object_count(XLS_BOOK& book, const XLS_RECT& rect, std::string_view shown_target);
+
 // Applies one parsed statement: 0 or a negative code with its message. A
 // statement without the target it needs (TOVA-02101 naming `shown_key`, the
 // key quoted for a message) or without an applier is refused.

@@ -4,7 +4,6 @@
 #include <unordered_map>
 
 #include "book/work_area.hpp"
-#include "model/range_formats.hpp"
 #include "property/applier_support.hpp"
 #include "property/statement_table.hpp"
 
@@ -17,7 +16,7 @@ uint64_t cell_key(int32_t row, int32_t column) { return (uint64_t(uint32_t(row))
 
 // The change every comment of the rectangle gets, once the value is known to be good.
 int apply_comment(StatementContext& c) {
-    if (model::cell_count(c.rect) > model::kMaxCellsMade) return refuse_too_many_cells(c.book, c.shown_target);
+    if (int rc = check_object_count(c.book, c.rect, c.shown_target)) return rc;
     model::Comment change;
     switch (c.code) {
         case stmt::kComment: change.text = c.value.utf8(); break;

@@ -5,7 +5,6 @@
 #include <limits>
 
 #include "book/work_area.hpp"
-#include "model/range_formats.hpp"
 #include "property/applier_support.hpp"
 #include "property/statement_table.hpp"
 
@@ -15,7 +14,7 @@ namespace {
 int apply_control(StatementContext& c) {
     auto kind = vocab::lookup(vocab::Vocab::ControlKind, c.value.sjis());
     if (!kind) return refuse(c, kBadArgument, Msg::BadControl);
-    if (model::cell_count(c.rect) > model::kMaxCellsMade) return refuse_too_many_cells(c.book, c.shown_target);
+    if (int rc = check_object_count(c.book, c.rect, c.shown_target)) return rc;
     WorkArea& area = *work_area(c.book);
     for (int32_t row = c.rect.first_row; row <= c.rect.last_row; ++row) {
         for (int32_t column = c.rect.first_column; column <= c.rect.last_column; ++column) {

@@ -37,6 +37,7 @@ bool read_data(StatementContext& c, std::string& sheet_name, XLS_RECT& data) {
 int apply_sparkline(StatementContext& c) {
     if (c.key.target.count != 1)
         return fail(c.book, kBadArgument, Msg::RangeRequired, {std::string_view(quoted(enc::kUtf8, "SPARKLINE"))});
+    if (int rc = check_object_count(c.book, c.rect, c.shown_target)) return rc;
     model::SparklineGroup group{.sheet = c.sheet};
     std::string sheet_name;
     XLS_RECT data{};

@@ -252,5 +252,18 @@ TEST_F(SheetObjectStatements, ControlsCopyTheirTemplateOnEveryCell) {
     EXPECT_EQ(work_area(*book_)->control_template.width, 100);
 }
 
+TEST_F(SheetObjectStatements, ObjectsForEveryCellAreMadeForAColumnsWorthAtMost) {
+    for (const char* statement : {"COMMENT=memo", "COMMENT.FONT.SIZE=10", "CONTROL=CHECKBOX", "SPARKLINE=C1:C2"}) {
+        const std::string list = std::string("A1:B1048576.") + statement;
+        EXPECT_EQ(put(list), -3) << list;
+        EXPECT_EQ(message(), "TOVA-02102 セル範囲指定(RANGE)が大きすぎます(\"A1:B1048576\")。最大セル数は(1048576)です。")
+            << list;
+    }
+    ASSERT_EQ(put("A1:A1048576.CONTROL=CHECKBOX"), 0) << message();
+    EXPECT_EQ(book().controls.size(), 1048576u);
+    EXPECT_TRUE(book().comments.empty());
+    EXPECT_TRUE(book().sparklines.empty());
+}
+
 }  // namespace
 }  // namespace tova
