@@ -215,7 +215,8 @@ std::string cell_value_text(const Cell& cell) {
 }
 
 int32_t tob_add_sst(SharedStrings& strings, std::string_view text, XLS_LOG& log) {
-    if (int32_t known = strings.find_put(text); known >= 0) return known;
+    uint64_t hash = 0;
+    if (int32_t known = strings.find_put(text, hash); known >= 0) return known;
     int32_t index;
     if (!strings.file().is_open()) {
         index = strings.add_in_memory(text);
@@ -228,7 +229,7 @@ int32_t tob_add_sst(SharedStrings& strings, std::string_view text, XLS_LOG& log)
             return fail(log, kFailed, Msg::InternalError, {std::string_view("tob_add_sst() fwrite()")});
         index = strings.count_streamed();
     }
-    strings.remember_put(text, index);
+    strings.remember_put(text, hash, index);
     return index;
 }
 

@@ -24,25 +24,11 @@ int32_t SharedStrings::add_in_memory(std::string_view text) {
     return total_++;
 }
 
-int32_t SharedStrings::find_put(std::string_view text) {
-    auto found = remembered_.find(text);
-    if (found == remembered_.end()) return -1;
-    ++repeats_;
-    return found->second;
-}
-
-void SharedStrings::remember_put(std::string_view text, int32_t index) {
-    const size_t cost = text.size() + kRememberedEntryBytes;
-    if (remembered_bytes_ + cost > kRememberedBytes) return;
-    // An entry in memory holds the text already; a streamed one is copied.
-    std::string_view kept = at(index);
-    if (kept.data() == nullptr) {
-        char* copy = reserve(text.size());
-        std::memcpy(copy, text.data(), text.size());
-        kept = {copy, text.size()};
-    }
-    remembered_.emplace(kept, index);
-    remembered_bytes_ += cost;
+int32_t SharedStrings::find_put(std::string_view text, uint64_t& hash) {
+    hash = RememberedTexts::hash_of(text);
+    const int32_t found = remembered_.find(text, hash);
+    if (found >= 0) ++repeats_;
+    return found;
 }
 
 std::string_view SharedStrings::at(int32_t index) const {
@@ -52,7 +38,6 @@ std::string_view SharedStrings::at(int32_t index) const {
 
 void SharedStrings::clear() {
     remembered_.clear();
-    remembered_bytes_ = 0;
     repeats_ = 0;
     blocks_.clear();
     entries_.clear();

@@ -11,9 +11,9 @@
 #include <cstdint>
 #include <memory>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
+#include "model/remembered_texts.hpp"
 #include "model/temp_file.hpp"
 
 namespace tova::model {
@@ -26,10 +26,11 @@ public:
     // Counts a string that went to the streaming file instead of memory.
     int32_t count_streamed() { return total_++; }
 
-    // The index of a text put and remembered earlier (counted as one more reference), or -1.
-    int32_t find_put(std::string_view text);
+    // The index of a text put and remembered earlier (counted as one more
+    // reference), or -1; `hash` is left for remember_put.
+    int32_t find_put(std::string_view text, uint64_t& hash);
     // Remembers a text put at `index`, while the remembered texts stay within their bound.
-    void remember_put(std::string_view text, int32_t index);
+    void remember_put(std::string_view text, uint64_t hash, int32_t index) { remembered_.remember(text, hash, index); }
 
     int32_t count() const { return total_; }
     // Cells' references to the strings: the entries and the puts that found their text remembered.
@@ -50,9 +51,6 @@ private:
         uint32_t length;
     };
     static constexpr size_t kBlockSize = 1 << 20;
-    // Bytes the remembered texts may take, their table's entries included.
-    static constexpr size_t kRememberedBytes = size_t{16} << 20;
-    static constexpr size_t kRememberedEntryBytes = 64;
 
     char* reserve(size_t bytes);
 
@@ -61,8 +59,7 @@ private:
     size_t block_capacity_ = 0;
     std::vector<Entry> entries_;
     int32_t total_ = 0;
-    std::unordered_map<std::string_view, int32_t> remembered_;
-    size_t remembered_bytes_ = 0;
+    RememberedTexts remembered_;
     int64_t repeats_ = 0;
     TempFile file_;
 };

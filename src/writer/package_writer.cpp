@@ -247,7 +247,7 @@ int tob_create_excel2007(XLS_BOOK& book, const std::string& output_path) {
     add_default_sheets(model);
     if (int rc = calc::tob_recalculate(book)) return rc;
     Plan plan;
-    if (int rc = plan_save(model, save_settings(book, std::time(nullptr)), {}, plan, book.log)) return rc;
+    plan_save(model, save_settings(book, std::time(nullptr)), {}, plan);
     if (int rc = check_pictures(model, plan, book.log)) return rc;
 
     const std::string output = absolute_output(output_path);

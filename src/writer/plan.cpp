@@ -11,7 +11,6 @@
 #include "platform/ascii.hpp"
 #include "writer/chart_plan.hpp"
 #include "writer/sheet_reference.hpp"
-#include "writer/string_table.hpp"
 #include "writer/style_codes.hpp"
 #include "writer/xml_out.hpp"
 
@@ -99,40 +98,24 @@ std::vector<SheetPlan> plan_sheets(const model::Workbook& book, const SaveSettin
     return sheets;
 }
 
-// Texts remembered for finding repeats; beyond this many bytes of streamed
-// texts, new texts are listed without being remembered (memory stays bounded).
-constexpr size_t kRememberedBytes = size_t{16} << 20;
-// What remembering a text costs beside its bytes: its entry in the table.
-constexpr size_t kRememberedEntryBytes = 64;
-
 // Entries kept_first.. (kept_count of them) keep their order ahead of all
 // others, equal texts included; the rest are listed after them, each text once.
-int plan_strings(const model::Workbook& book, bool streamed, int32_t kept_first, int32_t kept_count,
-                 StringPlaces& places, XLS_LOG& log) {
-    const model::SharedStrings& strings = book.strings;
-    places.place.assign(static_cast<size_t>(strings.count()), 0);
+void plan_strings(const model::SharedStrings& strings, int32_t kept_first, int32_t kept_count, StringPlaces& places) {
+    const int32_t in_memory = strings.in_memory();
+    places.place.assign(static_cast<size_t>(in_memory), 0);
     places.unique = kept_count;
     std::unordered_map<std::string_view, int32_t> seen;
-    model::SharedStrings copies;  // streamed texts, which are read into a reused buffer
-    size_t copied = 0;
-    return for_each_string(strings, streamed, log, [&](int32_t i, std::string_view text) {
+    for (int32_t i = 0; i < in_memory; ++i) {
         if (i >= kept_first && i - kept_first < kept_count) {
             places.place[i] = i - kept_first;
-            return;
+            continue;
         }
-        if (auto found = seen.find(text); found != seen.end()) {
-            places.place[i] = found->second;
-            return;
-        }
-        places.place[i] = places.unique;
-        if (i < strings.in_memory()) {
-            seen.emplace(text, places.unique);
-        } else if (copied + text.size() + kRememberedEntryBytes <= kRememberedBytes) {
-            copied += text.size() + kRememberedEntryBytes;
-            seen.emplace(copies.at(copies.add_in_memory(text)), places.unique);
-        }
-        ++places.unique;
-    });
+        auto [found, added] = seen.emplace(strings.at(i), places.unique);
+        places.place[i] = found->second;
+        if (added) ++places.unique;
+    }
+    places.streamed_first = places.unique;
+    places.unique += strings.count() - in_memory;
 }
 
 bool has_image_part(const model::DrawingObject& object) {
@@ -293,17 +276,15 @@ SaveSettings save_settings(const XLS_BOOK& book, std::time_t now) {
     return settings;
 }
 
-int plan_save(const model::Workbook& book, SaveSettings settings, std::span<const std::string> template_parts,
-              Plan& plan, XLS_LOG& log) {
+void plan_save(const model::Workbook& book, SaveSettings settings, std::span<const std::string> template_parts,
+               Plan& plan) {
     plan.settings = std::move(settings);
     plan.sheets = plan_sheets(book, plan.settings, plan.active_sheet);
     plan.number_format_ids = number_format_ids(book.styles.numfmts);
     // An update keeps the template's strings at the places its worksheets refer to them by.
     const bool update = !template_parts.empty();
     const model::PackageBook& package = book.package;
-    if (int rc = plan_strings(book, plan.settings.strings_streamed, update ? package.strings_first : 0,
-                              update ? package.strings_read : 0, plan.strings, log))
-        return rc;
+    plan_strings(book.strings, update ? package.strings_first : 0, update ? package.strings_read : 0, plan.strings);
     plan.drawings = number_drawings(book, plan.sheets);
     number_sheet_objects(plan.sheets, plan.drawings);
     plan.charts = plan_charts(book);
@@ -312,7 +293,6 @@ int plan_save(const model::Workbook& book, SaveSettings settings, std::span<cons
     plan.template_update = plan_template_update(book, plan.settings, template_parts);
     plan.dxfs = number_differential_formats(book.conditional_formats);
     plan.names = plan_names(book);
-    return 0;
 }
 
 }  // namespace tova::writer

@@ -167,12 +167,17 @@ struct TemplateUpdate {
 // The shared string table keeps one entry per text cell, equal texts
 // included; the package lists each text once, where it first occurs: an entry
 // lists its text when its place is the next one not yet listed.
+// Texts in memory are listed each once; streamed texts, told apart from one
+// another when they were put, follow them in table order.
 struct StringPlaces {
-    std::vector<int32_t> place;  // per table index: its place in the part
+    std::vector<int32_t> place;  // per in-memory table index: its place in the part
+    int32_t streamed_first = 0;  // the place of the first streamed text
     int32_t unique = 0;
 
     int32_t written(int32_t index) const {
-        return index >= 0 && static_cast<size_t>(index) < place.size() ? place[index] : index;
+        if (index < 0) return index;
+        if (static_cast<size_t>(index) < place.size()) return place[index];
+        return streamed_first + (index - static_cast<int32_t>(place.size()));
     }
 };
 
@@ -216,10 +221,9 @@ std::vector<PlannedName> plan_names(const model::Workbook& book);
 
 // Plans the save of `book`. `template_parts` names the parts of the package the
 // book was opened from (none for a new book); the strings the template had
-// then keep their places, and new texts are listed after them. 0, or a failure left in `log`
-// when the strings file cannot be read.
-int plan_save(const model::Workbook& book, SaveSettings settings, std::span<const std::string> template_parts,
-              Plan& plan, XLS_LOG& log);
+// then keep their places, and new texts are listed after them.
+void plan_save(const model::Workbook& book, SaveSettings settings, std::span<const std::string> template_parts,
+               Plan& plan);
 
 // Numbers the comments, tables and form controls of the planned sheets, gives
 // their relationships the ids after the drawing's and lists their parts.

@@ -227,8 +227,7 @@ int tob_update_excel2007(XLS_BOOK& book, const std::string& output_path) {
     model::Workbook& model = work_area(book)->book;
     if (int rc = calc::tob_recalculate(book)) return rc;
     Plan plan;
-    if (int rc = plan_save(model, save_settings(book, std::time(nullptr)), model.package_members, plan, book.log))
-        return rc;
+    plan_save(model, save_settings(book, std::time(nullptr)), model.package_members, plan);
     // A sheet the package has no part for would be written where nothing refers to it, and lost.
     if (!plan.template_update.unregistered_sheets.empty()) return fail(book, kBadArgument, Msg::TemplateAddSheet);
 

@@ -32,7 +32,7 @@ inline std::string rendered(const std::function<void(XmlOut&)>& write) {
 // The plan of saving the book now; the time is the epoch.
 inline Plan plan_of(XLS_BOOK& book) {
     Plan plan;
-    EXPECT_EQ(plan_save(work_area(book)->book, save_settings(book, 0), {}, plan, book.log), 0);
+    plan_save(work_area(book)->book, save_settings(book, 0), {}, plan);
     return plan;
 }
 
