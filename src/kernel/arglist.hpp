@@ -49,6 +49,7 @@ int next_list_item(std::string_view source, size_t& position, std::string& item)
 
 // Drops one pair of surrounding double quotes.
 void remove_quotes(std::string& text);
+std::string_view without_quotes(std::string_view text);
 
 // True when `token` (Shift-JIS) is the word: English compared without regard
 // to ASCII case, Japanese (UTF-8 in the source) byte for byte in Shift-JIS.

@@ -197,8 +197,12 @@ int next_list_item(std::string_view source, size_t& position, std::string& item)
     return item.empty() ? kNothing : 0;
 }
 
+std::string_view without_quotes(std::string_view text) {
+    return text.size() >= 2 && text.front() == '"' && text.back() == '"' ? text.substr(1, text.size() - 2) : text;
+}
+
 void remove_quotes(std::string& text) {
-    if (text.size() >= 2 && text.front() == '"' && text.back() == '"') {
+    if (without_quotes(text).size() != text.size()) {
         text.pop_back();
         text.erase(0, 1);
     }

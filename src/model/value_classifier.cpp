@@ -39,7 +39,10 @@ bool read_double(std::string_view text, double& out) {
 
 // Reads a number that passed is_number_text; false when it does not fit.
 bool read_number(std::string_view text, Classified& out) {
-    const std::string digits = plain_digits(text);
+    // Most numbers put have neither separators nor a plus sign to drop.
+    const bool plain = text.find(',') == std::string_view::npos && text.front() != '+';
+    const std::string dropped = plain ? std::string() : plain_digits(text);
+    const std::string_view digits = plain ? text : std::string_view(dropped);
     if (digits.find('.') == std::string::npos) {
         auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), out.integer);
         if (ec != std::errc() || end != digits.data() + digits.size()) return false;
@@ -201,20 +204,19 @@ bool has_valid_thousands(std::string_view number) {
 }
 
 Classified classify_value(std::string_view value, bool keep_apostrophe, bool force_text) {
-    std::string v(value);
-    args::remove_quotes(v);
+    std::string_view v = args::without_quotes(value);
     if (v.empty()) {
         Classified empty;
         empty.kind = InputKind::Empty;
         return empty;
     }
-    if (v.front() == '\'') return text_value(keep_apostrophe ? std::string_view(v) : std::string_view(v).substr(1));
+    if (v.front() == '\'') return text_value(keep_apostrophe ? v : v.substr(1));
     if (force_text) return text_value(v);
 
     if (v.front() == '=') {
         Classified out;
         out.kind = InputKind::Formula;
-        out.text.assign(trim_formula(std::string_view(v).substr(1)));
+        out.text.assign(trim_formula(v.substr(1)));
         return out;
     }
     if (v.size() < 20 && is_number_text(v)) {
@@ -222,9 +224,9 @@ Classified classify_value(std::string_view value, bool keep_apostrophe, bool for
         if (has_valid_thousands(v) && read_number(v, out)) return out;
         return text_value(v);
     }
-    if (v.size() >= 4 && all_digits(std::string_view(v).substr(0, 4))) return classify_date_or_time(v);
+    if (v.size() >= 4 && all_digits(v.substr(0, 4))) return classify_date_or_time(v);
     if (v.back() == '%' && v.size() < 4000) {
-        std::string_view number = std::string_view(v).substr(0, v.size() - 1);
+        std::string_view number = v.substr(0, v.size() - 1);
         Classified out;
         if (!is_number_text(number) || !has_valid_thousands(number) || !read_percentage(number, out))
             return text_value(v);
@@ -232,7 +234,7 @@ Classified classify_value(std::string_view value, bool keep_apostrophe, bool for
     }
     Time time;
     Classified out;
-    if (v.find(' ') == std::string::npos && parse_time(v, time) && store_time(time, out)) return out;
+    if (v.find(' ') == std::string_view::npos && parse_time(v, time) && store_time(time, out)) return out;
     return text_value(v);
 }
 

@@ -21,9 +21,8 @@ bool is_text_format(const StyleRegistry& styles, int32_t style) {
     return xf.numfmt_kind == kNumFmtBuiltinId && xf.numfmt == kTextNumberFormat;
 }
 
-// "\n" becomes a line break and "\\" one backslash; true when a line break was made.
-bool unescape_line_breaks(std::string& text) {
-    std::string out;
+// "\n" becomes a line break and "\\" one backslash, into `out`; true when a line break was made.
+bool unescape_line_breaks(std::string_view text, std::string& out) {
     out.reserve(text.size());
     bool broke = false;
     for (size_t i = 0; i < text.size(); ++i) {
@@ -39,7 +38,6 @@ bool unescape_line_breaks(std::string& text) {
             out += text[i];
         }
     }
-    text.swap(out);
     return broke;
 }
 
@@ -111,10 +109,15 @@ private:
         return 0;
     }
 
-    int store_text(std::string text) {
-        if (unescape_line_breaks(text)) {
-            uint8_t bits = cell_format(book_.styles, cell_).text_control | kWrapText;
-            if (int rc = set_xf_text_control(book_.styles, cell_, bits, log_)) return rc;
+    int store_text(std::string_view text) {
+        std::string unescaped;
+        if (text.find('\\') != std::string_view::npos) {
+            const bool broke = unescape_line_breaks(text, unescaped);
+            text = unescaped;
+            if (broke) {
+                uint8_t bits = cell_format(book_.styles, cell_).text_control | kWrapText;
+                if (int rc = set_xf_text_control(book_.styles, cell_, bits, log_)) return rc;
+            }
         }
         int32_t index = tob_add_sst(book_.strings, text, log_);
         if (index < 0) return index;
@@ -144,11 +147,7 @@ int ValueInput::store(const Classified& c, std::string_view value, bool default_
         case InputKind::Time:
         case InputKind::TimeSeconds: {
             uint8_t kind = date_kind(c.kind);
-            if (store_value(cell_, value_of(c, kind)) != 0) {
-                std::string text(value);
-                args::remove_quotes(text);
-                return store_text(text);
-            }
+            if (store_value(cell_, value_of(c, kind)) != 0) return store_text(args::without_quotes(value));
             if (default_format) cell_.style = book_.styles.builtin_xf[builtin_for(kind)];
             return 0;
         }

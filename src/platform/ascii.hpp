@@ -1,11 +1,18 @@
 // Comparisons that ignore the case of ASCII letters only, as keywords,
 // file endings and sheet names are compared (bytes of multibyte characters
-// are never letters, so they compare exactly).
+// are never letters, so they compare exactly); texts of ASCII alone, which
+// every character set of the library spells the same.
 #pragma once
 
 #include <string_view>
 
 namespace tova {
+
+constexpr bool is_ascii(std::string_view text) {
+    unsigned char any = 0;
+    for (char c : text) any |= static_cast<unsigned char>(c);
+    return any < 0x80;
+}
 
 constexpr char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
 

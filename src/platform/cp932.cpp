@@ -3,6 +3,7 @@
 
 #include <optional>
 
+#include "platform/ascii.hpp"
 #include "platform/encoding.hpp"
 #include "platform/iconv_pool.hpp"
 #include "platform/utf8.hpp"
@@ -30,12 +31,6 @@ std::optional<char> windows_byte_of(char32_t code) {
     for (const auto& entry : kWindowsSingleBytes)
         if (entry.code == code) return static_cast<char>(entry.byte);
     return std::nullopt;
-}
-
-bool is_ascii(std::string_view text) {
-    unsigned char any = 0;
-    for (char c : text) any |= static_cast<unsigned char>(c);
-    return any < 0x80;
 }
 
 constinit IconvPool g_cp932_decoder("UTF-8", "CP932");

@@ -66,11 +66,10 @@ int put_cell(XLS_BOOK& book, std::string_view reference, std::string_view value)
     int32_t row = 0, column = 0;
     if (model::parse_cell_ref(ref_context(book), -1, reference, row, column) != 0)
         return fail(book, kBadArgument, Msg::BadCell, {std::string_view(quoted(charset_of(book), reference))});
-    return put_cell_at(book, row, column, reference, value);
+    return put_cell_at(book, *work_area(book), row, column, value);
 }
 
-int put_cell_at(XLS_BOOK& book, int32_t row, int32_t column, std::string_view reference, std::string_view value) {
-    WorkArea& area = *work_area(book);
+int put_cell_at(XLS_BOOK& book, WorkArea& area, int32_t row, int32_t column, std::string_view value) {
     if (book.cur_sheet < 0 || book.cur_sheet >= static_cast<int32_t>(area.book.sheets.size()))
         return fail(book, kNoCurrentSheet, Msg::NoSheet);
     book.cur_row = row;
@@ -86,9 +85,15 @@ int put_cell_at(XLS_BOOK& book, int32_t row, int32_t column, std::string_view re
     if (value.size() > kMaxValueBytes)
         return fail(book, kDoesNotFit, Msg::BufferOverflow, {65534LL, std::string_view("XLS_CELL_LEN")});
 
-    std::string text = enc::conv_charset(area.book.charset, enc::kUtf8, substitute_dollar_name(book, value));
-    limit_cell_length(text);
-    int rc = tob_put_cell(book, book.cur_sheet, row, column, text);
+    // Most values are short ASCII that neither a substitution nor a conversion changes.
+    std::string converted;
+    std::string_view text = value;
+    if (value.size() > kMaxCellCharacters || !is_ascii(value) || value.starts_with('$') || value.starts_with("\\$")) {
+        converted = enc::conv_charset(area.book.charset, enc::kUtf8, substitute_dollar_name(book, value));
+        limit_cell_length(converted);
+        text = converted;
+    }
+    int rc = tob_put_cell(book, area.book, book.cur_sheet, row, column, text);
     if (rc == kNothing) {
         model::ensure_cell(area.book.sheets[book.cur_sheet], row, column)->clear_value();
         return 0;

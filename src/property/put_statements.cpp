@@ -19,9 +19,8 @@
 namespace tova::property {
 namespace {
 
-bool has_open_sheet(const XLS_BOOK& book) {
-    const WorkArea* area = work_area(book);
-    return area && book.cur_sheet >= 0 && book.cur_sheet < static_cast<int32_t>(area->book.sheets.size());
+bool has_open_sheet(const XLS_BOOK& book, const WorkArea& area) {
+    return book.cur_sheet >= 0 && book.cur_sheet < static_cast<int32_t>(area.book.sheets.size());
 }
 
 // The current sheet for one statement, put back when the statement is done.
@@ -123,25 +122,29 @@ int put_values(XLS_BOOK& book, const char* list) {
         if (value_rc == kTooLong)
             return fail(book, kDoesNotFit, Msg::BufferOverflow, {65534LL, std::string_view("XLS_CELL_LEN")});
 
+        // Looked up once for the statement: a statement never closes its book.
+        WorkArea& area = *work_area(book);
         SheetScope scope(book);
-        std::string target = key;
+        std::string qualified;
+        std::string_view target = key;
         if (key.find('!') != std::string::npos) {
-            target = enc::conv_charset(charset, enc::kUtf8, key);
-            int32_t sheet = model::strip_sheet_prefix(work_area(book)->book, target);
+            qualified = enc::conv_charset(charset, enc::kUtf8, key);
+            int32_t sheet = model::strip_sheet_prefix(area.book, qualified);
             if (sheet >= 0) book.cur_sheet = sheet;
+            target = qualified;
         }
         int32_t row = 0, column = 0;
         int rc;
-        if (model::parse_cell_ref(ref_context(book), -1, target, row, column) == 0) {
-            if (!has_open_sheet(book)) return fail(book, kNoCurrentSheet, Msg::NoSheet);
-            rc = put_cell_at(book, row, column, target, value);
+        if (model::parse_cell_ref({area.book, book.cur_sheet, book.log}, -1, target, row, column) == 0) {
+            if (!has_open_sheet(book, area)) return fail(book, kNoCurrentSheet, Msg::NoSheet);
+            rc = put_cell_at(book, area, row, column, value);
         } else {
             scope.restore();
             rc = property_statement(book, key, value);
         }
         if (rc == -9) return fail_silently(book, kDoesNotFit);
         if (rc != 0) return rc;
-        work_area(book)->progress.statement_run();
+        area.progress.statement_run();
     }
 }
 
