@@ -1,6 +1,7 @@
 // Statements that change the format of cells: fonts, fills, borders,
 // alignment and text control, protection and number formats.
 #include <algorithm>
+#include <array>
 #include <string>
 #include <utility>
 #include <vector>
@@ -15,9 +16,30 @@ namespace {
 using model::Cell;
 
 // A cell-format change on every cell of the rectangle; a full table is reported with the statement's word.
+// Each change gives a cell the format its present one becomes, so cells that
+// share a format (the columns of a report's rows, mostly) take the new one
+// found for the first of them: the last few formats met are remembered.
 template <class Change>
 int format_cells(StatementContext& ctx, std::string_view table, Change&& change) {
-    return format_limit(ctx, for_each_cell(ctx, change), table, model::MAX_XF);
+    struct Becomes {
+        int32_t from = -1;
+        int32_t to = 0;
+    };
+    std::array<Becomes, 8> met;
+    size_t next = 0;
+    auto once_per_format = [&](Cell& cell) {
+        for (const Becomes& known : met) {
+            if (known.from == cell.style) {
+                cell.style = known.to;
+                return 0;
+            }
+        }
+        const int32_t before = cell.style;
+        if (int rc = change(cell)) return rc;
+        met[next++ % met.size()] = {before, cell.style};
+        return 0;
+    };
+    return format_limit(ctx, for_each_cell(ctx, once_per_format), table, model::MAX_XF);
 }
 
 // Fonts.

@@ -1,6 +1,8 @@
 #include "property/statement_table.hpp"
 
 #include <algorithm>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace tova::property {
 namespace {
@@ -308,17 +310,48 @@ constexpr Statement kStatements[] = {
     {stmt::kTsv, {W::Tsv}, kT | kTemplateMode},
 };
 
-bool takes(const WordChoice& choice, Word word) {
-    return std::find(choice.begin(), choice.end(), word) != choice.end();
+// A word sequence of at most kMaxPathWords, a byte a word after its length.
+uint64_t packed(std::span<const Word> words) {
+    uint64_t key = words.size();
+    for (Word word : words) key = key << 8 | static_cast<uint8_t>(word);
+    return key;
 }
 
-bool ends_with(const Statement& statement, std::span<const WordChoice> suffix) {
-    std::span<const Word> words = statement.words();
-    if (suffix.size() > words.size()) return false;
-    std::span<const Word> tail = words.last(suffix.size());
-    for (size_t i = 0; i < suffix.size(); ++i)
-        if (!takes(suffix[i], tail[i])) return false;
-    return true;
+// Every path and every ending of one, packed; and for each whole path the
+// first row of the table that has it. The parser asks about them once for
+// every word of every key, so a statement list line does not walk the table.
+struct PathIndex {
+    std::unordered_set<uint64_t> endings;
+    std::unordered_map<uint64_t, size_t> first_row;
+};
+
+const PathIndex& path_index() {
+    static const PathIndex index = [] {
+        PathIndex built;
+        for (size_t row = 0; row < std::size(kStatements); ++row) {
+            const std::span<const Word> words = kStatements[row].words();
+            for (size_t from = 0; from < words.size(); ++from) built.endings.insert(packed(words.subspan(from)));
+            built.first_row.emplace(packed(words), row);
+        }
+        return built;
+    }();
+    return index;
+}
+
+// Calls visit(packed) for each way of taking one word of every choice, until it returns true.
+template <class Visit>
+bool any_spelling(std::span<const WordChoice> choices, Visit&& visit) {
+    if (choices.size() > kMaxPathWords) return false;
+    std::array<Word, kMaxPathWords> words{};
+    auto from = [&](auto& self, size_t position) -> bool {
+        if (position == choices.size()) return visit(packed({words.data(), choices.size()}));
+        for (Word word : choices[position]) {
+            words[position] = word;
+            if (self(self, position + 1)) return true;
+        }
+        return false;
+    };
+    return from(from, 0);
 }
 
 bool has_flag(int32_t code, uint8_t flag) {
@@ -345,14 +378,18 @@ bool runs_without_target(int32_t code) { return has_flag(code, kTargetFree); }
 bool allowed_in_template_mode(int32_t code) { return has_flag(code, kTemplateMode); }
 
 bool some_path_ends_with(std::span<const WordChoice> suffix) {
-    return std::any_of(std::begin(kStatements), std::end(kStatements),
-                       [suffix](const Statement& statement) { return ends_with(statement, suffix); });
+    const PathIndex& index = path_index();
+    return any_spelling(suffix, [&](uint64_t key) { return index.endings.contains(key); });
 }
 
 int32_t statement_of(std::span<const WordChoice> path) {
-    for (const Statement& statement : kStatements)
-        if (statement.length() == path.size() && ends_with(statement, path)) return statement.code;
-    return stmt::kNone;
+    const PathIndex& index = path_index();
+    size_t first = std::size(kStatements);
+    any_spelling(path, [&](uint64_t key) {
+        if (auto found = index.first_row.find(key); found != index.first_row.end()) first = std::min(first, found->second);
+        return false;
+    });
+    return first < std::size(kStatements) ? kStatements[first].code : stmt::kNone;
 }
 
 }  // namespace tova::property
