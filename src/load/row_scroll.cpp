@@ -1,6 +1,7 @@
 // Opening a row in a sheet by pushing the rows below it down.
 #include <cstdio>
 #include <string>
+#include <utility>
 
 #include "kernel/failure.hpp"
 #include "book/work_area.hpp"
@@ -62,7 +63,7 @@ int tob_scroll_rows(XLS_BOOK& book, int32_t sheet_index, int32_t row) {
         std::fputs(enc::conv_charset(enc::kUtf8, area->book.charset, kFormulaScrollLine).c_str(), area->err);
         return fail(book, kFailed, Msg::TemplateFormulaCell, {std::string_view(formula)});
     }
-    sheet.rows.insert(sheet.rows.begin() + row, opened_like(sheet.rows[row]));
+    sheet.rows.insert(row, opened_like(std::as_const(sheet.rows)[row]));
     return 0;
 }
 

@@ -1,5 +1,7 @@
 #include "model/cell_store.hpp"
 
+#include <utility>
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -58,7 +60,7 @@ Sheet& ensure_sheet(Workbook& book, int32_t index) {
 Row* ensure_row(Sheet& sheet, int32_t row) {
     if (row < 0 || row >= kMaxRowRecords) return nullptr;
     if (row >= sheet.rows_in_use()) sheet.rows.resize(static_cast<size_t>(row) + 1);
-    return &sheet.rows[row];
+    return &sheet.rows.record(row);
 }
 
 BlankFormat line_format(const Sheet& sheet, int32_t row, int32_t column) {
@@ -88,8 +90,10 @@ void set_row_heights(Sheet& sheet, int32_t first, int32_t last, uint16_t hundred
 
 Cell* ensure_cell(Sheet& sheet, int32_t row, int32_t column) {
     if (column < 0 || column >= kMaxCellRecords) return nullptr;
+    // A row in the rows file takes no more cells: asked without bringing its record back.
+    if (row >= 0 && row < sheet.rows_in_use() && std::as_const(sheet.rows)[row].streamed) return nullptr;
     Row* r = ensure_row(sheet, row);
-    if (r == nullptr || r->streamed) return nullptr;
+    if (r == nullptr) return nullptr;
     std::vector<Cell>& cells = r->cells;
     if (cells.capacity() == 0) cells.swap(sheet.spare_cells);
     Cell* cell;
@@ -272,6 +276,7 @@ int stream_out_row(Sheet& sheet, int32_t row, XLS_LOG& log) {
     std::vector<Cell>().swap(target.cells);
     target.streamed = true;
     sheet.last_streamed_row = row;
+    sheet.rows.release(row);
     return 0;
 }
 

@@ -9,6 +9,7 @@
 #include "model/cell.hpp"
 #include "model/format_runs.hpp"
 #include "model/package_sheet.hpp"
+#include "model/row_table.hpp"
 #include "model/styles.hpp"
 #include "model/temp_file.hpp"
 #include "tova_api.h"
@@ -16,29 +17,8 @@
 namespace tova::model {
 
 constexpr int32_t kMaxRowRecords = 1048577;
-
-// Outline bits of a row (Row::outline) and of a column (Sheet::column_outline):
-// the level 0-7, and the summary row or column of a collapsed group.
-constexpr uint8_t kOutlineLevelMask = 7;
-constexpr uint8_t kOutlineCollapsed = 8;
-constexpr int32_t kMaxOutlineLevel = 7;
 constexpr int32_t kMaxCellRecords = 16385;
 constexpr size_t kSheetNameMax = 93;  // XLS_SHEET_LEN, bytes of UTF-8
-
-struct Row {
-    std::vector<Cell> cells;   // the cells the row has, in column order
-    uint16_t height = 0xFFFF;  // hundredths of a point; all ones when unset
-    uint8_t options[2] = {0xFF, 0xFF};  // [0] hidden, [1] page break before this row (0 = on)
-    bool streamed = false;     // the cells went to the sheet's rows file
-    uint8_t outline = 0;       // bits 0-2 the outline level, kOutlineCollapsed
-
-    // One past the highest column among the row's cells; 0 without cells.
-    int32_t columns_in_use() const { return cells.empty() ? 0 : cells.back().column + 1; }
-    bool has_height() const { return height != 0xFFFF && height > 0; }
-    bool hidden() const { return options[0] == 0; }
-    bool page_break() const { return options[1] == 0; }
-    int32_t outline_level() const { return outline & kOutlineLevelMask; }
-};
 
 // Bits of Sheet::column_options.
 constexpr uint8_t kColumnPageBreak = 1;
@@ -130,7 +110,7 @@ struct Sheet {
     std::string code_name;        // from a package; empty for a new sheet
     int32_t index = 0;
 
-    std::vector<Row> rows;        // size() is the count of rows in use
+    RowTable rows;                // size() is the count of rows in use
 
     // Formats of whole rows and whole columns: a cell made where one applies
     // starts from it (a row's before a column's). They make no row or cell in use.
