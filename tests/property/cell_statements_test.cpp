@@ -7,6 +7,7 @@
 #include "book/work_area.hpp"
 #include "model/cell_store.hpp"
 #include "model/styles.hpp"
+#include "support/data_sheet_book.hpp"
 #include "support/test_support.hpp"
 #include "tova_api.h"
 
@@ -15,14 +16,8 @@ namespace {
 
 using model::Cell;
 
-class CellStatements : public ::testing::Test {
+class CellStatements : public test::DataSheetBook {
 protected:
-    void SetUp() override {
-        book_ = test::make_zeroed_book();
-        ASSERT_EQ(TOVA_open_book(book_.get(), "CHARSET=UTF8"), 0);
-        ASSERT_EQ(TOVA_open_sheet(book_.get(), "SHEET_NAME=Data"), 0);
-    }
-
     model::Sheet& sheet() { return work_area(*book_)->book.sheets[book_->cur_sheet]; }
     const Cell& cell(int row, int column) {
         const Cell* found = model::find_cell(sheet(), row, column);
@@ -34,9 +29,7 @@ protected:
         if (c.kind == model::kSharedString) return std::string(work_area(*book_)->book.strings.at(c.value.string_index));
         return model::cell_value_text(c);
     }
-    std::string message() { return test::utf8_of_sjis(book_->log.error_info); }
 
-    test::BookPtr book_;
 };
 
 struct StoredCase {

@@ -6,23 +6,14 @@
 #include <string>
 
 #include "load/load_fixture.hpp"
+#include "support/data_sheet_book.hpp"
 #include "support/test_support.hpp"
 #include "tova_api.h"
 
 namespace tova {
 namespace {
 
-class PutStatements : public ::testing::Test {
-protected:
-    void SetUp() override {
-        book_ = test::make_zeroed_book();
-        ASSERT_EQ(TOVA_open_book(book_.get(), "CHARSET=UTF8"), 0);
-        ASSERT_EQ(TOVA_open_sheet(book_.get(), "SHEET_NAME=Data"), 0);
-    }
-    std::string message() { return test::utf8_of_sjis(book_->log.error_info); }
-
-    test::BookPtr book_;
-};
+class PutStatements : public test::DataSheetBook {};
 
 std::string rectangles(int count) {
     std::string list;

@@ -7,21 +7,15 @@
 #include <string>
 
 #include "book/work_area.hpp"
+#include "support/data_sheet_book.hpp"
 #include "support/test_support.hpp"
 #include "tova_api.h"
 
 namespace tova {
 namespace {
 
-class ReportStatements : public ::testing::Test {
+class ReportStatements : public test::DataSheetBook {
 protected:
-    void SetUp() override {
-        book_ = test::make_zeroed_book();
-        ASSERT_EQ(TOVA_open_book(book_.get(), "CHARSET=UTF8"), 0);
-        ASSERT_EQ(TOVA_open_sheet(book_.get(), "SHEET_NAME=Data"), 0);
-    }
-    std::string message() { return test::utf8_of_sjis(book_->log.error_info); }
-
     // What the statements can change, in a form that compares.
     std::string state() {
         const model::Workbook& book = work_area(*book_)->book;
@@ -38,7 +32,6 @@ protected:
         return s;
     }
 
-    test::BookPtr book_;
 };
 
 struct Misuse {

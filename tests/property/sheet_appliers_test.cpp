@@ -8,6 +8,7 @@
 #include "kernel/flags.hpp"
 #include "book/work_area.hpp"
 #include "model/styles.hpp"
+#include "support/data_sheet_book.hpp"
 #include "support/test_support.hpp"
 #include "support/xlsx_packages.hpp"
 #include "tova_api.h"
@@ -15,22 +16,14 @@
 namespace tova {
 namespace {
 
-class SheetStatements : public ::testing::Test {
+class SheetStatements : public test::DataSheetBook {
 protected:
-    void SetUp() override {
-        book_ = test::make_zeroed_book();
-        ASSERT_EQ(TOVA_open_book(book_.get(), "CHARSET=UTF8"), 0);
-        ASSERT_EQ(TOVA_open_sheet(book_.get(), "SHEET_NAME=Data"), 0);
-    }
-
     int put(const std::string& list) { return TOVA_put_values(book_.get(), list.c_str()); }
     model::Workbook& wb() { return work_area(*book_)->book; }
     model::Sheet& sheet(int index = 0) { return wb().sheets.at(index); }
     model::SheetProperties& props() { return sheet().properties; }
-    std::string message() { return test::utf8_of_sjis(book_->log.error_info); }
     std::string code() { return message().substr(0, 10); }
 
-    test::BookPtr book_;
 };
 
 // A statement that fails: its result and the start of its message.
