@@ -31,18 +31,21 @@ int32_t RememberedTexts::find(std::string_view text, uint64_t hash) const {
     }
 }
 
+RememberedTexts::Slot& RememberedTexts::free_slot(uint64_t hash) {
+    const size_t mask = slots_.size() - 1;
+    size_t at = hash & mask;
+    while (slots_[at].tag != 0) at = (at + 1) & mask;
+    return slots_[at];
+}
+
 bool RememberedTexts::grow() {
     const size_t count = slots_.empty() ? kFirstSlots : slots_.size() * 2;
     if (count * sizeof(Slot) + texts_.capacity() > kBoundBytes) return false;
     std::vector<Slot> old(count);
     old.swap(slots_);
-    const size_t mask = count - 1;
     for (const Slot& slot : old) {
         if (slot.tag == 0) continue;
-        const uint64_t hash = hash_of({texts_.data() + slot.offset, slot.length});
-        size_t at = hash & mask;
-        while (slots_[at].tag != 0) at = (at + 1) & mask;
-        slots_[at] = slot;
+        free_slot(hash_of({texts_.data() + slot.offset, slot.length})) = slot;
     }
     return true;
 }
@@ -54,10 +57,7 @@ bool RememberedTexts::remember(std::string_view text, uint64_t hash, int32_t ind
         if (slots_.size() * sizeof(Slot) + wanted > kBoundBytes) return false;
         texts_.reserve(wanted);
     }
-    const size_t mask = slots_.size() - 1;
-    size_t at = hash & mask;
-    while (slots_[at].tag != 0) at = (at + 1) & mask;
-    slots_[at] = {tag_of(hash), index, static_cast<uint32_t>(texts_.size()), static_cast<uint32_t>(text.size())};
+    free_slot(hash) = {tag_of(hash), index, static_cast<uint32_t>(texts_.size()), static_cast<uint32_t>(text.size())};
     texts_.insert(texts_.end(), text.begin(), text.end());
     ++used_;
     return true;

@@ -35,6 +35,8 @@ private:
         uint32_t length = 0;
     };
     static uint32_t tag_of(uint64_t hash);
+    // The first empty slot from where `hash` starts looking.
+    Slot& free_slot(uint64_t hash);
     bool grow();
 
     std::vector<Slot> slots_;  // a power of two long, at most three quarters used
