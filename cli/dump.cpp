@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "decompile/decompile.hpp"
 #include "progress_meter.hpp"
 #include "tova_api.h"
 
@@ -21,7 +22,16 @@ struct DumpOptions {
     bool formatted = false;
     bool csv = false;
     bool quiet = false;
+    bool statements = false;  // the statement file that makes the book, instead of its cells
+    tova::decompile::Language language = tova::decompile::Language::English;
 };
+
+bool language_named(const std::string& name, tova::decompile::Language& language) {
+    if (name == "en") language = tova::decompile::Language::English;
+    else if (name == "ja") language = tova::decompile::Language::Japanese;
+    else return false;
+    return true;
+}
 
 bool parse_dump_options(int argc, char** argv, DumpOptions& options) {
     for (int i = 2; i < argc; ++i) {
@@ -30,9 +40,13 @@ bool parse_dump_options(int argc, char** argv, DumpOptions& options) {
         else if (arg == "--formatted") options.formatted = true;
         else if (arg == "--csv") options.csv = true;
         else if (arg == "--quiet") options.quiet = true;
+        else if (arg == "--statements") options.statements = true;
+        else if (arg == "--lang" && i + 1 < argc && language_named(argv[i + 1], options.language)) ++i;
         else if (options.file.empty() && !arg.empty() && arg[0] != '-') options.file = arg;
         else return false;
     }
+    // The statements make the whole book: no sheet of it alone, no cell texts.
+    if (options.statements && (!options.sheet.empty() || options.formatted || options.csv)) return false;
     return !options.file.empty();
 }
 
@@ -98,12 +112,25 @@ int fail(XLS_BOOK* book, int rc, const std::string& what) {
     return 1;
 }
 
+int write_statements(XLS_BOOK* book, const DumpOptions& options) {
+    std::string statements;
+    if (int rc = tova::decompile::decompile_book(*book, options.language, statements); rc != 0)
+        return fail(book, rc, options.file);
+    if (std::fwrite(statements.data(), 1, statements.size(), stdout) != statements.size() || std::fflush(stdout) != 0) {
+        std::fprintf(stderr, "tova: %s: standard output cannot be written\n", options.file.c_str());
+        return 1;
+    }
+    return 0;
+}
+
 }  // namespace
 
 int dump_workbook(int argc, char** argv) {
     DumpOptions options;
     if (!parse_dump_options(argc, argv, options) || options.file.find('"') != std::string::npos) {
-        std::fputs("usage: tova dump FILE [--sheet NAME] [--formatted] [--csv] [--quiet]\n", stderr);
+        std::fputs("usage: tova dump FILE [--sheet NAME] [--formatted] [--csv] [--quiet]\n"
+                   "       tova dump --statements [--lang en|ja] FILE\n",
+                   stderr);
         return 2;
     }
     XLS_BOOK* book = static_cast<XLS_BOOK*>(std::calloc(1, sizeof(XLS_BOOK)));
@@ -112,6 +139,9 @@ int dump_workbook(int argc, char** argv) {
     const std::string open = "MODE=READ CHARSET=UTF8 BOOK=\"" + options.file + "\"";
     if (int rc = TOVA_open_book(book, open.c_str()); rc != 0) {
         status = fail(book, rc, options.file);
+    } else if (options.statements) {
+        status = write_statements(book, options);
+        TOVA_close_book(book, "DESTROY");
     } else {
         // The unload option writes numbers and dates by each cell's own format.
         if (options.formatted) book->flags[XLS_FLAG_UNLOAD] = XLS_ON;

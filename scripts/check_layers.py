@@ -12,11 +12,11 @@ RANKS = {
     "kernel": 1,
     "model": 2,
     "book": 3,
-    "property": 4, "load": 4, "writer": 4, "reader": 4, "calc": 4, "image": 4, "lite": 4,
+    "property": 4, "decompile": 4, "load": 4, "writer": 4, "reader": 4, "calc": 4, "image": 4, "lite": 4,
     "api": 5,
 }
 # Folders of one layer that must not lean on each other this way.
-FORBIDDEN = {("writer", "property"), ("load", "property")}
+FORBIDDEN = {("writer", "property"), ("load", "property"), ("decompile", "writer")}
 EXPORT_FOLDERS = {"api", "lite"}
 # Folders of a separate library that reaches this one through the public header alone.
 PUBLIC_HEADER_ONLY = {"lite"}

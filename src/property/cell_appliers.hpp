@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string_view>
 
 #include "kernel/failure.hpp"
@@ -26,6 +27,9 @@ int apply_indent(StatementContext& ctx);        // 410
 int apply_format(StatementContext& ctx);        // 406
 int apply_format_code(StatementContext& ctx);   // 411
 int apply_cell_type(StatementContext& ctx);     // 412
+
+// The error values TYPE=ERROR turns texts into.
+std::span<const std::string_view> typed_error_values();
 
 // Ranges, rows and columns.
 int apply_merge(StatementContext& ctx);         // 405

@@ -18,8 +18,6 @@ using model::Cell;
 constexpr size_t kMaxCodeCharacters = 255;  // what the application keeps of a format code
 constexpr int kMaxSections = 4;             // positive; negative; zero; text
 
-constexpr std::string_view kErrorValues[] = {"#NULL!", "#DIV/0!", "#VALUE!", "#REF!", "#NAME?", "#NUM!", "#N/A"};
-
 // A code the application can read: quotes and brackets closed, at most four sections.
 bool readable_code(std::string_view code) {
     if (code.empty() || enc::utf8_char_count(code) > kMaxCodeCharacters) return false;
@@ -72,15 +70,20 @@ std::optional<model::Value> typed_value(int32_t type, std::string_view text) {
         value.integer = equals_ignoring_case(text, "TRUE") ? 1 : 0;
         return value;
     }
-    auto error = std::find_if(std::begin(kErrorValues), std::end(kErrorValues),
-                              [text](std::string_view e) { return equals_ignoring_case(text, e); });
-    if (error == std::end(kErrorValues)) return std::nullopt;
+    const auto errors = typed_error_values();
+    auto error = std::find_if(errors.begin(), errors.end(), [text](std::string_view e) { return equals_ignoring_case(text, e); });
+    if (error == errors.end()) return std::nullopt;
     value.kind = model::kError;
     value.text = *error;
     return value;
 }
 
 }  // namespace
+
+std::span<const std::string_view> typed_error_values() {
+    static constexpr std::string_view kErrorValues[] = {"#NULL!", "#DIV/0!", "#VALUE!", "#REF!", "#NAME?", "#NUM!", "#N/A"};
+    return kErrorValues;
+}
 
 int apply_format_code(StatementContext& ctx) {
     const std::string code = ctx.value.utf8();

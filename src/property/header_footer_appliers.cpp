@@ -1,27 +1,15 @@
 // The six header and footer texts of a sheet and their fonts.
 #include <algorithm>
-#include <iterator>
 #include <string>
 
 #include "platform/encoding.hpp"
 #include "property/applier_support.hpp"
+#include "property/header_footer_tokens.hpp"
 
 namespace tova::property {
 namespace {
 
 constexpr size_t kMaxText = 3999;  // bytes
-
-// Each token and the code the page layout shows it by; "&&" is an ampersand, in the text and in the file alike.
-struct Token {
-    std::string_view spelling;
-    std::string_view code;
-};
-constexpr Token kTokens[] = {
-    {"&[PATH]", "&Z"},       {"&[パス]", "&Z"},       {"&[FILE_NAME]", "&F"},  {"&[ファイル名]", "&F"},
-    {"&[SHEET_NAME]", "&A"}, {"&[シート名]", "&A"},   {"&[PAGE_NO]", "&P"},    {"&[ページ番号]", "&P"},
-    {"&[PAGE_TOTAL]", "&N"}, {"&[総ページ数]", "&N"}, {"&[DATE]", "&D"},       {"&[日付]", "&D"},
-    {"&[TIME]", "&T"},       {"&[時刻]", "&T"},       {"&&", "&&"},
-};
 
 // The tokens become their codes; any other "&" is dropped with the character
 // after it, so the text carries no code of the caller's own. A UTF-8 trail
@@ -33,9 +21,11 @@ std::string with_codes(std::string_view text) {
             out += text[i++];
             continue;
         }
-        const Token* token = std::find_if(std::begin(kTokens), std::end(kTokens),
-                                          [&](const Token& t) { return text.substr(i, t.spelling.size()) == t.spelling; });
-        if (token != std::end(kTokens)) {
+        const auto tokens = header_footer_tokens();
+        const auto token = std::find_if(tokens.begin(), tokens.end(), [&](const HeaderFooterToken& t) {
+            return text.substr(i, t.spelling.size()) == t.spelling;
+        });
+        if (token != tokens.end()) {
             out += token->code;
             i += token->spelling.size();
         } else {
@@ -76,6 +66,17 @@ constexpr ApplierEntry kHeaderFooterAppliers[] = {
 };
 
 }  // namespace
+
+// "&&" is an ampersand, in the text and in the file alike.
+std::span<const HeaderFooterToken> header_footer_tokens() {
+    static constexpr HeaderFooterToken kTokens[] = {
+        {"&[PATH]", "&Z"},       {"&[パス]", "&Z"},       {"&[FILE_NAME]", "&F"},  {"&[ファイル名]", "&F"},
+        {"&[SHEET_NAME]", "&A"}, {"&[シート名]", "&A"},   {"&[PAGE_NO]", "&P"},    {"&[ページ番号]", "&P"},
+        {"&[PAGE_TOTAL]", "&N"}, {"&[総ページ数]", "&N"}, {"&[DATE]", "&D"},       {"&[日付]", "&D"},
+        {"&[TIME]", "&T"},       {"&[時刻]", "&T"},       {"&&", "&&"},
+    };
+    return kTokens;
+}
 
 std::span<const ApplierEntry> header_footer_appliers() { return kHeaderFooterAppliers; }
 

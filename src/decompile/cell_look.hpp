@@ -1,0 +1,49 @@
+// How a cell looks, as far as the cell-format statements can say it: its
+// number format, font, fill, border, alignment and protection, resolved from
+// the style registry's indexes into the records themselves, so that two books
+// with different registries compare by what their cells show.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "decompile/spelling.hpp"
+#include "model/styles.hpp"
+
+namespace tova::decompile {
+
+struct NumberFormat {
+    std::string code;      // the format code; empty with a kind below or for General
+    uint16_t kind = 0;     // a format of the FORMAT words (its code is the writer's)
+    int8_t decimals = 0;
+    bool operator==(const NumberFormat&) const = default;
+};
+
+struct Look {
+    NumberFormat number_format;
+    model::XLS_FONT font;
+    model::XLS_FILL fill;
+    model::XLS_BORDER border;
+    uint8_t alignment = model::kAlignBottomGeneral;  // tens vertical, units horizontal
+    uint8_t text_control = 0;
+    int32_t rotation = 0;
+    int32_t indent = 0;
+    uint8_t unlocked = 0;
+    bool operator==(const Look&) const = default;
+};
+
+Look look_of(const model::StyleRegistry& styles, const model::XLS_XF& xf);
+
+// The statements that turn a cell looking like `base` into one looking like
+// `want`, appended to `line` as "TARGET.KEY=VALUE" items; what no statement
+// can say is added to `unkept` as "WHAT WHERE". Nothing is appended when the
+// two look alike.
+void append_format_statements(const Look& want, const Look& base, const Spelling& spelling, std::string_view target,
+                              std::string_view where, std::string& line, std::vector<std::string>& unkept);
+
+// A statement that changes nothing in how a cell looks but gives it a format
+// of its own, so that a value put into it later keeps that look.
+void append_neutral_statement(const Spelling& spelling, std::string_view target, std::string& line);
+
+}  // namespace tova::decompile

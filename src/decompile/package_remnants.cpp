@@ -1,0 +1,131 @@
+#include "decompile/package_remnants.hpp"
+
+#include <algorithm>
+#include <functional>
+#include <string_view>
+
+#include "decompile/statement_lines.hpp"
+
+namespace tova::decompile {
+namespace {
+
+bool rules_on(const model::Workbook& book, int32_t sheet) {
+    return std::any_of(book.conditional_formats.begin(), book.conditional_formats.end(),
+                       [&](const model::ConditionalRule& r) { return r.sheet == sheet; });
+}
+
+bool validations_on(const model::Workbook& book, int32_t sheet) {
+    return std::any_of(book.validations.begin(), book.validations.end(),
+                       [&](const model::Validation& v) { return v.sheet == sheet; });
+}
+
+bool has_headers(const model::Sheet& sheet) {
+    return std::any_of(sheet.properties.header_footer.begin(), sheet.properties.header_footer.end(),
+                       [](const model::HeaderFooterText& t) { return !t.text.empty(); });
+}
+
+bool has_page_setup(const model::Sheet& sheet) {
+    const model::PageSetup& page = sheet.properties.page;
+    const model::PageSetup plain;
+    return page.paper != plain.paper || page.landscape || page.scale != plain.scale || page.fit_to_page ||
+           page.print_quality != plain.print_quality;
+}
+
+// An element after a worksheet's cells, and whether the model holds what it says.
+struct TailElement {
+    std::string_view tag;
+    std::string_view what;
+    std::function<bool(const model::Workbook&, int32_t)> held;
+};
+
+bool never(const model::Workbook&, int32_t) { return false; }
+
+const TailElement kTailElements[] = {
+    {"<drawing ", "pictures, charts or shapes", never},
+    {"<legacyDrawing ", "comments or form controls", never},
+    {"<legacyDrawingHF ", "header and footer pictures", never},
+    {"<picture ", "sheet background", never},
+    {"<oleObjects", "embedded objects", never},
+    {"<controls", "form controls", never},
+    {"<tableParts", "tables", never},
+    {"<extLst", "extensions (sparklines, slicers and newer formats)", never},
+    {"<scenarios", "scenarios", never},
+    {"<customSheetViews", "custom views", never},
+    {"<rowBreaks", "page breaks", never},
+    {"<colBreaks", "page breaks", never},
+    {"<dataValidations", "data validations", validations_on},
+    {"<conditionalFormatting", "conditional formats", rules_on},
+    {"<hyperlinks", "hyperlinks",
+     [](const model::Workbook& b, int32_t s) { return !b.sheets[static_cast<size_t>(s)].hyperlinks.empty(); }},
+    {"<autoFilter", "auto filter",
+     [](const model::Workbook& b, int32_t s) { return b.sheets[static_cast<size_t>(s)].properties.filter[0] >= 0; }},
+    {"<sortState", "sort state", never},
+    {"<headerFooter", "headers and footers",
+     [](const model::Workbook& b, int32_t s) { return has_headers(b.sheets[static_cast<size_t>(s)]); }},
+    {"<pageSetup", "page setup",
+     [](const model::Workbook& b, int32_t s) { return has_page_setup(b.sheets[static_cast<size_t>(s)]); }},
+    {"<sheetProtection", "sheet protection",
+     [](const model::Workbook& b, int32_t s) { return b.sheets[static_cast<size_t>(s)].properties.is_protected; }},
+};
+
+// Parts of the package that belong to the book as a whole.
+struct BookPart {
+    std::string_view prefix;
+    std::string_view what;
+};
+constexpr BookPart kBookParts[] = {
+    {"xl/pivotTables/", "pivot tables"},
+    {"xl/pivotCache/", "pivot caches"},
+    {"xl/externalLinks/", "links to other books"},
+    {"xl/vbaProject.bin", "macros"},
+    {"xl/connections.xml", "data connections"},
+    {"xl/slicerCaches/", "slicers"},
+    {"xl/customXml", "custom XML"},
+    {"customXml/", "custom XML"},
+    {"docProps/custom.xml", "custom document properties"},
+};
+
+}  // namespace
+
+std::vector<std::string> package_remnants(const model::Workbook& book) {
+    std::vector<std::string> notes;
+    for (size_t s = 0; s < book.sheets.size(); ++s) {
+        const model::Sheet& sheet = book.sheets[s];
+        if (!sheet.package.is_worksheet && !sheet.package.part_name.empty())
+            notes.push_back("chart or dialog sheet " + sheet.name);
+        for (const TailElement& element : kTailElements)
+            if (sheet.package.tail.find(element.tag) != std::string::npos &&
+                !element.held(book, static_cast<int32_t>(s)))
+                notes.push_back(std::string(element.what) + " " + sheet.name);
+    }
+    for (const BookPart& part : kBookParts)
+        if (std::any_of(book.package_members.begin(), book.package_members.end(),
+                        [&](const std::string& member) { return member.starts_with(part.prefix); }))
+            notes.push_back(std::string(part.what));
+    for (const model::DefinedName& name : book.names)
+        if (!name.formula.empty() && !name.name.starts_with("_xlnm."))
+            notes.push_back("name " + name.name + " (" + name.formula + ")");
+    return notes;
+}
+
+std::vector<std::string> model_remnants(const model::Workbook& book) {
+    std::vector<std::string> notes;
+    auto sheet_name = [&](int32_t sheet) -> std::string_view {
+        return sheet >= 0 && static_cast<size_t>(sheet) < book.sheets.size() ? book.sheets[static_cast<size_t>(sheet)].name
+                                                                              : std::string_view();
+    };
+    for (const model::DrawingObject& drawing : book.drawings)
+        notes.push_back("picture, chart or shape " + place(sheet_name(drawing.sheet), cell_name(drawing.row, drawing.column)));
+    for (const model::Comment& comment : book.comments)
+        notes.push_back("comment " + place(sheet_name(comment.sheet), cell_name(comment.row, comment.column)));
+    for (const model::Table& table : book.tables)
+        notes.push_back("table " + place(sheet_name(table.sheet), area_name(table.area)));
+    for (const model::SparklineGroup& group : book.sparklines)
+        for (const model::Sparkline& line : group.sparklines)
+            notes.push_back("sparkline " + place(sheet_name(group.sheet), cell_name(line.row, line.column)));
+    for (const model::Control& control : book.controls)
+        notes.push_back("form control " + place(sheet_name(control.sheet), cell_name(control.row, control.column)));
+    return notes;
+}
+
+}  // namespace tova::decompile

@@ -1,0 +1,285 @@
+#include "decompile/sheet_cells.hpp"
+
+#include <algorithm>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "decompile/cell_look.hpp"
+#include "decompile/rectangle_cover.hpp"
+#include "decompile/value_texts.hpp"
+#include "property/cell_appliers.hpp"
+
+namespace tova::decompile {
+namespace {
+
+namespace stmt = property::stmt;
+
+constexpr int32_t kBooleanKey = vocab::kTypeBoolean;
+// A new book writes the cells without a format of their own vertically
+// centred, and a number or formula put into such a cell is aligned bottom right.
+constexpr uint8_t kWrittenBaseAlignment = 20;
+constexpr uint8_t kNumberAlignment = 33;
+constexpr int32_t kErrorKey = vocab::kTypeError;
+
+// The distinct looks of a book, numbered as they are met.
+class Looks {
+public:
+    Looks(const model::StyleRegistry& styles, bool read_from_package) : styles_(styles) {
+        unstyled_ = id_of(look_of(styles, model::kDefaultCellFormat));
+        model::XLS_XF written = model::kDefaultCellFormat;
+        written.alignment = kWrittenBaseAlignment;
+        written_base_ = id_of(look_of(styles, written));
+        written.alignment = kNumberAlignment;
+        number_ = id_of(look_of(styles, written));
+        base_of_book_ = read_from_package ? id_of(look_of(styles, styles.default_xf)) : written_base_;
+        model::StyleRegistry fresh;
+        model::initialise_styles(fresh);
+        hyperlink_ = id_of(look_of(fresh, fresh.xfs[fresh.builtin_xf[model::kBuiltinHyperlink] - 1]));
+    }
+
+    int32_t unstyled() const { return unstyled_; }
+    // How a cell without a format of its own is written, and how a number put into one looks.
+    int32_t written_base() const { return written_base_; }
+    int32_t number() const { return number_; }
+    int32_t hyperlink() const { return hyperlink_; }
+    const Look& operator[](int32_t id) const { return looks_[static_cast<size_t>(id)]; }
+
+    // The look of a cell format (1-based; 0: the book's default one).
+    int32_t of_style(int32_t style) {
+        if (style <= 0) return base_of_book_;
+        auto [it, added] = by_style_.try_emplace(style, 0);
+        if (added) {
+            const model::XLS_XF& xf = styles_.xfs.contains(style - 1) ? styles_.xfs[style - 1] : styles_.default_xf;
+            it->second = id_of(look_of(styles_, xf));
+        }
+        return it->second;
+    }
+
+private:
+    int32_t id_of(const Look& look) {
+        auto found = std::find(looks_.begin(), looks_.end(), look);
+        if (found != looks_.end()) return static_cast<int32_t>(found - looks_.begin());
+        looks_.push_back(look);
+        return static_cast<int32_t>(looks_.size()) - 1;
+    }
+
+    const model::StyleRegistry& styles_;
+    std::vector<Look> looks_;
+    std::unordered_map<int32_t, int32_t> by_style_;
+    int32_t unstyled_ = 0;
+    int32_t written_base_ = 0;
+    int32_t number_ = 0;
+    int32_t base_of_book_ = 0;
+    int32_t hyperlink_ = 0;
+};
+
+// Pairs of (look wanted, look a cell starts from) numbered as keys of the cover.
+class FormatKeys {
+public:
+    int32_t key(int32_t want, int32_t base) {
+        const int64_t pair = (int64_t{want} << 32) | static_cast<uint32_t>(base);
+        auto [it, added] = keys_.try_emplace(pair, static_cast<int32_t>(pairs_.size()));
+        if (added) pairs_.push_back({want, base});
+        return it->second;
+    }
+    std::pair<int32_t, int32_t> pair(int32_t key) const { return pairs_[static_cast<size_t>(key)]; }
+
+private:
+    std::unordered_map<int64_t, int32_t> keys_;
+    std::vector<std::pair<int32_t, int32_t>> pairs_;
+};
+
+class SheetCells {
+public:
+    SheetCells(const model::Workbook& book, int32_t sheet, StatementLines& out)
+        : book_(book),
+          sheet_(book.sheets[static_cast<size_t>(sheet)]),
+          out_(out),
+          looks_(book.styles, !book.package.workbook_part.empty()) {
+        for (const model::Hyperlink& link : sheet_.hyperlinks)
+            if (link.kind == model::LinkKind::External) linked_.insert(position(link.row, link.column));
+    }
+
+    void write() {
+        write_line_formats(sheet_.column_formats, true);
+        write_line_formats(sheet_.row_formats, false);
+        write_hyperlinks();
+        write_cell_formats();
+        write_values();
+        write_types();
+    }
+
+private:
+    static int64_t position(int32_t row, int32_t column) { return (int64_t{row} << 16) | column; }
+
+    std::string where(std::string_view target) const { return place(sheet_.name, target); }
+
+    // Formats of whole columns or rows: what cells made in them start from.
+    void write_line_formats(const model::FormatRuns& runs, bool columns) {
+        for (const model::FormatRuns::Run& run : runs.runs()) {
+            const std::string target = columns ? columns_name(run.first, run.last) : rows_name(run.first, run.last);
+            if (run.format.literal_text) out_.not_kept(columns ? "text format of columns" : "text format of rows", where(target));
+            if (run.format.style == 0) continue;
+            std::string line;
+            std::vector<std::string> unkept;
+            append_format_statements(looks_[looks_.of_style(run.format.style)], looks_[looks_.unstyled()],
+                                     out_.spelling(), target, where(target), line, unkept);
+            if (line.empty()) append_neutral_statement(out_.spelling(), target, line);
+            out_.line(line);
+            out_.not_kept(std::move(unkept));
+        }
+    }
+
+    // A link gives its cell the book's link format, which the cell's own format statements then change.
+    void write_hyperlinks() {
+        for (const model::Hyperlink& link : sheet_.hyperlinks) {
+            const std::string target = cell_name(link.row, link.column);
+            if (link.kind == model::LinkKind::External) out_.statement(target, stmt::kHyperlink, quoted(link.address));
+            else if (link.kind == model::LinkKind::Sheet) out_.not_kept("link to a place in the book", where(target));
+        }
+    }
+
+    // The look a cell of the rebuilt book has before its own format statements.
+    int32_t base_look(int32_t row, int32_t column) {
+        if (linked_.count(position(row, column))) return looks_.hyperlink();
+        model::BlankFormat blank = sheet_.row_formats.at(row);
+        if (blank.style == 0) blank = sheet_.column_formats.at(column);
+        return blank.style == 0 ? looks_.unstyled() : looks_.of_style(blank.style);
+    }
+
+    // The look a value put gives a cell that has no format of its own, or -1
+    // when it gives it none that the cell could keep.
+    int32_t look_a_put_gives(const model::Cell& cell) {
+        switch (cell.kind) {
+            case model::kSharedString:
+            case model::kLiteralText:
+            case model::kBoolean:
+            case model::kError: return looks_.written_base();
+            case model::kInteger: return integer_value(cell.value.integer).ends_with('%') ? -1 : looks_.number();
+            case model::kDecimal: return number_value(cell.value.number).ends_with('%') ? -1 : looks_.number();
+            case model::kFormula:
+            case model::kFormulaResult: return cell.formula().empty() ? -1 : looks_.number();
+            default: return -1;
+        }
+    }
+
+    void write_cell_formats() {
+        KeyGrid grid;
+        FormatKeys keys;
+        for (int32_t r = 0; r < sheet_.rows_in_use(); ++r) {
+            const model::Row& row = sheet_.rows[static_cast<size_t>(r)];
+            if (row.streamed) out_.not_kept("rows written out while the book was made", where(rows_name(r, r)));
+            for (const model::Cell& cell : row.cells) {
+                if (!cell.is_written()) continue;
+                const int32_t want = looks_.of_style(cell.style), base = base_look(r, cell.column);
+                if (base == looks_.unstyled() && want == look_a_put_gives(cell)) continue;
+                grid.add(r, cell.column, keys.key(want, base));
+            }
+        }
+        for (const KeyedRectangle& rect : cover(grid)) {
+            const auto [want, base] = keys.pair(rect.key);
+            const std::string target = area_name(rect.area);
+            std::string line;
+            std::vector<std::string> unkept;
+            append_format_statements(looks_[want], looks_[base], out_.spelling(), target, where(target), line, unkept);
+            // A value put into a cell without a format of its own would take the book's number format.
+            if (line.empty() && base == looks_.unstyled()) append_neutral_statement(out_.spelling(), target, line);
+            out_.line(line);
+            out_.not_kept(std::move(unkept));
+        }
+    }
+
+    std::optional<std::string> value_of(int32_t r, const model::Cell& cell) {
+        switch (cell.kind) {
+            case model::kInteger: return integer_value(cell.value.integer);
+            case model::kDecimal:
+            case model::kPercent: return number_value(cell.value.number);
+            case model::kDate:
+            case model::kDateTime:
+            case model::kTime:
+            case model::kTimeSeconds: {
+                if (!book_.date1904)
+                    if (auto date = date_value(cell.kind, cell.value.number)) return date;
+                return number_value(cell.value.number);
+            }
+            case model::kSharedString:
+                if (cell.value.string_index >= book_.strings.in_memory()) {
+                    out_.not_kept("text written out while the book was made", where(cell_name(r, cell.column)));
+                    return std::nullopt;
+                }
+                return text_value(book_.strings.at(cell.value.string_index));
+            case model::kLiteralText: return text_value(cell.text());
+            case model::kBoolean: return text_value(cell.value.integer != 0 ? "TRUE" : "FALSE");
+            case model::kError: return text_value(cell.text());
+            case model::kFormula:
+            case model::kFormulaResult: return formula_of(r, cell);
+            default: return std::nullopt;
+        }
+    }
+
+    std::optional<std::string> formula_of(int32_t r, const model::Cell& cell) {
+        const std::string target = cell_name(r, cell.column);
+        if (cell.formula_tag_attributes().find("t=\"array\"") != std::string_view::npos)
+            out_.not_kept("array formula (written as a plain formula)", where(target));
+        if (cell.formula().empty()) {
+            out_.not_kept("shared formula", where(target));
+            return std::nullopt;
+        }
+        return quoted("=" + std::string(cell.formula()));
+    }
+
+    void write_values() {
+        for (int32_t r = 0; r < sheet_.rows_in_use(); ++r) {
+            std::string line;
+            for (const model::Cell& cell : sheet_.rows[static_cast<size_t>(r)].cells) {
+                if (cell.kind == model::kEmpty) continue;
+                std::optional<std::string> value = value_of(r, cell);
+                if (!value) continue;
+                std::string item = cell_name(r, cell.column) + "=" + *value;
+                if (item.size() > 2 * kLineBudget) {
+                    out_.not_kept("value longer than a statement line", where(cell_name(r, cell.column)));
+                    continue;
+                }
+                if (!line.empty() && line.size() + item.size() >= kLineBudget) {
+                    out_.line(line);
+                    line.clear();
+                }
+                if (!line.empty()) line += ' ';
+                line += item;
+            }
+            out_.line(line);
+        }
+    }
+
+    // Booleans and errors are put as their texts; TYPE turns them back.
+    void write_types() {
+        KeyGrid grid;
+        for (int32_t r = 0; r < sheet_.rows_in_use(); ++r) {
+            for (const model::Cell& cell : sheet_.rows[static_cast<size_t>(r)].cells) {
+                if (cell.kind == model::kBoolean) grid.add(r, cell.column, kBooleanKey);
+                if (cell.kind != model::kError) continue;
+                const auto errors = property::typed_error_values();
+                if (std::find(errors.begin(), errors.end(), cell.text()) != errors.end())
+                    grid.add(r, cell.column, kErrorKey);
+                else
+                    out_.not_kept("error value " + std::string(cell.text()), where(cell_name(r, cell.column)));
+            }
+        }
+        for (const KeyedRectangle& rect : cover(grid))
+            out_.statement(area_name(rect.area), stmt::kCellType, *out_.spelling().word(vocab::Vocab::CellType, rect.key));
+    }
+
+    const model::Workbook& book_;
+    const model::Sheet& sheet_;
+    StatementLines& out_;
+    Looks looks_;
+    std::unordered_set<int64_t> linked_;
+};
+
+}  // namespace
+
+void write_sheet_cells(const model::Workbook& book, int32_t sheet, StatementLines& out) {
+    SheetCells(book, sheet, out).write();
+}
+
+}  // namespace tova::decompile

@@ -1,0 +1,14 @@
+// The statements of what reports add to a sheet's ranges: merges, the auto
+// filter, validations, conditional formats, names and print areas.
+#pragma once
+
+#include <cstdint>
+
+#include "decompile/statement_lines.hpp"
+#include "model/workbook.hpp"
+
+namespace tova::decompile {
+
+void write_sheet_reports(const model::Workbook& book, int32_t sheet, StatementLines& out);
+
+}  // namespace tova::decompile

@@ -1,0 +1,250 @@
+#include "decompile/sheet_settings.hpp"
+
+#include <cmath>
+#include <cstdio>
+#include <functional>
+
+#include "decompile/value_texts.hpp"
+#include "model/palette.hpp"
+#include "property/header_footer_tokens.hpp"
+
+namespace tova::decompile {
+namespace {
+
+namespace stmt = property::stmt;
+using vocab::Vocab;
+
+constexpr double kColumnPadding = 0.625;  // what WIDTH adds to the width it is given
+constexpr uint16_t kUnsetHeight = 0xFFFF;
+
+// Runs of neighbouring lines (first..last) that share a value, each reported once.
+template <class Value>
+void for_each_run(int32_t count, const std::function<Value(int32_t)>& value_at,
+                  const std::function<void(int32_t, int32_t, const Value&)>& run) {
+    for (int32_t first = 0; first < count;) {
+        const Value value = value_at(first);
+        int32_t last = first;
+        while (last + 1 < count && value_at(last + 1) == value) ++last;
+        run(first, last, value);
+        first = last + 1;
+    }
+}
+
+// A width that WIDTH turns back into the very same stored width, or none.
+std::optional<std::string> width_value(double stored) {
+    double given = stored - kColumnPadding;
+    if (given < 0) return std::nullopt;
+    for (int step = 0; step < 4; ++step, given = std::nextafter(given, stored)) {
+        const std::string text = number_value(given);
+        if (text.find('%') == std::string::npos && std::stod(text) + kColumnPadding == stored) return text;
+    }
+    return std::nullopt;
+}
+
+// A height in points that HEIGHT turns back into the same hundredths.
+std::string height_value(uint16_t hundredths) {
+    const std::string exact = number_value(hundredths / 100.0);
+    if (static_cast<uint16_t>(std::stod(exact) * 100) == hundredths) return exact;
+    return number_value((hundredths + 0.5) / 100.0);
+}
+
+void write_columns(const model::Sheet& sheet, StatementLines& out) {
+    const auto count = static_cast<int32_t>(sheet.column_widths.size());
+    for_each_run<double>(
+        count, [&](int32_t c) { return sheet.column_widths[static_cast<size_t>(c)]; },
+        [&](int32_t first, int32_t last, const double& width) {
+            if (width <= 0) return;
+            if (auto value = width_value(width)) out.statement(columns_name(first, last), stmt::kWidth, *value);
+            else out.not_kept("column width", place(sheet.name, columns_name(first, last)));
+        });
+    const auto options = static_cast<int32_t>(sheet.column_options.size());
+    for_each_run<bool>(
+        options, [&](int32_t c) { return (sheet.column_options[static_cast<size_t>(c)] & model::kColumnHidden) != 0; },
+        [&](int32_t first, int32_t last, const bool& hidden) {
+            if (hidden) out.statement(columns_name(first, last), stmt::kWidth, "0");
+        });
+    for (int32_t c = 1; c < options; ++c)
+        if (sheet.column_options[static_cast<size_t>(c)] & model::kColumnPageBreak)
+            out.statement(cell_name(0, c), stmt::kNewPage, out.spelling().yes_no(true));
+}
+
+void write_rows(const model::Sheet& sheet, StatementLines& out) {
+    const int32_t count = sheet.rows_in_use();
+    auto row = [&](int32_t r) -> const model::Row& { return sheet.rows[static_cast<size_t>(r)]; };
+    for_each_run<uint16_t>(
+        count, [&](int32_t r) { return row(r).height; },
+        [&](int32_t first, int32_t last, const uint16_t& height) {
+            if (height != kUnsetHeight && height > 0) out.statement(rows_name(first, last), stmt::kHeight, height_value(height));
+        });
+    for (int32_t r = 1; r < count; ++r)
+        if (row(r).page_break()) out.statement(cell_name(r, 0), stmt::kNewPage, out.spelling().yes_no(true));
+}
+
+// Outline levels of rows or columns, then the groups closed before each
+// summary line marked collapsed, then the hidden lines.
+void write_outlines(int32_t count, const std::function<uint8_t(int32_t)>& bits,
+                    const std::function<std::string(int32_t, int32_t)>& name, StatementLines& out) {
+    for_each_run<int32_t>(
+        count, [&](int32_t i) { return static_cast<int32_t>(bits(i) & model::kOutlineLevelMask); },
+        [&](int32_t first, int32_t last, const int32_t& level) {
+            if (level > 0) out.statement(name(first, last), stmt::kOutline, std::to_string(level));
+        });
+    for (int32_t summary = 1; summary < count; ++summary) {
+        if (!(bits(summary) & model::kOutlineCollapsed)) continue;
+        const int32_t level = bits(summary) & model::kOutlineLevelMask;
+        int32_t first = summary;
+        while (first > 0 && (bits(first - 1) & model::kOutlineLevelMask) > level) --first;
+        if (first < summary) out.statement(name(first, summary - 1), stmt::kOutlineClosed, out.spelling().yes_no(true));
+    }
+}
+
+void write_hidden_rows(const model::Sheet& sheet, StatementLines& out) {
+    for_each_run<bool>(
+        sheet.rows_in_use(), [&](int32_t r) { return sheet.rows[static_cast<size_t>(r)].hidden(); },
+        [&](int32_t first, int32_t last, const bool& hidden) {
+            if (hidden) out.statement(rows_name(first, last), stmt::kHeight, "0");
+        });
+}
+
+// The codes of a header or footer text as the tokens that stand for them.
+std::string header_footer_value(std::string_view text, const Spelling& spelling, std::string& unkept) {
+    std::string out;
+    for (size_t i = 0; i < text.size();) {
+        if (text[i] != '&') {
+            out += text[i++];
+            continue;
+        }
+        const property::HeaderFooterToken* found = nullptr;
+        for (const property::HeaderFooterToken& token : property::header_footer_tokens()) {
+            if (text.substr(i, token.code.size()) != token.code) continue;
+            const bool english = token.spelling.size() < 3 || static_cast<unsigned char>(token.spelling[2]) < 0x80;
+            if (english == (spelling.language() == Language::English)) {
+                found = &token;
+                break;
+            }
+            if (found == nullptr) found = &token;
+        }
+        if (found != nullptr) {
+            out += found->spelling;
+            i += found->code.size();
+        } else {
+            unkept = "header or footer code";
+            i += i + 1 < text.size() ? 2 : 1;
+        }
+    }
+    return out;
+}
+
+struct Section {
+    model::HeaderFooterSection section;
+    int32_t code;
+};
+constexpr Section kSections[] = {
+    {model::kHeaderLeft, stmt::kHeaderLeft},   {model::kHeaderCenter, stmt::kHeaderCenter},
+    {model::kHeaderRight, stmt::kHeaderRight}, {model::kFooterLeft, stmt::kFooterLeft},
+    {model::kFooterCenter, stmt::kFooterCenter}, {model::kFooterRight, stmt::kFooterRight},
+};
+// Offsets of a section's font statements from its text statement.
+constexpr int32_t kFontName = 1, kFontSize = 2, kFontStyle = 3, kFontColor = 4;
+
+void write_headers_and_footers(const model::Sheet& sheet, StatementLines& out) {
+    const model::XLS_FONT plain{};
+    for (const Section& s : kSections) {
+        const model::HeaderFooterText& section = sheet.properties.header_footer[s.section];
+        if (!section.text.empty()) {
+            std::string unkept;
+            out.statement({}, s.code, quoted(header_footer_value(section.text, out.spelling(), unkept)));
+            if (!unkept.empty()) out.not_kept(unkept, sheet.name);
+        }
+        const model::XLS_FONT& font = section.font;
+        if (font.code != plain.code) {
+            if (auto name = out.spelling().word(Vocab::FontName, font.code)) out.statement({}, s.code + kFontName, *name);
+            else out.not_kept("header or footer font", sheet.name);
+        }
+        if (font.size != plain.size) out.statement({}, s.code + kFontSize, number_value(font.size));
+        if (font.style != plain.style)
+            if (auto style = out.spelling().word(Vocab::FontStyle, font.style)) out.statement({}, s.code + kFontStyle, *style);
+        if (font.color != plain.color && font.color.code == model::kExplicitRgb)
+            out.statement({}, s.code + kFontColor, out.spelling().color(font.color));
+    }
+}
+
+}  // namespace
+
+void write_sheet_view(const model::Sheet& sheet, StatementLines& out) {
+    const model::SheetProperties& p = sheet.properties;
+    const model::SheetView& view = p.view;
+    const Spelling& spelling = out.spelling();
+    if (p.hidden) out.statement({}, stmt::kSheetHidden, spelling.yes_no(true));
+    if (view.zoom != 100) out.statement({}, stmt::kZoom, std::to_string(view.zoom));
+    if (view.mode != 0) {
+        if (auto mode = spelling.word(Vocab::SheetView, view.mode)) out.statement({}, stmt::kSheetDisplay, *mode);
+    }
+    if (view.hide_grid) out.statement({}, stmt::kSheetHiddenGrid, spelling.yes_no(true));
+    if (view.hide_headings) out.statement({}, stmt::kSheetHiddenHeader, spelling.yes_no(true));
+    if (view.split_row > 0 || view.split_column > 0)
+        out.statement({}, stmt::kSheetFrozenSplit, cell_name(view.split_row, view.split_column));
+    else if (view.frozen == 3)
+        out.statement({}, stmt::kSheetFrozenSplit, cell_name(1, 1));
+    else if (view.frozen == 1)
+        out.statement({}, stmt::kSheetFrozenTop, spelling.yes_no(true));
+    else if (view.frozen == 2)
+        out.statement({}, stmt::kSheetFrozenLeft, spelling.yes_no(true));
+    if (view.tab_color == -1)
+        out.statement({}, stmt::kSheetTabColor,
+                      spelling.color((uint32_t{view.tab_rgb[0]} << 16) | (uint32_t{view.tab_rgb[1]} << 8) | view.tab_rgb[2]));
+    else if (view.tab_color >= 0)
+        out.statement({}, stmt::kSheetTabColor, spelling.color(model::palette_color(view.tab_color).value_or(0)));
+    if (p.is_protected) {
+        out.statement({}, stmt::kSheetProtect, spelling.yes_no(true));
+        for (int32_t option = 0; option < model::kProtectionOptions; ++option)
+            if (p.protection[static_cast<size_t>(option)])
+                out.statement({}, stmt::kProtectFormatCells + option, spelling.yes_no(true));
+        if (!p.password.empty()) out.not_kept("sheet password", sheet.name);
+    }
+}
+
+void write_columns_and_rows(const model::Sheet& sheet, StatementLines& out) {
+    write_columns(sheet, out);
+    write_rows(sheet, out);
+    write_outlines(
+        sheet.rows_in_use(), [&](int32_t r) { return sheet.rows[static_cast<size_t>(r)].outline; }, rows_name, out);
+    write_outlines(
+        static_cast<int32_t>(sheet.column_outline.size()),
+        [&](int32_t c) { return sheet.column_outline[static_cast<size_t>(c)]; }, columns_name, out);
+    write_hidden_rows(sheet, out);
+}
+
+void write_page_setup(const model::Sheet& sheet, StatementLines& out) {
+    const model::PageSetup& page = sheet.properties.page;
+    const model::PageSetup plain;
+    const Spelling& spelling = out.spelling();
+    if (page.paper != plain.paper) {
+        if (auto paper = spelling.word(Vocab::PaperSize, page.paper)) out.statement({}, stmt::kPaperSize, *paper);
+        else out.not_kept("paper size " + std::to_string(page.paper), sheet.name);
+    }
+    if (page.landscape) out.statement({}, stmt::kPaperOrientation, *spelling.word(Vocab::Orientation, 1));
+    if (page.scale != plain.scale) out.statement({}, stmt::kPaperScale, std::to_string(page.scale));
+    if (page.print_quality != plain.print_quality) out.statement({}, stmt::kPaperDpi, std::to_string(page.print_quality));
+    const double model::PageMargins::*margins[] = {
+        &model::PageMargins::top,   &model::PageMargins::bottom, &model::PageMargins::left,
+        &model::PageMargins::right, &model::PageMargins::header, &model::PageMargins::footer,
+    };
+    for (int32_t i = 0; i < 6; ++i)
+        if (page.margins.*margins[i] != plain.margins.*margins[i])
+            out.statement({}, stmt::kMarginTop + i, number_value(page.margins.*margins[i]));
+    if (page.fit_height > 0) out.statement({}, stmt::kPageFitVertical, std::to_string(page.fit_height));
+    if (page.fit_width > 0) out.statement({}, stmt::kPageFitHorizontal, std::to_string(page.fit_width));
+    if (page.fit_to_page && page.fit_height <= 0 && page.fit_width <= 0) out.not_kept("fit to pages", sheet.name);
+    if (page.title_first_row > 0) {
+        const int32_t last = page.title_last_row > 0 ? page.title_last_row : page.title_first_row;
+        out.statement({}, stmt::kPrintTitleRow, rows_name(page.title_first_row - 1, last - 1));
+    }
+    if (page.title_first_column > 0) {
+        const int32_t last = page.title_last_column > 0 ? page.title_last_column : page.title_first_column;
+        out.statement({}, stmt::kPrintTitleColumn, columns_name(page.title_first_column - 1, last - 1));
+    }
+    write_headers_and_footers(sheet, out);
+}
+
+}  // namespace tova::decompile
