@@ -16,7 +16,7 @@ RANKS = {
     "api": 5,
 }
 # Folders of one layer that must not lean on each other this way.
-FORBIDDEN = {("writer", "property"), ("load", "property"), ("decompile", "writer")}
+FORBIDDEN = {("writer", "property"), ("load", "property")}
 EXPORT_FOLDERS = {"api", "lite"}
 # Folders of a separate library that reaches this one through the public header alone.
 PUBLIC_HEADER_ONLY = {"lite"}

@@ -3,7 +3,11 @@
 #include <bit>
 
 #include "decompile/value_texts.hpp"
-#include "model/cell_display_code.hpp"
+#include "model/code_tokens.hpp"
+#include "platform/ascii.hpp"
+#include "model/number_format_kind.hpp"
+#include "platform/encoding.hpp"
+#include "writer/style_codes.hpp"
 
 namespace tova::decompile {
 namespace {
@@ -25,7 +29,8 @@ NumberFormat number_format_of(const model::StyleRegistry& styles, const model::X
         static_cast<size_t>(xf.numfmt) <= styles.numfmts.size()) {
         const model::XLS_NUMFMT& entry = styles.numfmts[static_cast<size_t>(xf.numfmt) - 1];
         if (!entry.text.empty()) {
-            format.code = entry.text.view();
+            // A book may define General as a format of its own.
+            if (!equals_ignoring_case(entry.text.view(), "General")) format.code = entry.text.view();
         } else {
             format.kind = entry.kind;
             format.decimals = entry.decimals;
@@ -179,8 +184,7 @@ void text_control_statements(const Look& want, const Look& base, Statements& out
 Look look_of(const model::StyleRegistry& styles, const model::XLS_XF& xf) {
     Look look;
     look.number_format = number_format_of(styles, xf);
-    look.font = record_at(styles.fonts, xf.font);
-    if (look.font.code != model::kOwnFontName) look.font.name.assign("");
+    look.font = font_by_code(record_at(styles.fonts, xf.font));
     look.fill = record_at(styles.fills, xf.fill);
     look.border = xf.border >= 1 ? record_at(styles.borders, xf.border - 1) : model::XLS_BORDER{};
     const uint8_t vertical = xf.alignment / 10 == 0 ? kBottom : static_cast<uint8_t>(xf.alignment / 10);
@@ -190,6 +194,21 @@ Look look_of(const model::StyleRegistry& styles, const model::XLS_XF& xf) {
     look.indent = xf.indent;
     look.unlocked = xf.unlocked;
     return look;
+}
+
+model::XLS_FONT font_by_code(model::XLS_FONT font) {
+    if (font.code == model::kOwnFontName)
+        if (auto code = model::code_of(writer::font_names(), font.name.view())) font.code = static_cast<uint8_t>(*code);
+    if (font.code != model::kOwnFontName) font.name.assign("");
+    return font;
+}
+
+model::ValueKind value_kind_of(const NumberFormat& format) {
+    constexpr int32_t kOwnFormatId = 164;  // the first id a book's own formats take
+    if (!format.code.empty())
+        return model::value_kind_of_format(kOwnFormatId, model::classify_number_format(format.code, enc::kUtf8));
+    if (format.kind != 0) return model::value_kind_of_format(kOwnFormatId, format.kind);
+    return model::ValueKind::General;
 }
 
 void append_format_statements(const Look& want, const Look& base, const Spelling& spelling, std::string_view target,

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "decompile/spelling.hpp"
+#include "model/cell_display_code.hpp"
 #include "model/styles.hpp"
 
 namespace tova::decompile {
@@ -34,6 +35,15 @@ struct Look {
 };
 
 Look look_of(const model::StyleRegistry& styles, const model::XLS_XF& xf);
+
+// A font named as the writer names a built-in font is that font: a book of
+// statements written and read again shows the built-in font by its name.
+model::XLS_FONT font_by_code(model::XLS_FONT font);
+
+// The kind of value a number takes under the number format (a date, a time,
+// a percentage or a plain number) as a reader tells it in a book whose
+// formats the statements made: every format one of the book's own.
+model::ValueKind value_kind_of(const NumberFormat& format);
 
 // The statements that turn a cell looking like `base` into one looking like
 // `want`, appended to `line` as "TARGET.KEY=VALUE" items; what no statement

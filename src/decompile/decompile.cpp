@@ -1,6 +1,7 @@
 #include "decompile/decompile.hpp"
 
 #include "book/work_area.hpp"
+#include "decompile/cell_look.hpp"
 #include "decompile/package_remnants.hpp"
 #include "decompile/sheet_cells.hpp"
 #include "decompile/sheet_reports.hpp"
@@ -54,7 +55,7 @@ void write_book(const XLS_BOOK& book, const model::Workbook& model, StatementLin
         if (!value.empty()) out.statement({}, property.code, quoted(value));
     }
     if (!model.write_password.empty()) out.not_kept("write password", {});
-    if (model.styles.fonts.size() > 0) write_book_font(model.styles.fonts[0], out);
+    if (model.styles.fonts.size() > 0) write_book_font(font_by_code(model.styles.fonts[0]), out);
 }
 
 void write_sheet(const model::Workbook& model, int32_t index, StatementLines& out) {

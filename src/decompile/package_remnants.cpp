@@ -24,13 +24,6 @@ bool has_headers(const model::Sheet& sheet) {
                        [](const model::HeaderFooterText& t) { return !t.text.empty(); });
 }
 
-bool has_page_setup(const model::Sheet& sheet) {
-    const model::PageSetup& page = sheet.properties.page;
-    const model::PageSetup plain;
-    return page.paper != plain.paper || page.landscape || page.scale != plain.scale || page.fit_to_page ||
-           page.print_quality != plain.print_quality;
-}
-
 // An element after a worksheet's cells, and whether the model holds what it says.
 struct TailElement {
     std::string_view tag;
@@ -62,8 +55,6 @@ const TailElement kTailElements[] = {
     {"<sortState", "sort state", never},
     {"<headerFooter", "headers and footers",
      [](const model::Workbook& b, int32_t s) { return has_headers(b.sheets[static_cast<size_t>(s)]); }},
-    {"<pageSetup", "page setup",
-     [](const model::Workbook& b, int32_t s) { return has_page_setup(b.sheets[static_cast<size_t>(s)]); }},
     {"<sheetProtection", "sheet protection",
      [](const model::Workbook& b, int32_t s) { return b.sheets[static_cast<size_t>(s)].properties.is_protected; }},
 };

@@ -1,12 +1,17 @@
 #include "decompile/sheet_cells.hpp"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <unordered_map>
 #include <unordered_set>
 
 #include "decompile/cell_look.hpp"
 #include "decompile/rectangle_cover.hpp"
+#include "decompile/shared_formulas.hpp"
 #include "decompile/value_texts.hpp"
+#include "model/cell_ref.hpp"
+#include "model/formula_check.hpp"
 #include "property/cell_appliers.hpp"
 
 namespace tova::decompile {
@@ -25,7 +30,7 @@ constexpr int32_t kErrorKey = vocab::kTypeError;
 class Looks {
 public:
     Looks(const model::StyleRegistry& styles, bool read_from_package) : styles_(styles) {
-        unstyled_ = id_of(look_of(styles, model::kDefaultCellFormat));
+        default_ = id_of(look_of(styles, model::kDefaultCellFormat));
         model::XLS_XF written = model::kDefaultCellFormat;
         written.alignment = kWrittenBaseAlignment;
         written_base_ = id_of(look_of(styles, written));
@@ -37,12 +42,14 @@ public:
         hyperlink_ = id_of(look_of(fresh, fresh.xfs[fresh.builtin_xf[model::kBuiltinHyperlink] - 1]));
     }
 
-    int32_t unstyled() const { return unstyled_; }
+    // A cell with no format of its own at all, which the slot setters start from the default format for.
+    static constexpr int32_t kUnstyled = -1;
+    int32_t unstyled() const { return kUnstyled; }
     // How a cell without a format of its own is written, and how a number put into one looks.
     int32_t written_base() const { return written_base_; }
     int32_t number() const { return number_; }
     int32_t hyperlink() const { return hyperlink_; }
-    const Look& operator[](int32_t id) const { return looks_[static_cast<size_t>(id)]; }
+    const Look& operator[](int32_t id) const { return looks_[static_cast<size_t>(id == kUnstyled ? default_ : id)]; }
 
     // The look of a cell format (1-based; 0: the book's default one).
     int32_t of_style(int32_t style) {
@@ -66,7 +73,7 @@ private:
     const model::StyleRegistry& styles_;
     std::vector<Look> looks_;
     std::unordered_map<int32_t, int32_t> by_style_;
-    int32_t unstyled_ = 0;
+    int32_t default_ = 0;
     int32_t written_base_ = 0;
     int32_t number_ = 0;
     int32_t base_of_book_ = 0;
@@ -95,7 +102,8 @@ public:
         : book_(book),
           sheet_(book.sheets[static_cast<size_t>(sheet)]),
           out_(out),
-          looks_(book.styles, !book.package.workbook_part.empty()) {
+          looks_(book.styles, !book.package.workbook_part.empty()),
+          shared_(sheet_) {
         for (const model::Hyperlink& link : sheet_.hyperlinks)
             if (link.kind == model::LinkKind::External) linked_.insert(position(link.row, link.column));
     }
@@ -117,7 +125,10 @@ private:
     // Formats of whole columns or rows: what cells made in them start from.
     void write_line_formats(const model::FormatRuns& runs, bool columns) {
         for (const model::FormatRuns::Run& run : runs.runs()) {
-            const std::string target = columns ? columns_name(run.first, run.last) : rows_name(run.first, run.last);
+            // Named by their corners: a row or column target stands for the lines' cells in use only.
+            const XLS_RECT area = columns ? XLS_RECT{0, run.first, model::kLastRow, run.last}
+                                          : XLS_RECT{run.first, 0, run.last, model::kLastColumn};
+            const std::string target = corners_name(area);
             if (run.format.literal_text) out_.not_kept(columns ? "text format of columns" : "text format of rows", where(target));
             if (run.format.style == 0) continue;
             std::string line;
@@ -158,7 +169,7 @@ private:
             case model::kInteger: return integer_value(cell.value.integer).ends_with('%') ? -1 : looks_.number();
             case model::kDecimal: return number_value(cell.value.number).ends_with('%') ? -1 : looks_.number();
             case model::kFormula:
-            case model::kFormulaResult: return cell.formula().empty() ? -1 : looks_.number();
+            case model::kFormulaResult: return looks_.number();
             default: return -1;
         }
     }
@@ -191,17 +202,13 @@ private:
 
     std::optional<std::string> value_of(int32_t r, const model::Cell& cell) {
         switch (cell.kind) {
-            case model::kInteger: return integer_value(cell.value.integer);
+            case model::kInteger:
             case model::kDecimal:
-            case model::kPercent: return number_value(cell.value.number);
+            case model::kPercent:
             case model::kDate:
             case model::kDateTime:
             case model::kTime:
-            case model::kTimeSeconds: {
-                if (!book_.date1904)
-                    if (auto date = date_value(cell.kind, cell.value.number)) return date;
-                return number_value(cell.value.number);
-            }
+            case model::kTimeSeconds: return dated_value(cell);
             case model::kSharedString:
                 if (cell.value.string_index >= book_.strings.in_memory()) {
                     out_.not_kept("text written out while the book was made", where(cell_name(r, cell.column)));
@@ -217,15 +224,45 @@ private:
         }
     }
 
+    // A number under a date or time format in the form the format shows it,
+    // so that the book read again holds a value of the same kind.
+    std::string dated_value(const model::Cell& cell) {
+        const double serial = cell.kind == model::kInteger ? static_cast<double>(cell.value.integer) : cell.value.number;
+        uint8_t kind = model::kDecimal;
+        switch (value_kind_of(looks_[looks_.of_style(cell.style)].number_format)) {
+            case model::ValueKind::Date: kind = serial == std::floor(serial) ? model::kDate : model::kDateTime; break;
+            case model::ValueKind::DateTime: kind = model::kDateTime; break;
+            case model::ValueKind::Time:
+            case model::ValueKind::TimeSeconds: kind = model::kTimeSeconds; break;
+            default: break;
+        }
+        if (!book_.date1904)
+            if (auto date = date_value(kind, serial)) return *date;
+        return cell.kind == model::kInteger ? integer_value(cell.value.integer) : number_value(serial);
+    }
+
     std::optional<std::string> formula_of(int32_t r, const model::Cell& cell) {
         const std::string target = cell_name(r, cell.column);
         if (cell.formula_tag_attributes().find("t=\"array\"") != std::string_view::npos)
             out_.not_kept("array formula (written as a plain formula)", where(target));
-        if (cell.formula().empty()) {
-            out_.not_kept("shared formula", where(target));
-            return std::nullopt;
-        }
-        return quoted("=" + std::string(cell.formula()));
+        std::optional<std::string> formula = shared_.formula_of(r, cell);
+        std::string checked = formula.value_or(std::string());
+        XLS_LOG log{};
+        if (formula && model::check_formula(checked, log) == 0) return quoted("=" + *formula);
+        // A formula the statements cannot write (an external or a structured reference) leaves its value.
+        out_.not_kept("formula (written as its value)", where(target));
+        return result_of(cell);
+    }
+
+    static std::optional<std::string> result_of(const model::Cell& cell) {
+        if (cell.kind != model::kFormulaResult) return std::nullopt;
+        const std::string_view result = cell.formula_result();
+        if (cell.formula_attributes().find("t=\"str\"") != std::string_view::npos) return text_value(result);
+        char* end = nullptr;
+        const std::string digits(result);
+        const double number = std::strtod(digits.c_str(), &end);
+        if (digits.empty() || *end != '\0') return text_value(result);
+        return number_value(number);
     }
 
     void write_values() {
@@ -273,6 +310,7 @@ private:
     const model::Sheet& sheet_;
     StatementLines& out_;
     Looks looks_;
+    SharedFormulas shared_;
     std::unordered_set<int64_t> linked_;
 };
 

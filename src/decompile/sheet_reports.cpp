@@ -75,8 +75,15 @@ void write_rule(const model::ConditionalRule& rule, StatementLines& out) {
 void write_sheet_reports(const model::Workbook& book, int32_t sheet_index, StatementLines& out) {
     const model::Sheet& sheet = book.sheets[static_cast<size_t>(sheet_index)];
     const Spelling& spelling = out.spelling();
-    for (const model::MergedRange& merge : book.merges)
-        if (merge.sheet == sheet_index) out.statement(area_name(merge.area), stmt::kMerge, spelling.yes_no(true));
+    for (const model::MergedRange& merge : book.merges) {
+        if (merge.sheet != sheet_index) continue;
+        const std::string target = area_name(merge.area);
+        // A merge of one cell changes nothing, and the statement refuses it.
+        if (merge.area.first_row == merge.area.last_row && merge.area.first_column == merge.area.last_column)
+            out.not_kept("merge of one cell", place(sheet.name, target));
+        else
+            out.statement(target, stmt::kMerge, spelling.yes_no(true));
+    }
     const int32_t* filter = sheet.properties.filter;
     if (filter[0] >= 0)
         out.statement(area_name({filter[0], filter[1], filter[2], filter[3]}), stmt::kFilter, spelling.yes_no(true));

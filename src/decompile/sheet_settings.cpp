@@ -15,6 +15,10 @@ namespace stmt = property::stmt;
 using vocab::Vocab;
 
 constexpr double kColumnPadding = 0.625;  // what WIDTH adds to the width it is given
+// A sheet with a column width of its own writes each column up to the last
+// one in use, those without a width this wide: they are given it.
+constexpr double kWrittenColumnWidth = 8.38;
+constexpr double kWidthSteps = 1000;       // widths are written to three decimals
 constexpr uint16_t kUnsetHeight = 0xFFFF;
 
 // Runs of neighbouring lines (first..last) that share a value, each reported once.
@@ -30,13 +34,16 @@ void for_each_run(int32_t count, const std::function<Value(int32_t)>& value_at,
     }
 }
 
-// A width that WIDTH turns back into the very same stored width, or none.
+// The shortest width that WIDTH turns back into the stored width as it is
+// written (to three decimals), or none.
 std::optional<std::string> width_value(double stored) {
-    double given = stored - kColumnPadding;
+    const double given = stored - kColumnPadding;
     if (given < 0) return std::nullopt;
-    for (int step = 0; step < 4; ++step, given = std::nextafter(given, stored)) {
-        const std::string text = number_value(given);
-        if (text.find('%') == std::string::npos && std::stod(text) + kColumnPadding == stored) return text;
+    const double written = std::round(stored * kWidthSteps);
+    for (int digits = 1; digits <= 17; ++digits) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.*g", digits, given);
+        if (std::round((std::stod(text) + kColumnPadding) * kWidthSteps) == written) return number_value(std::stod(text));
     }
     return std::nullopt;
 }
@@ -49,11 +56,16 @@ std::string height_value(uint16_t hundredths) {
 }
 
 void write_columns(const model::Sheet& sheet, StatementLines& out) {
-    const auto count = static_cast<int32_t>(sheet.column_widths.size());
+    auto count = static_cast<int32_t>(sheet.column_widths.size());
+    if (!sheet.properties.columns_sized()) count = 0;
     for_each_run<double>(
-        count, [&](int32_t c) { return sheet.column_widths[static_cast<size_t>(c)]; },
+        count,
+        [&](int32_t c) {
+            const double width = sheet.column_widths[static_cast<size_t>(c)];
+            return width == 0 ? kWrittenColumnWidth : width;
+        },
         [&](int32_t first, int32_t last, const double& width) {
-            if (width <= 0) return;
+            if (width < 0) return;
             if (auto value = width_value(width)) out.statement(columns_name(first, last), stmt::kWidth, *value);
             else out.not_kept("column width", place(sheet.name, columns_name(first, last)));
         });

@@ -55,11 +55,17 @@ std::string area_name(const XLS_RECT& area) {
     return cell_name(area.first_row, area.first_column) + ":" + cell_name(area.last_row, area.last_column);
 }
 
+std::string corners_name(const XLS_RECT& area) {
+    return cell_name(area.first_row, area.first_column) + ":" + cell_name(area.last_row, area.last_column);
+}
+
+// A list names each rectangle by its corners, whatever its shape.
 std::string areas_name(const std::vector<XLS_RECT>& areas) {
+    if (areas.size() == 1) return area_name(areas[0]);
     std::string out;
     for (const XLS_RECT& area : areas) {
         if (!out.empty()) out += ',';
-        out += area_name(area);
+        out += corners_name(area);
     }
     return out;
 }

@@ -41,6 +41,8 @@ private:
 std::string cell_name(int32_t row, int32_t column);
 std::string area_name(const XLS_RECT& area);
 std::string areas_name(const std::vector<XLS_RECT>& areas);
+// "A1:C3" whatever the rectangle's shape.
+std::string corners_name(const XLS_RECT& area);
 std::string rows_name(int32_t first, int32_t last);
 std::string columns_name(int32_t first, int32_t last);
 // "Sheet!A1" for the comment lines.

@@ -129,7 +129,8 @@ std::optional<std::string> date_value(uint8_t kind, double serial) {
     value.date = c.date;
     model::Cell scratch;
     if (model::store_value(scratch, value) != 0 || scratch.value.number != serial) return std::nullopt;
-    return std::string(text);
+    // A date and time holds a blank, which would end an unquoted value.
+    return kind == model::kDateTime ? quoted(text) : std::string(text);
 }
 
 }  // namespace tova::decompile

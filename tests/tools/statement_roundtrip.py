@@ -1,0 +1,177 @@
+#!/usr/bin/python3
+"""What differs between a workbook and the one its decompiled statements made
+again, as openpyxl reads both: one "KIND<tab>SHEET<tab>PLACE<tab>DETAIL" line
+per difference.
+
+  statement_roundtrip.py ORIGINAL REBUILT
+
+KIND is value (values and their types, formulas by their text), format
+(number format code), font, fill, border, alignment, protection, merge,
+width, height, hidden, outline, sheet (names, order, visibility), view,
+validation, conditional, name, print_area, filter. Formats are compared by
+meaning: a vertical alignment of bottom is none, the built-in codes as the
+library spells them. At most LIMIT cells of each sheet are compared. Exit
+status 77 when openpyxl is missing.
+"""
+import sys
+import warnings
+
+SKIP = 77
+LIMIT = 20000
+
+try:
+    import openpyxl
+    from openpyxl.styles.numbers import BUILTIN_FORMATS
+except ImportError:
+    sys.exit(SKIP)
+
+# How the library spells the built-in formats that a Japanese spreadsheet defines its own way.
+JAPANESE_BUILTINS = {
+    5: '"¥"#,##0;"¥"\\-#,##0',
+    6: '"¥"#,##0;[Red]"¥"\\-#,##0',
+    7: '"¥"#,##0.00;"¥"\\-#,##0.00',
+    8: '"¥"#,##0.00;[Red]"¥"\\-#,##0.00',
+    14: "yyyy/m/d",
+    22: "yyyy/m/d h:mm",
+    41: '_ * #,##0_ ;_ * \\-#,##0_ ;_ * "-"_ ;_ @_ ',
+    42: '_ "¥"* #,##0_ ;_ "¥"* \\-#,##0_ ;_ "¥"* "-"_ ;_ @_ ',
+    43: '_ * #,##0.00_ ;_ * \\-#,##0.00_ ;_ * "-"??_ ;_ @_ ',
+    44: '_ "¥"* #,##0.00_ ;_ "¥"* \\-#,##0.00_ ;_ "¥"* "-"??_ ;_ @_ ',
+}
+
+
+def emit(kind, sheet, place, detail):
+    print(f"{kind}\t{sheet}\t{place}\t{detail}")
+
+
+def color(c):
+    if c is None or c.type != "rgb" or c.rgb is None or not isinstance(c.rgb, str):
+        return None
+    return c.rgb[-6:].upper()
+
+
+def number_format(cell):
+    style_id = cell._style.numFmtId if cell.has_style else 0
+    if style_id in JAPANESE_BUILTINS:
+        return JAPANESE_BUILTINS[style_id]
+    code = cell.number_format
+    return None if code == "General" else code
+
+
+def value(cell):
+    v = cell.value
+    if v is None:
+        return None
+    if cell.data_type == "f":
+        return ("f", str(v).lstrip("="))
+    if cell.data_type == "e":
+        return ("e", str(v))
+    if isinstance(v, bool):
+        return ("b", v)
+    if isinstance(v, (int, float)):
+        return ("n", float(v))
+    if hasattr(v, "isoformat"):
+        return ("d", v.isoformat())
+    return ("s", str(v).replace("\r\n", "\n"))
+
+
+def looks(cell):
+    f, fill, b, a = cell.font, cell.fill, cell.border, cell.alignment
+    pattern = fill.fill_type if fill is not None and hasattr(fill, "fill_type") else None
+    return {
+        "format": number_format(cell),
+        "font": (f.name, f.sz and float(f.sz), bool(f.b), bool(f.i), f.u or None, color(f.color)),
+        "fill": (pattern, color(fill.fgColor) if pattern not in (None, "none") else None),
+        "border": tuple((side.style if side is not None else None) for side in (b.left, b.right, b.top, b.bottom)),
+        "alignment": (a.horizontal if a.horizontal != "general" else None,
+                      a.vertical if a.vertical != "bottom" else None,
+                      bool(a.wrap_text), bool(a.shrink_to_fit), int(a.text_rotation or 0), int(a.indent or 0)),
+        "protection": bool(cell.protection.locked) if cell.protection is not None else True,
+    }
+
+
+def cells(sheet):
+    found = {}
+    for (row, column), cell in sorted(sheet._cells.items()):
+        if len(found) >= LIMIT:
+            break
+        if cell.value is None and not cell.has_style:
+            continue
+        found[cell.coordinate] = cell
+    return found
+
+
+def compare_sheet(name, a, b):
+    ca, cb = cells(a), cells(b)
+    for ref in list(ca) + [r for r in cb if r not in ca]:
+        x, y = ca.get(ref) or a[ref], cb.get(ref) or b[ref]
+        if value(x) != value(y):
+            emit("value", name, ref, f"{value(x)!r} {value(y)!r}")
+        lx, ly = looks(x), looks(y)
+        for kind in lx:
+            if lx[kind] != ly[kind]:
+                emit(kind, name, ref, f"{lx[kind]!r} {ly[kind]!r}")
+    if sorted(map(str, a.merged_cells.ranges)) != sorted(map(str, b.merged_cells.ranges)):
+        emit("merge", name, "", f"{sorted(map(str, a.merged_cells.ranges))} {sorted(map(str, b.merged_cells.ranges))}")
+    for letter in set(a.column_dimensions) | set(b.column_dimensions):
+        da, db = a.column_dimensions[letter], b.column_dimensions[letter]
+        if bool(da.hidden) != bool(db.hidden):
+            emit("hidden", name, letter, f"{da.hidden} {db.hidden}")
+        if da.customWidth and (da.width or 0) != (db.width or 0):
+            emit("width", name, letter, f"{da.width} {db.width}")
+        if (da.outlineLevel or 0) != (db.outlineLevel or 0):
+            emit("outline", name, letter, f"{da.outlineLevel} {db.outlineLevel}")
+    for index in set(a.row_dimensions) | set(b.row_dimensions):
+        da, db = a.row_dimensions[index], b.row_dimensions[index]
+        if bool(da.hidden) != bool(db.hidden):
+            emit("hidden", name, str(index), f"{da.hidden} {db.hidden}")
+        if da.customHeight and da.ht != db.ht:
+            emit("height", name, str(index), f"{da.ht} {db.ht}")
+        if (da.outlineLevel or 0) != (db.outlineLevel or 0):
+            emit("outline", name, str(index), f"{da.outlineLevel} {db.outlineLevel}")
+    if a.sheet_state != b.sheet_state:
+        emit("sheet", name, "", f"{a.sheet_state} {b.sheet_state}")
+    va, vb = a.sheet_view, b.sheet_view
+    for field in ("zoomScale", "showGridLines"):
+        if (getattr(va, field) or 100 if field == "zoomScale" else getattr(va, field)) != \
+                (getattr(vb, field) or 100 if field == "zoomScale" else getattr(vb, field)):
+            emit("view", name, field, f"{getattr(va, field)} {getattr(vb, field)}")
+    if (a.freeze_panes or None) != (b.freeze_panes or None):
+        emit("view", name, "freeze", f"{a.freeze_panes} {b.freeze_panes}")
+    if color(a.sheet_properties.tabColor) != color(b.sheet_properties.tabColor):
+        emit("view", name, "tab", f"{color(a.sheet_properties.tabColor)} {color(b.sheet_properties.tabColor)}")
+    if len(a.data_validations.dataValidation) != len(b.data_validations.dataValidation):
+        emit("validation", name, "", f"{len(a.data_validations.dataValidation)} {len(b.data_validations.dataValidation)}")
+    rules_a = sum(len(r.rules) for r in a.conditional_formatting)
+    rules_b = sum(len(r.rules) for r in b.conditional_formatting)
+    if rules_a != rules_b:
+        emit("conditional", name, "", f"{rules_a} {rules_b}")
+    if str(a.print_area or "") != str(b.print_area or ""):
+        emit("print_area", name, "", f"{a.print_area} {b.print_area}")
+    if (a.auto_filter.ref or None) != (b.auto_filter.ref or None):
+        emit("filter", name, "", f"{a.auto_filter.ref} {b.auto_filter.ref}")
+
+
+def main():
+    if len(sys.argv) != 3:
+        print(__doc__, file=sys.stderr)
+        return 2
+    warnings.simplefilter("ignore")
+    a = openpyxl.load_workbook(sys.argv[1])
+    b = openpyxl.load_workbook(sys.argv[2])
+    names_a = [s.title for s in a.worksheets]
+    names_b = [s.title for s in b.worksheets]
+    if names_a != names_b:
+        emit("sheet", "", "", f"{names_a} {names_b}")
+    for name in names_a:
+        if name in names_b:
+            compare_sheet(name, a[name], b[name])
+    defined_a = sorted(n for n in a.defined_names)
+    defined_b = sorted(n for n in b.defined_names)
+    if defined_a != defined_b:
+        emit("name", "", "", f"{defined_a} {defined_b}")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
