@@ -29,7 +29,8 @@ constexpr int32_t kErrorKey = vocab::kTypeError;
 // The distinct looks of a book, numbered as they are met.
 class Looks {
 public:
-    Looks(const model::StyleRegistry& styles, bool read_from_package) : styles_(styles) {
+    Looks(const model::StyleRegistry& styles, bool read_from_package)
+        : styles_(styles), read_from_package_(read_from_package) {
         default_ = id_of(look_of(styles, model::kDefaultCellFormat));
         model::XLS_XF written = model::kDefaultCellFormat;
         written.alignment = kWrittenBaseAlignment;
@@ -51,6 +52,20 @@ public:
     int32_t hyperlink() const { return hyperlink_; }
     const Look& operator[](int32_t id) const { return looks_[static_cast<size_t>(id == kUnstyled ? default_ : id)]; }
 
+    // The look a cell is written with: a book made here writes a percentage,
+    // date or time without a format of its own in the built-in format of its kind.
+    int32_t of_cell(const model::Cell& cell) {
+        if (cell.style > 0 || read_from_package_) return of_style(cell.style);
+        switch (cell.kind) {
+            case model::kPercent: return of_builtin(model::kBuiltinPercent);
+            case model::kDate: return of_builtin(model::kBuiltinDate);
+            case model::kDateTime:
+            case model::kTime:
+            case model::kTimeSeconds: return of_builtin(model::kBuiltinDateTime);
+            default: return of_style(0);
+        }
+    }
+
     // The look of a cell format (1-based; 0: the book's default one).
     int32_t of_style(int32_t style) {
         if (style <= 0) return base_of_book_;
@@ -63,6 +78,11 @@ public:
     }
 
 private:
+    int32_t of_builtin(model::BuiltinXf builtin) {
+        const int32_t style = styles_.builtin_xf[builtin];
+        return style > 0 ? of_style(style) : of_style(0);
+    }
+
     int32_t id_of(const Look& look) {
         auto found = std::find(looks_.begin(), looks_.end(), look);
         if (found != looks_.end()) return static_cast<int32_t>(found - looks_.begin());
@@ -71,6 +91,7 @@ private:
     }
 
     const model::StyleRegistry& styles_;
+    bool read_from_package_;
     std::vector<Look> looks_;
     std::unordered_map<int32_t, int32_t> by_style_;
     int32_t default_ = 0;
@@ -182,7 +203,7 @@ private:
             if (row.streamed) out_.not_kept("rows written out while the book was made", where(rows_name(r, r)));
             for (const model::Cell& cell : row.cells) {
                 if (!cell.is_written()) continue;
-                const int32_t want = looks_.of_style(cell.style), base = base_look(r, cell.column);
+                const int32_t want = looks_.of_cell(cell), base = base_look(r, cell.column);
                 if (base == looks_.unstyled() && want == look_a_put_gives(cell)) continue;
                 grid.add(r, cell.column, keys.key(want, base));
             }
@@ -229,7 +250,7 @@ private:
     std::string dated_value(const model::Cell& cell) {
         const double serial = cell.kind == model::kInteger ? static_cast<double>(cell.value.integer) : cell.value.number;
         uint8_t kind = model::kDecimal;
-        switch (value_kind_of(looks_[looks_.of_style(cell.style)].number_format)) {
+        switch (value_kind_of(looks_[looks_.of_cell(cell)].number_format)) {
             case model::ValueKind::Date: kind = serial == std::floor(serial) ? model::kDate : model::kDateTime; break;
             case model::ValueKind::DateTime: kind = model::kDateTime; break;
             case model::ValueKind::Time:

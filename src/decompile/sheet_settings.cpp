@@ -19,6 +19,7 @@ constexpr double kColumnPadding = 0.625;  // what WIDTH adds to the width it is 
 // one in use, those without a width this wide: they are given it.
 constexpr double kWrittenColumnWidth = 8.38;
 constexpr double kWidthSteps = 1000;       // widths are written to three decimals
+constexpr std::string_view kNarrowestWidth = "0.001";
 constexpr uint16_t kUnsetHeight = 0xFFFF;
 
 // Runs of neighbouring lines (first..last) that share a value, each reported once.
@@ -66,8 +67,13 @@ void write_columns(const model::Sheet& sheet, StatementLines& out) {
         },
         [&](int32_t first, int32_t last, const double& width) {
             if (width < 0) return;
-            if (auto value = width_value(width)) out.statement(columns_name(first, last), stmt::kWidth, *value);
-            else out.not_kept("column width", place(sheet.name, columns_name(first, last)));
+            if (auto value = width_value(width)) {
+                out.statement(columns_name(first, last), stmt::kWidth, *value);
+                return;
+            }
+            // Narrower than WIDTH can make it: as narrow as it can, named as not kept.
+            out.statement(columns_name(first, last), stmt::kWidth, kNarrowestWidth);
+            out.not_kept("column width", place(sheet.name, columns_name(first, last)));
         });
     const auto options = static_cast<int32_t>(sheet.column_options.size());
     for_each_run<bool>(

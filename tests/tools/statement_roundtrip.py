@@ -21,7 +21,6 @@ LIMIT = 20000
 
 try:
     import openpyxl
-    from openpyxl.styles.numbers import BUILTIN_FORMATS
 except ImportError:
     sys.exit(SKIP)
 
@@ -77,11 +76,15 @@ def value(cell):
 
 def looks(cell):
     f, fill, b, a = cell.font, cell.fill, cell.border, cell.alignment
-    pattern = fill.fill_type if fill is not None and hasattr(fill, "fill_type") else None
+    if getattr(fill, "tagname", None) == "gradientFill":
+        fill_look = ("gradient", fill.degree, tuple(color(stop.color) for stop in fill.stop))
+    else:
+        pattern = fill.fill_type
+        fill_look = (pattern, color(fill.fgColor) if pattern not in (None, "none") else None)
     return {
         "format": number_format(cell),
         "font": (f.name, f.sz and float(f.sz), bool(f.b), bool(f.i), f.u or None, color(f.color)),
-        "fill": (pattern, color(fill.fgColor) if pattern not in (None, "none") else None),
+        "fill": fill_look,
         "border": tuple((side.style if side is not None else None) for side in (b.left, b.right, b.top, b.bottom)),
         "alignment": (a.horizontal if a.horizontal != "general" else None,
                       a.vertical if a.vertical != "bottom" else None,
