@@ -58,6 +58,12 @@ void write_book(const XLS_BOOK& book, const model::Workbook& model, StatementLin
     if (model.styles.fonts.size() > 0) write_book_font(font_by_code(model.styles.fonts[0]), out);
 }
 
+// Chart, dialog and macro sheets have no cells the statements could make.
+bool is_worksheet(const model::Sheet& sheet) {
+    const model::PackageSheet& part = sheet.package;
+    return part.is_worksheet && part.part_name.find("macrosheets/") == std::string::npos;
+}
+
 void write_sheet(const model::Workbook& model, int32_t index, StatementLines& out) {
     const model::Sheet& sheet = model.sheets[static_cast<size_t>(index)];
     write_sheet_view(sheet, out);
@@ -75,10 +81,14 @@ int decompile_book(XLS_BOOK& book, Language language, std::string& out) {
     const model::Workbook& model = area->book;
     const Spelling spelling(language);
     StatementLines lines(spelling);
+    bool first = true;
     for (size_t s = 0; s < model.sheets.size(); ++s) {
+        // A chart or dialog sheet has no cells: the statements make worksheets only (its note says so).
+        if (!is_worksheet(model.sheets[s])) continue;
         // A book of statements names its first sheet before anything else, so that no default sheet comes first.
         lines.statement({}, stmt::kSheet, quoted(model.sheets[s].name));
-        if (s == 0) write_book(book, model, lines);
+        if (first) write_book(book, model, lines);
+        first = false;
         write_sheet(model, static_cast<int32_t>(s), lines);
     }
     lines.not_kept(package_remnants(model));

@@ -82,8 +82,9 @@ std::vector<std::string> package_remnants(const model::Workbook& book) {
     std::vector<std::string> notes;
     for (size_t s = 0; s < book.sheets.size(); ++s) {
         const model::Sheet& sheet = book.sheets[s];
-        if (!sheet.package.is_worksheet && !sheet.package.part_name.empty())
-            notes.push_back("chart or dialog sheet " + sheet.name);
+        const std::string& part = sheet.package.part_name;
+        if (!part.empty() && (!sheet.package.is_worksheet || part.find("macrosheets/") != std::string::npos))
+            notes.push_back("chart, dialog or macro sheet " + sheet.name);
         for (const TailElement& element : kTailElements)
             if (sheet.package.tail.find(element.tag) != std::string::npos &&
                 !element.held(book, static_cast<int32_t>(s)))

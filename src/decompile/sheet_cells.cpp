@@ -221,6 +221,12 @@ private:
         }
     }
 
+    // An empty text is no value: a value put leaves such a cell empty.
+    static std::optional<std::string> text_of(std::string_view text) {
+        if (text.empty()) return std::nullopt;
+        return text_value(text);
+    }
+
     std::optional<std::string> value_of(int32_t r, const model::Cell& cell) {
         switch (cell.kind) {
             case model::kInteger:
@@ -235,8 +241,8 @@ private:
                     out_.not_kept("text written out while the book was made", where(cell_name(r, cell.column)));
                     return std::nullopt;
                 }
-                return text_value(book_.strings.at(cell.value.string_index));
-            case model::kLiteralText: return text_value(cell.text());
+                return text_of(book_.strings.at(cell.value.string_index));
+            case model::kLiteralText: return text_of(cell.text());
             case model::kBoolean: return text_value(cell.value.integer != 0 ? "TRUE" : "FALSE");
             case model::kError: return text_value(cell.text());
             case model::kFormula:
@@ -278,11 +284,11 @@ private:
     static std::optional<std::string> result_of(const model::Cell& cell) {
         if (cell.kind != model::kFormulaResult) return std::nullopt;
         const std::string_view result = cell.formula_result();
-        if (cell.formula_attributes().find("t=\"str\"") != std::string_view::npos) return text_value(result);
+        if (cell.formula_attributes().find("t=\"str\"") != std::string_view::npos) return text_of(result);
         char* end = nullptr;
         const std::string digits(result);
         const double number = std::strtod(digits.c_str(), &end);
-        if (digits.empty() || *end != '\0') return text_value(result);
+        if (digits.empty() || *end != '\0') return text_of(result);
         return number_value(number);
     }
 

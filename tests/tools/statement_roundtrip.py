@@ -3,7 +3,10 @@
 again, as openpyxl reads both: one "KIND<tab>SHEET<tab>PLACE<tab>DETAIL" line
 per difference.
 
-  statement_roundtrip.py ORIGINAL REBUILT
+  statement_roundtrip.py ORIGINAL REBUILT [ORIGINAL REBUILT ...]
+
+With more than one pair each line starts with the pair's number and a tab;
+a pair openpyxl cannot read gives "N<tab>unreadable<tab>...".
 
 KIND is value (values and their types, formulas by their text), format
 (number format code), font, fill, border, alignment, protection, merge,
@@ -39,9 +42,6 @@ JAPANESE_BUILTINS = {
 }
 
 
-def emit(kind, sheet, place, detail):
-    print(f"{kind}\t{sheet}\t{place}\t{detail}")
-
 
 def color(c):
     if c is None or c.type != "rgb" or c.rgb is None or not isinstance(c.rgb, str):
@@ -59,10 +59,10 @@ def number_format(cell):
 
 def value(cell):
     v = cell.value
-    if v is None:
+    if v is None or v == "":  # an empty text is as blank as no value
         return None
-    if cell.data_type == "f":
-        return ("f", str(v).lstrip("="))
+    if cell.data_type == "f":  # by its text, blanks aside (openpyxl moves a shared formula's line breaks)
+        return ("f", "".join(str(v).lstrip("=").split()))
     if cell.data_type == "e":
         return ("e", str(v))
     if isinstance(v, bool):
@@ -70,7 +70,9 @@ def value(cell):
     if isinstance(v, (int, float)):
         return ("n", float(v))
     if hasattr(v, "isoformat"):
-        return ("d", v.isoformat())
+        # A date is a day's serial: openpyxl's date and datetime at midnight are the same value.
+        text = v.isoformat()
+        return ("d", text[:-9] if text.endswith("T00:00:00") else text)
     return ("s", str(v).replace("\r\n", "\n"))
 
 
@@ -155,15 +157,21 @@ def compare_sheet(name, a, b):
         emit("filter", name, "", f"{a.auto_filter.ref} {b.auto_filter.ref}")
 
 
-def main():
-    if len(sys.argv) != 3:
-        print(__doc__, file=sys.stderr)
-        return 2
-    warnings.simplefilter("ignore")
-    a = openpyxl.load_workbook(sys.argv[1])
-    b = openpyxl.load_workbook(sys.argv[2])
+PREFIX = ""
+
+
+def emit(kind, sheet, place, detail):
+    print(f"{PREFIX}{kind}\t{sheet}\t{place}\t{detail}")
+
+
+def compare(original, rebuilt):
+    a = openpyxl.load_workbook(original)
+    b = openpyxl.load_workbook(rebuilt)
     names_a = [s.title for s in a.worksheets]
     names_b = [s.title for s in b.worksheets]
+    if not names_a:
+        emit("unreadable", "", "", "openpyxl finds no worksheet in the original")
+        return
     if names_a != names_b:
         emit("sheet", "", "", f"{names_a} {names_b}")
     for name in names_a:
@@ -173,6 +181,21 @@ def main():
     defined_b = sorted(n for n in b.defined_names)
     if defined_a != defined_b:
         emit("name", "", "", f"{defined_a} {defined_b}")
+
+
+def main():
+    global PREFIX
+    if len(sys.argv) < 3 or len(sys.argv) % 2 == 0:
+        print(__doc__, file=sys.stderr)
+        return 2
+    warnings.simplefilter("ignore")
+    pairs = list(zip(sys.argv[1::2], sys.argv[2::2]))
+    for number, (original, rebuilt) in enumerate(pairs):
+        PREFIX = f"{number}\t" if len(pairs) > 1 else ""
+        try:
+            compare(original, rebuilt)
+        except Exception as error:  # a book openpyxl cannot read is reported, not fatal
+            emit("unreadable", "", "", repr(error)[:200])
     return 0
 
 

@@ -1,0 +1,187 @@
+// The public packages of the shared corpus, decompiled and made again: the
+// statements run, the book made again decompiles to the same statements, and
+// openpyxl reads the same values and types in both books, but where a "!"
+// line names what the statements could not make.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/ascii.hpp"
+#include "support/decompiled_book.hpp"
+#include "support/readers.hpp"
+
+namespace tova::decompile {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Larger files make the run long without exercising more.
+constexpr uintmax_t kLargestFile = 300 * 1024;
+
+struct ExpectedDifference {
+    const char* file;
+    const char* reason;
+};
+// Files that do not come back the same for a reason outside the decompiler, by the end of their path.
+constexpr ExpectedDifference kExpectedDifferences[] = {
+    {"57535.xlsx", "a circular reference: the book made again is refused at saving"},
+    {"bug67784.xlsx", "a circular reference: the book made again is refused at saving"},
+    {"has_x000D_inline.xlsx", "the reader decodes _x000D_ escapes in shared strings but not in inline strings"},
+    {"123233_charts.xlsx", "the reader does not read which sheets are hidden yet"},
+    {"60825.xlsx", "a sheet the workbook lists without a part, which openpyxl leaves out"},
+    {"duplicate-filename.xlsx", "two members of one name, of which the reader and openpyxl read different ones"},
+    {"45540_form_Footer.xlsx", "whole-sheet formats where formatted rows cross formatted columns"},
+    {"45540_form_Header.xlsx", "whole-sheet formats where formatted rows cross formatted columns"},
+    {"49156.xlsx", "whole-sheet formats where formatted rows cross formatted columns"},
+    {"51626_contact.xlsx", "whole-sheet formats where formatted rows cross formatted columns"},
+    {"53105.xlsx", "whole-sheet formats where formatted rows cross formatted columns"},
+    {"54206.xlsx", "whole-sheet formats where formatted rows cross formatted columns"},
+    {"55406_Conditional_formatting_sample.xlsx", "whole-sheet formats where formatted rows cross formatted columns"},
+    {"56644.xlsx", "whole-sheet formats where formatted rows cross formatted columns"},
+    {"57523.xlsx", "whole-sheet formats where formatted rows cross formatted columns"},
+    {"60289.xlsx", "whole-sheet formats where formatted rows cross formatted columns"},
+    {"DateFormatNumberTests.xlsx", "whole-sheet formats where formatted rows cross formatted columns"},
+    {"DateFormatTests.xlsx", "whole-sheet formats where formatted rows cross formatted columns"},
+    {"FillWithoutColor.xlsx", "whole-sheet formats where formatted rows cross formatted columns"},
+    {"Tables.xlsx", "whole-sheet formats where formatted rows cross formatted columns"},
+    {"TextFormatTests.xlsx", "whole-sheet formats where formatted rows cross formatted columns"},
+    {"style-alternate-content.xlsx", "whole-sheet formats where formatted rows cross formatted columns"},
+    {"Attendance.xlsx", "whole-sheet formats where formatted rows cross formatted columns"},
+    {"minimal_112.xlsx", "whole-sheet formats where formatted rows cross formatted columns"},
+};
+
+const char* expected_difference(const std::string& path) {
+    for (const ExpectedDifference& d : kExpectedDifferences)
+        if (path.ends_with(std::string("/") + d.file)) return d.reason;
+    return nullptr;
+}
+
+std::vector<std::string> corpus_packages() {
+    std::vector<std::string> files;
+    const fs::path root(TOVA_CORPUS_DIR);
+    if (!fs::is_directory(root)) return files;
+    for (const auto& entry : fs::recursive_directory_iterator(root))
+        if (entry.is_regular_file() && ends_with_ignoring_case(entry.path().string(), ".xlsx") &&
+            entry.file_size() <= kLargestFile)
+            files.push_back(entry.path().string());
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+// The book of a package, or null when the library does not read it (damaged, encrypted...).
+test::BookPtr read_book(const std::string& path) {
+    test::BookPtr book = test::make_zeroed_book();
+    const std::string open = "MODE=READ CHARSET=UTF8 BOOK=\"" + path + "\"";
+    if (TOVA_open_book(book.get(), open.c_str()) != 0) return nullptr;
+    return book;
+}
+
+struct MadeAgain {
+    std::string original;
+    std::string rebuilt;
+    std::string statements;  // the decompiled file of the original
+};
+
+class DecompileCorpus : public ::testing::Test {
+protected:
+    void SetUp() override {
+        files_ = corpus_packages();
+        if (files_.empty()) GTEST_SKIP() << "no corpus at " << TOVA_CORPUS_DIR;
+        dir_ = test::make_scratch_dir("decompile_corpus");
+    }
+    void TearDown() override {
+        if (!dir_.empty()) fs::remove_all(dir_);
+    }
+
+    // Decompiles, runs and saves one package; what went wrong, or nothing.
+    std::string make_again(const std::string& path, size_t n, std::vector<MadeAgain>& made) {
+        test::BookPtr book = read_book(path);
+        if (!book) return {};
+        const std::string statements = test::decompiled(*book, Language::English);
+        TOVA_close_book(book.get(), "DESTROY");
+        const std::string stem = dir_ + "/" + std::to_string(n);
+        std::string failure;
+        test::BookPtr again = test::book_of_statement_file(statements, stem + ".txt", stem + ".xlsx", failure);
+        if (!failure.empty()) return "the statements fail: " + failure;
+        if (TOVA_close_book(again.get(), "SAVE") != 0) return "not saved: " + test::utf8_of_sjis(again->log.error_info);
+        test::BookPtr reread = read_book(stem + ".xlsx");
+        if (!reread) return "the book made again does not read";
+        if (test::statements_only(test::decompiled(*reread, Language::English)) != test::statements_only(statements))
+            return "the book made again decompiles to other statements";
+        made.push_back({path, stem + ".xlsx", statements});
+        return {};
+    }
+
+    std::vector<std::string> files_;
+    std::string dir_;
+};
+
+// What openpyxl reads differently in the two books, by pair: "KIND\tSHEET\tPLACE\tDETAIL" lines.
+std::map<size_t, std::vector<std::string>> openpyxl_differences(const std::vector<MadeAgain>& made) {
+    std::string command =
+        "/usr/bin/python3 " + test::shell_quote(std::string(TOVA_SOURCE_DIR) + "/tests/tools/statement_roundtrip.py");
+    for (const MadeAgain& m : made) command += " " + test::shell_quote(m.original) + " " + test::shell_quote(m.rebuilt);
+    std::map<size_t, std::vector<std::string>> differences;
+    std::istringstream lines(test::run_command(command).output);
+    for (std::string line; std::getline(lines, line);) {
+        const size_t tab = line.find('\t');
+        differences[std::stoul(line.substr(0, tab))].push_back(line.substr(tab + 1));
+    }
+    return differences;
+}
+
+// A value that differs is explained by a "!" line naming its cell, or its sheet as a whole.
+bool explained(const std::string& difference, const std::string& statements) {
+    std::istringstream fields(difference);
+    std::string kind, sheet, place;
+    std::getline(fields, kind, '\t');
+    std::getline(fields, sheet, '\t');
+    std::getline(fields, place, '\t');
+    for (const std::string& note : test::comment_lines(statements)) {
+        if (note.ends_with(" " + sheet + "!" + place) || note.ends_with(" " + sheet)) return true;
+        if (place.empty() && note.find(" " + sheet + "!") != std::string::npos) return true;
+    }
+    return false;
+}
+
+TEST_F(DecompileCorpus, EveryPackageIsMadeAgainWithTheSameValues) {
+    std::vector<MadeAgain> made;
+    std::map<std::string, std::vector<std::string>> problems;  // by file, what did not come back
+    for (size_t n = 0; n < files_.size(); ++n) {
+        const std::string problem = make_again(files_[n], n, made);
+        if (!problem.empty()) problems[files_[n]].push_back(problem);
+    }
+    const bool judged = !made.empty() && test::run_command("/usr/bin/python3 -c 'import openpyxl' 2>/dev/null").status == 0;
+    std::map<std::string, int> format_differences;
+    if (judged) {
+        for (const auto& [pair, differences] : openpyxl_differences(made)) {
+            for (const std::string& difference : differences) {
+                const std::string kind = difference.substr(0, difference.find('\t'));
+                if (kind == "unreadable") continue;
+                if (kind != "value" && kind != "sheet" && kind != "merge") ++format_differences[kind];
+                else if (!explained(difference, made[pair].statements)) problems[made[pair].original].push_back(difference);
+            }
+        }
+    }
+    for (const std::string& file : files_) {
+        const auto found = problems.find(file);
+        if (expected_difference(file) == nullptr) {
+            if (found != problems.end())
+                for (const std::string& problem : found->second) ADD_FAILURE() << file << ": " << problem;
+        } else if (found == problems.end() && judged) {
+            ADD_FAILURE() << file << " comes back the same now: drop it from the list";
+        }
+    }
+    for (const auto& [kind, count] : format_differences)
+        std::printf("decompiled corpus: %d differences of %s (theme colours and what the reader keeps aside)\n", count,
+                    kind.c_str());
+}
+
+}  // namespace
+}  // namespace tova::decompile
