@@ -64,6 +64,27 @@ TEST_F(DumpCommand, RefusesWhatItCannotDump) {
     EXPECT_EQ(tova("dump values.xls --bogus 2>/dev/null").status, 2);
 }
 
+TEST_F(DumpCommand, StatementsMakeTheWorkbookAgainInEitherLanguage) {
+    ASSERT_EQ(tova("new -o made.xlsx --sheet 売上 'A1=\"Amount\" A2=1234.5 A1.FONT.STYLE=bold A2.FORMAT.CODE=\"#,##0.00\"' "
+                   "--quiet > /dev/null")
+                  .status,
+              0);
+    for (const char* language : {"en", "ja"}) {
+        const std::string lang = language;
+        test::CommandResult dumped = tova("dump --statements --lang " + lang + " made.xlsx");
+        ASSERT_EQ(dumped.status, 0) << lang;
+        EXPECT_TRUE(dumped.output.starts_with("\xEF\xBB\xBF")) << lang;
+        EXPECT_NE(dumped.output.find(lang == "en" ? "A1.FONT.STYLE=bold" : "A1.フォント.スタイル=強調"), std::string::npos)
+            << dumped.output;
+        test::run_command("cat > " + test::shell_quote(dir_ + "/made-" + lang + ".txt") + " <<'EOF'\n" + dumped.output +
+                          "EOF");
+        ASSERT_EQ(tova("run made-" + lang + ".txt -o again-" + lang + ".xlsx --quiet > /dev/null").status, 0) << lang;
+        EXPECT_EQ(tova("dump --statements --lang " + lang + " again-" + lang + ".xlsx").output, dumped.output) << lang;
+    }
+    EXPECT_EQ(tova("dump --statements --csv made.xlsx 2>/dev/null").status, 2);
+    EXPECT_EQ(tova("dump --statements --lang fr made.xlsx 2>/dev/null").status, 2);
+}
+
 TEST_F(DumpCommand, TypeSaysWhatTheFileIs) {
     test::run_command("printf 'name,count\\nfirst,1\\nsecond,2\\n' > " + test::shell_quote(dir_ + "/data.csv"));
     const DumpCase kCases[] = {{"type values.xls", "11\n"}, {"type data.csv", "0\n"}};
