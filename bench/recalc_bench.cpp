@@ -1,9 +1,10 @@
 // Recalculation times of long chains and deep diamonds of formulas, in both
-// orders: formulas reading cells above them (evaluated as the pass meets them)
-// and formulas reading cells below them (each one waiting on the next).
+// orders, and of many lookups and conditional sums over one table, each
+// beside a model of the same work in plain Python run in the same run.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 
 #include "book/work_area.hpp"
@@ -15,42 +16,89 @@ namespace {
 
 struct Scenario {
     const char* title;
-    int cells;
-    bool reads_below;
-    bool twice;  // each formula adds the cell it reads to itself (a diamond)
+    std::function<bool(XLS_BOOK*)> fill;
+    int row, column;  // a cell whose result is checked (zero-based)
     const char* expected;
+    const char* peer;  // the Python model's workload, and its count
+    int peer_count;
 };
 
-constexpr Scenario kScenarios[] = {
-    {"chain of 100000 formulas, each reading the one above", 100000, false, false, "100000"},
-    {"chain of 100000 formulas, each reading the one below", 100000, true, false, "100000"},
-    {"diamond of 30 levels, each summing the one above twice", 31, false, true, "1073741824"},
-    {"diamond of 30 levels, each summing the one below twice", 31, true, true, "1073741824"},
+bool put(XLS_BOOK* book, const std::string& cell, const std::string& value) {
+    return TOVA_put_cell(book, cell.c_str(), value.c_str(), 0) == 0;
+}
+
+// Each formula reads the one above (or below) it, once or twice (a diamond).
+std::function<bool(XLS_BOOK*)> chain(int cells, bool reads_below, bool twice) {
+    return [=](XLS_BOOK* book) {
+        const int seed_row = reads_below ? cells : 1;
+        for (int r = 1; r <= cells; ++r) {
+            const std::string read = "A" + std::to_string(reads_below ? r + 1 : r - 1);
+            if (!put(book, "A" + std::to_string(r), r == seed_row ? "1" : "=" + read + "+" + (twice ? read : "1")))
+                return false;
+        }
+        return true;
+    };
+}
+
+// A table of 10,000 keys and values, and 100,000 exact lookups into it.
+bool vlookups(XLS_BOOK* book) {
+    for (int r = 1; r <= 10000; ++r)
+        if (!put(book, "A" + std::to_string(r), "K" + std::to_string(r - 1)) ||
+            !put(book, "B" + std::to_string(r), std::to_string((r - 1) * 2.5)))
+            return false;
+    for (int j = 0; j < 100000; ++j)
+        if (!put(book, "D" + std::to_string(j + 1), "=VLOOKUP(\"K" + std::to_string((j * 7) % 10000) + "\",$A$1:$B$10000,2,FALSE)"))
+            return false;
+    return true;
+}
+
+// A column of 10,000 group numbers beside amounts, and 100,000 sums of a group.
+bool sumifs(XLS_BOOK* book) {
+    for (int r = 1; r <= 10000; ++r)
+        if (!put(book, "A" + std::to_string(r), std::to_string((r - 1) % 100)) ||
+            !put(book, "B" + std::to_string(r), std::to_string(r - 1)))
+            return false;
+    for (int j = 0; j < 100000; ++j)
+        if (!put(book, "D" + std::to_string(j + 1), "=SUMIF($A$1:$A$10000," + std::to_string(j % 100) + ",$B$1:$B$10000)"))
+            return false;
+    return true;
+}
+
+const Scenario kScenarios[] = {
+    {"chain of 100000 formulas, each reading the one above", chain(100000, false, false), 99999, 0, "100000", "chain", 100000},
+    {"chain of 100000 formulas, each reading the one below", chain(100000, true, false), 0, 0, "100000", "chain", 100000},
+    {"diamond of 30 levels, each summing the one above twice", chain(31, false, true), 30, 0, "1073741824", "chain", 31},
+    {"diamond of 30 levels, each summing the one below twice", chain(31, true, true), 0, 0, "1073741824", "chain", 31},
+    {"100000 exact VLOOKUPs into a 10000-row table", vlookups, 99999, 3, "24982.5", "vlookup", 100000},
+    {"100000 SUMIFs over a 10000-row column", sumifs, 99999, 3, "504900", "sumif", 100000},
 };
 
-std::string formula_reading(int row_one_based, bool twice) {
-    const std::string cell = "A" + std::to_string(row_one_based);
-    return "=" + cell + "+" + (twice ? cell : "1");
+double peer_seconds(const Scenario& s) {
+    const std::string command = "/usr/bin/python3 " TOVA_BENCH_DIR "/recalc_peer.py " + std::string(s.peer) + " " +
+                                std::to_string(s.peer_count);
+    std::FILE* pipe = popen(command.c_str(), "r");
+    double seconds = -1;
+    if (pipe == nullptr) return seconds;
+    if (std::fscanf(pipe, "%lf", &seconds) != 1) seconds = -1;
+    pclose(pipe);
+    return seconds;
 }
 
 int run(const Scenario& s) {
     XLS_BOOK* book = static_cast<XLS_BOOK*>(std::calloc(1, sizeof(XLS_BOOK)));
-    if (book == nullptr || TOVA_open_book(book, "CHARSET=UTF8") != 0 || TOVA_open_sheet(book, "SHEET_NAME=Bench") != 0)
+    if (book == nullptr || TOVA_open_book(book, "CHARSET=UTF8") != 0 || TOVA_open_sheet(book, "SHEET_NAME=Bench") != 0 ||
+        !s.fill(book))
         return 1;
-    const int seed_row = s.reads_below ? s.cells : 1;
-    for (int r = 1; r <= s.cells; ++r) {
-        const std::string reference = "A" + std::to_string(r);
-        const std::string value = r == seed_row ? "1" : formula_reading(s.reads_below ? r + 1 : r - 1, s.twice);
-        if (TOVA_put_cell(book, reference.c_str(), value.c_str(), 0) != 0) return 1;
-    }
     const auto start = std::chrono::steady_clock::now();
     const int rc = tova::calc::tob_recalculate(*book);
-    const auto elapsed = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
-    const int last_row = s.reads_below ? 0 : s.cells - 1;
-    const tova::model::Cell& last = *tova::model::find_cell(tova::work_area(*book)->book.sheets[0], last_row, 0);
-    const bool right = rc == 0 && last.kind == tova::model::kFormulaResult && last.formula_result() == s.expected;
-    std::printf("%-58s %9.3f ms %s\n", s.title, elapsed.count(), right ? "" : "WRONG RESULT");
+    const tova::model::Cell* checked = tova::model::find_cell(tova::work_area(*book)->book.sheets[0], s.row, s.column);
+    const bool right = rc == 0 && checked != nullptr && checked->kind == tova::model::kFormulaResult &&
+                       checked->formula_result() == s.expected;
+    const double peer = peer_seconds(s);
+    std::printf("%-58s %9.3f ms  Python model %9.3f ms  ratio %6.2f %s\n", s.title, seconds * 1e3, peer * 1e3,
+                peer > 0 ? seconds / peer : 0.0, right ? "" : "WRONG RESULT");
     TOVA_free_book(book);
     std::free(book);
     return right ? 0 : 1;

@@ -1,201 +1,339 @@
 #include "calc/formula_eval.hpp"
 
-#include <new>
-#include <span>
+#include <cmath>
+#include <cstdio>
 
-#include "kernel/failure.hpp"
 #include "book/work_area.hpp"
-#include "calc/formula_functions.hpp"
+#include "calc/function_table.hpp"
+#include "kernel/failure.hpp"
 #include "model/cell_ref.hpp"
 #include "platform/encoding.hpp"
 
 namespace tova::calc {
 namespace {
 
-int arithmetic(OpKind kind, double a, double b, double& result) {
-    switch (kind) {
-        case OpKind::Add:
-        case OpKind::Subtract: {
-            Summation sum;
-            sum.add(a);
-            sum.add(kind == OpKind::Add ? b : -b);
-            return sum.settled(result) ? 0 : kFailed;
-        }
-        case OpKind::Multiply: result = a * b; break;
-        case OpKind::Divide:
-            if (b == 0.0) return kFailed;
-            result = a / b;
-            break;
-        default: return kFailed;
-    }
-    return is_representable(result) ? 0 : kFailed;
+using model::ErrorValue;
+using model::FormulaNode;
+using model::FormulaOp;
+
+char fold(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// Ordering texts is collation, which differs between applications beyond
+// letters, digits and blanks of ASCII; equality is without regard to case.
+bool ordered_alike(std::string_view text) {
+    for (char c : text)
+        if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == ' ')) return false;
+    return true;
 }
+
+int compare_texts(std::string_view a, std::string_view b) {
+    const size_t n = std::min(a.size(), b.size());
+    for (size_t i = 0; i < n; ++i) {
+        const char x = fold(a[i]), y = fold(b[i]);
+        if (x != y) return x < y ? -1 : 1;
+    }
+    return a.size() == b.size() ? 0 : a.size() < b.size() ? -1 : 1;
+}
+
+int type_rank(const Value& v) {
+    switch (v.kind) {
+        case Value::Kind::Number: return 0;
+        case Value::Kind::Text: return 1;
+        default: return 2;
+    }
+}
+
+Value number_result(double x) { return is_representable(x) ? Value::of(x) : Value::of_error(ErrorValue::Num); }
 
 }  // namespace
 
-Evaluator::Evaluator(XLS_BOOK& book) : book_(book), cells_(book, results_) {}
+Evaluator::Evaluator(XLS_BOOK& book)
+    : book_(book), workbook_(work_area(book)->book), calc_(workbook_, results_) {}
 
-int Evaluator::evaluate(CellId cell, double& value) {
-    const FormulaResults::Entry known = results_.find(cell);
-    if (known.state == FormulaResults::State::Done) {
-        value = known.value;
-        return 0;
-    }
-    if (known.state == FormulaResults::State::Failed) return known.code;
-    try {
-        if (int rc = start(cell)) return rc;
-        for (;;) {
-            const Step step = run(frames_.back());
-            if (step.kind == Step::Kind::Wait) {
-                // A cell that fails to start is remembered as failed; the waiting formula then fails on it.
-                if (frames_.size() >= kMaxNesting) finish_top(kFailed, 0.0);
-                else start(step.wait_for);
-                continue;
+void Evaluator::collect() {
+    for (int32_t s = 0; s < static_cast<int32_t>(workbook_.sheets.size()); ++s) {
+        const model::Sheet& sheet = workbook_.sheets[static_cast<size_t>(s)];
+        for (int32_t r = 0; r < sheet.rows_in_use(); ++r)
+            for (const model::Cell& cell : sheet.rows[static_cast<size_t>(r)].cells) {
+                if (cell.kind != model::kFormula) continue;
+                Formula f;
+                f.cell = CellId{s, r, cell.column};
+                // A shared or array formula, or one whose cell a package typed, means more than its text says.
+                if (cell.formula_tag_attributes().empty() && cell.formula_attributes().empty())
+                    f.compiled = compile_program(workbook_, f.cell, cell.formula(), f.program);
+                results_.index.emplace(cell_key(f.cell), static_cast<uint32_t>(formulas_.size()));
+                formulas_.push_back(std::move(f));
             }
-            const int code = step.kind == Step::Kind::Done ? 0 : step.code;
-            finish_top(code, step.value);
-            if (frames_.empty()) {
-                if (code == 0) value = step.value;
-                return code;
-            }
-        }
-    } catch (const std::bad_alloc&) {
-        for (const Frame& frame : frames_) results_.fail(frame.cell, kNoMemory);
-        frames_.clear();
-        stack_.clear();
-        return kNoMemory;
     }
+    results_.entries.assign(formulas_.size(), FormulaResults::Entry{});
 }
 
-int Evaluator::start(CellId cell) {
-    results_.start(cell);
-    Frame frame;
-    frame.cell = cell;
-    frame.base = stack_.size();
-    if (int rc = compile_formula(book_, cell, frame.program)) {
-        results_.fail(cell, rc);
-        return rc;
+const std::vector<uint32_t>& Evaluator::formulas_in(const CellArea& area) {
+    std::string key(reinterpret_cast<const char*>(&area), sizeof area);
+    auto found = area_index_.find(key);
+    if (found != area_index_.end()) return area_members_[found->second].second;
+    std::vector<uint32_t> members;
+    const model::Sheet& sheet = workbook_.sheets[static_cast<size_t>(area.sheet)];
+    const int32_t last_row = std::min(area.last_row, sheet.rows_in_use() - 1);
+    for (int32_t r = area.first_row; r <= last_row; ++r) {
+        const model::Row& row = sheet.rows[static_cast<size_t>(r)];
+        auto it = std::lower_bound(row.cells.begin(), row.cells.end(), area.first_column,
+                                   [](const model::Cell& c, int32_t column) { return c.column < column; });
+        for (; it != row.cells.end() && it->column <= area.last_column; ++it) {
+            if (it->kind != model::kFormula) continue;
+            members.push_back(results_.index.at(cell_key({area.sheet, r, it->column})));
+        }
     }
-    frames_.push_back(std::move(frame));
+    area_index_.emplace(std::move(key), static_cast<uint32_t>(area_members_.size()));
+    area_members_.emplace_back(area, std::move(members));
+    return area_members_.back().second;
+}
+
+// Depth first over what each formula reads, without the machine's stack: a
+// formula comes after every formula it reads. Areas are nodes of their own,
+// so a range read by many formulas is walked once.
+int Evaluator::order(std::vector<uint32_t>& sequence) {
+    enum : uint8_t { kNew, kActive, kDone };
+    const uint32_t formula_count = static_cast<uint32_t>(formulas_.size());
+    std::vector<uint8_t> state(formula_count, kNew);
+    std::vector<uint8_t> area_state;
+    struct Frame {
+        uint32_t node;  // a formula, or formula_count + an area's index
+        size_t next = 0;
+    };
+    std::vector<Frame> stack;
+    auto state_of = [&](uint32_t node) -> uint8_t& {
+        if (node < formula_count) return state[node];
+        const size_t a = node - formula_count;
+        if (area_state.size() <= a) area_state.resize(a + 1, kNew);
+        return area_state[a];
+    };
+    for (uint32_t start = 0; start < formula_count; ++start) {
+        if (state[start] != kNew) continue;
+        stack.push_back({start});
+        state[start] = kActive;
+        while (!stack.empty()) {
+            Frame& top = stack.back();
+            uint32_t next = UINT32_MAX;
+            if (top.node < formula_count) {
+                const Formula& f = formulas_[top.node];
+                const std::vector<CellArea>& reads = f.program.reads;
+                while (top.next < reads.size() && next == UINT32_MAX) {
+                    const CellArea& area = reads[top.next++];
+                    if (area.rows() == 1 && area.columns() == 1) {
+                        auto found = results_.index.find(cell_key({area.sheet, area.first_row, area.first_column}));
+                        if (found != results_.index.end()) next = found->second;
+                    } else {
+                        formulas_in(area);
+                        std::string key(reinterpret_cast<const char*>(&area), sizeof area);
+                        next = formula_count + area_index_.at(key);
+                    }
+                }
+            } else {
+                const std::vector<uint32_t>& members = area_members_[top.node - formula_count].second;
+                if (top.next < members.size()) next = members[top.next++];
+            }
+            if (next == UINT32_MAX) {
+                state_of(top.node) = kDone;
+                if (top.node < formula_count) sequence.push_back(top.node);
+                stack.pop_back();
+                continue;
+            }
+            uint8_t& s = state_of(next);
+            if (s == kDone) continue;
+            if (s == kActive) {
+                const uint32_t at = next < formula_count ? next : top.node;
+                const CellId cell = formulas_[at < formula_count ? at : stack.front().node].cell;
+                std::string name;
+                model::format_cell_name(cell.row, cell.column, name);
+                return fail(book_, kFailed, Msg::CircularReference, {std::string_view(quoted(enc::kUtf8, name))});
+            }
+            s = kActive;
+            stack.push_back({next});
+        }
+    }
     return 0;
 }
 
-void Evaluator::finish_top(int code, double value) {
-    const Frame& frame = frames_.back();
-    if (code == 0) results_.finish(frame.cell, value);
-    else results_.fail(frame.cell, code);
-    stack_.resize(frame.base);
-    frames_.pop_back();
+int Evaluator::run() {
+    collect();
+    std::vector<uint32_t> sequence;
+    sequence.reserve(formulas_.size());
+    if (int rc = order(sequence)) return rc;
+    for (uint32_t f : sequence) compute(f);
+    return 0;
 }
 
-Evaluator::Step Evaluator::run(Frame& frame) {
-    const std::vector<Op>& ops = frame.program.ops;
-    for (; frame.next_op < ops.size(); ++frame.next_op, frame.cursor = Cursor{}) {
-        const Op& op = ops[frame.next_op];
-        size_t count = 0;
-        Operands mode = Operands::Scalars;
-        switch (op.kind) {
-            case OpKind::Push: break;
-            case OpKind::Plus: count = 1; mode = Operands::Positions; break;
-            case OpKind::Negate: count = 1; break;
-            case OpKind::Call: count = op.count; mode = function_at(op.function).operands; break;
-            default: count = 2; break;
+void Evaluator::compute(uint32_t index) {
+    const Formula& f = formulas_[index];
+    FormulaResults::Entry& entry = results_.entries[index];
+    if (!f.compiled) return;
+    calc_.start(f.cell);
+    Value v = eval(f.program, f.program.tree.root());
+    Value result = calc_.scalar(v);
+    if (result.kind == Value::Kind::Blank) result = Value::of(0.0);
+    if (result.kind == Value::Kind::Number && !is_representable(result.number)) result = Value::of_error(ErrorValue::Num);
+    if (calc_.is_unmodelled() || result.kind == Value::Kind::Reference || result.kind == Value::Kind::Array) return;
+    entry.computed = true;
+    entry.value = std::move(result);
+}
+
+void Evaluator::report_unsupported_function(std::string_view name) {
+    if (book_.log.debug < 1) return;
+    std::FILE* err = work_area(book_)->err;
+    std::fputs(format_message(Msg::UnsupportedFunction, {std::string_view(quoted(enc::kUtf8, name))}).c_str(), err);
+    std::fputs(message_text(Msg::SavingForRecalc).c_str(), err);
+}
+
+Value Evaluator::eval(const Program& program, uint32_t index) {
+    const FormulaNode& node = program.tree.nodes[index];
+    switch (node.kind) {
+        case FormulaNode::Kind::Number: return Value::of(node.number);
+        case FormulaNode::Kind::Text: return Value::of_text(node.text);
+        case FormulaNode::Kind::Boolean: return Value::of_boolean(node.boolean);
+        case FormulaNode::Kind::Error: return Value::of_error(node.error);
+        case FormulaNode::Kind::Missing: {
+            Value v;
+            v.kind = Value::Kind::Missing;
+            return v;
         }
-        if (const Step step = ready_operands(frame, count, mode); step.kind != Step::Kind::Done) return step;
-        if (int rc = apply(frame, op)) return Step::failed(rc);
-    }
-    if (stack_.size() != frame.base + 1) return Step::failed(kFailed);
-    if (const Step step = ready_operands(frame, 1, Operands::Scalars); step.kind != Step::Kind::Done) return step;
-    double value = 0.0;
-    if (int rc = cells_.scalar(stack_.back(), value)) return Step::failed(rc);
-    return Step::done(value);
-}
-
-// Makes sure every cell the operation will read holds a value: 0 (Done) when
-// all do, else the formula cell to evaluate first or the failure.
-Evaluator::Step Evaluator::ready_operands(Frame& frame, size_t count, Operands mode) {
-    if (mode == Operands::Positions) return Step::done();
-    const std::span<const Value> operands(stack_.data() + stack_.size() - count, count);
-    for (size_t k = frame.cursor.operand; k < count; ++k) {
-        const Value& operand = operands[k];
-        if (!operand.is_reference()) continue;
-        if (mode == Operands::Scalars && operand.kind == Value::Kind::Range) return Step::failed(kFailed);
-        const CellArea& area = operand.area;
-        const CellId from = frame.cursor.inside ? frame.cursor.at : CellId{area.sheet, area.first_row, area.first_column};
-        Step step = Step::done();
-        cells_.for_each_cell(area, from, [&](CellId id) {
-            const CellContent c = cells_.content(id);
-            if (c.kind == CellContent::Kind::Unreadable) {
-                step = Step::failed(c.code);
-            } else if (c.kind == CellContent::Kind::Pending) {
-                if (c.in_progress) {
-                    step = Step::failed(report_cycle(frame, operand, id));
-                } else {
-                    frame.cursor = Cursor{k, true, id};
-                    step = Step::wait(id);
-                }
+        case FormulaNode::Kind::Reference:
+            if (!program.resolved[index]) break;
+            return Value::of_area(program.areas[index]);
+        case FormulaNode::Kind::Array: {
+            auto array = std::make_shared<ValueArray>();
+            array->columns = node.array_columns;
+            array->rows = static_cast<uint32_t>(node.children.size() / std::max<uint32_t>(node.array_columns, 1));
+            for (uint32_t child : node.children) array->cells.push_back(eval(program, child));
+            Value v;
+            v.kind = Value::Kind::Array;
+            v.array = std::move(array);
+            return v;
+        }
+        case FormulaNode::Kind::Call: {
+            const FunctionEntry* function = find_function(node.text);
+            if (function == nullptr) {
+                report_unsupported_function(node.text);
+                break;
             }
-            return step.kind == Step::Kind::Done;
-        });
-        if (step.kind != Step::Kind::Done) return step;
-        frame.cursor = Cursor{k + 1, false, {}};
+            std::vector<Value> args;
+            args.reserve(node.children.size());
+            for (uint32_t child : node.children) args.push_back(eval(program, child));
+            return function->routine(calc_, args);
+        }
+        case FormulaNode::Kind::Operator: {
+            Value operands[2];
+            for (size_t i = 0; i < node.children.size() && i < 2; ++i) operands[i] = eval(program, node.children[i]);
+            return operate(node, operands);
+        }
+        case FormulaNode::Kind::Name: break;
     }
-    return Step::done();
+    calc_.unmodelled();
+    return Value::of_error(ErrorValue::Name);
 }
 
-int Evaluator::apply(Frame& frame, const Op& op) {
-    switch (op.kind) {
-        case OpKind::Push:
-            stack_.push_back(op.value);
-            return 0;
-        case OpKind::Plus:
-            stack_.back().behind_plus = stack_.back().is_reference();
-            return 0;
-        case OpKind::Negate: {
-            double x = 0.0;
-            if (int rc = cells_.scalar(stack_.back(), x)) return rc;
-            stack_.back() = Value::of(-x);
-            return 0;
-        }
-        case OpKind::Call: {
-            const FunctionSpec& spec = function_at(op.function);
-            const size_t first = stack_.size() - op.count;
-            double result = 0.0;
-            const FunctionCall call{cells_, frame.cell, std::span<const Value>(stack_.data() + first, op.count)};
-            if (int rc = spec.routine(call, result)) return rc;
-            if (!is_representable(result)) return kFailed;
-            stack_.resize(first);
-            stack_.push_back(Value::of(result));
-            return 0;
-        }
-        default: {
-            double a = 0.0, b = 0.0, result = 0.0;
-            if (int rc = cells_.scalar(stack_[stack_.size() - 2], a)) return rc;
-            if (int rc = cells_.scalar(stack_.back(), b)) return rc;
-            if (int rc = arithmetic(op.kind, a, b, result)) return rc;
-            stack_.pop_back();
-            stack_.back() = Value::of(result);
-            return 0;
-        }
+Value Evaluator::operate(const FormulaNode& node, const Value* operands) {
+    switch (node.op) {
+        case FormulaOp::Range:
+        case FormulaOp::Intersect:
+        case FormulaOp::Union:
+            calc_.unmodelled();
+            return Value::of_error(ErrorValue::Value);
+        default: break;
     }
+    const Value a = calc_.scalar(operands[0]);
+    // Whether "+A1" is still a reference for the function around it differs
+    // between applications; the two agree when the cell holds a number.
+    if (node.op == FormulaOp::Identity && operands[0].kind == Value::Kind::Reference && a.kind != Value::Kind::Number)
+        calc_.unmodelled();
+    const bool unary = node.op == FormulaOp::Negate || node.op == FormulaOp::Identity || node.op == FormulaOp::Percent;
+    if (node.op == FormulaOp::Identity) return a.kind == Value::Kind::Blank ? Value::of(0.0) : a;
+    const Value b = unary ? Value{} : calc_.scalar(operands[1]);
+    if (a.kind == Value::Kind::Error) return a;
+    if (b.kind == Value::Kind::Error) return b;
+    switch (node.op) {
+        case FormulaOp::Equal: case FormulaOp::NotEqual: case FormulaOp::Less:
+        case FormulaOp::Greater: case FormulaOp::LessEqual: case FormulaOp::GreaterEqual:
+            return compare(node.op, a, b);
+        case FormulaOp::Concat: {
+            std::string x, y;
+            Value error;
+            if (!calc_.text(a, x, error) || !calc_.text(b, y, error)) return error;
+            return Value::of_text(x + y);
+        }
+        default: break;
+    }
+    double x = 0.0, y = 0.0;
+    Value error;
+    if (!calc_.number(a, x, error)) return error;
+    if (!unary && !calc_.number(b, y, error)) return error;
+    switch (node.op) {
+        case FormulaOp::Negate: return Value::of(-x);
+        case FormulaOp::Percent: return Value::of(x / 100.0);
+        case FormulaOp::Add:
+        case FormulaOp::Subtract: {
+            Summation sum;
+            sum.add(x);
+            sum.add(node.op == FormulaOp::Add ? y : -y);
+            double total = 0.0;
+            if (!sum.settled(total)) {
+                calc_.unmodelled();
+                return Value::of(0.0);
+            }
+            return number_result(total);
+        }
+        case FormulaOp::Multiply: return number_result(x * y);
+        case FormulaOp::Divide:
+            if (y == 0.0) return Value::of_error(ErrorValue::Div0);
+            return number_result(x / y);
+        case FormulaOp::Power: {
+            if (x == 0.0 && y == 0.0) {
+                calc_.unmodelled();  // #NUM! in one application, 1 in another
+                return Value::of(1.0);
+            }
+            if (x == 0.0 && y < 0.0) {
+                calc_.unmodelled();  // #DIV/0! in one application, #NUM! in another
+                return Value::of_error(ErrorValue::Div0);
+            }
+            const double p = std::pow(x, y);
+            if (std::isnan(p)) return Value::of_error(ErrorValue::Num);
+            return number_result(p);
+        }
+        default: break;
+    }
+    calc_.unmodelled();
+    return Value::of_error(ErrorValue::Value);
 }
 
-int Evaluator::report_cycle(const Frame& frame, const Value& operand, CellId cell) {
-    std::string text;
-    if (operand.kind == Value::Kind::Cell) text = frame.program.texts.substr(operand.text_begin, operand.text_length);
-    else model::format_cell_name(cell.row, cell.column, text);
-    return fail(book_, kFailed, Msg::CircularReference, {std::string_view(quoted(enc::kUtf8, text))});
-}
-
-int tob_evaluate_cell(XLS_BOOK& book, int32_t sheet, int32_t row, int32_t column, std::string& result) {
-    result.clear();
-    const WorkArea* area = work_area(book);
-    if (area == nullptr || sheet < 0 || static_cast<size_t>(sheet) >= area->book.sheets.size()) return kFailed;
-    Evaluator evaluator(book);
-    double value = 0.0;
-    int rc = evaluator.evaluate(CellId{sheet, row, column}, value);
-    if (rc == 0) result = canonical_text(value);
-    return rc;
+Value Evaluator::compare(FormulaOp op, const Value& a, const Value& b) {
+    int order = 0;
+    Value x = a, y = b;
+    // A blank takes the other side's type: 0, "" or FALSE.
+    if (x.kind == Value::Kind::Blank) x = y.kind == Value::Kind::Text ? Value::of_text("") : y.kind == Value::Kind::Boolean ? Value::of_boolean(false) : Value::of(0.0);
+    if (y.kind == Value::Kind::Blank) y = x.kind == Value::Kind::Text ? Value::of_text("") : x.kind == Value::Kind::Boolean ? Value::of_boolean(false) : Value::of(0.0);
+    if (type_rank(x) != type_rank(y)) {
+        order = type_rank(x) < type_rank(y) ? -1 : 1;
+    } else if (x.kind == Value::Kind::Number) {
+        order = x.number < y.number ? -1 : x.number > y.number ? 1 : 0;
+        // Numbers this close are equal to one application and not to another.
+        if (order != 0 && std::fabs(x.number - y.number) <= 1e-13 * std::fmax(std::fabs(x.number), std::fabs(y.number)))
+            calc_.unmodelled();
+    } else if (x.kind == Value::Kind::Text) {
+        order = compare_texts(x.text, y.text);
+        if (order != 0 && op != FormulaOp::Equal && op != FormulaOp::NotEqual &&
+            (!ordered_alike(x.text) || !ordered_alike(y.text)))
+            calc_.unmodelled();
+    } else {
+        order = x.boolean == y.boolean ? 0 : x.boolean ? 1 : -1;
+    }
+    switch (op) {
+        case FormulaOp::Equal: return Value::of_boolean(order == 0);
+        case FormulaOp::NotEqual: return Value::of_boolean(order != 0);
+        case FormulaOp::Less: return Value::of_boolean(order < 0);
+        case FormulaOp::Greater: return Value::of_boolean(order > 0);
+        case FormulaOp::LessEqual: return Value::of_boolean(order <= 0);
+        default: return Value::of_boolean(order >= 0);
+    }
 }
 
 }  // namespace tova::calc

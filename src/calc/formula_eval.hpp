@@ -1,76 +1,53 @@
-// Evaluating formula cells. A formula that refers to another formula cell has
-// that cell evaluated first; the pending formulas wait on an explicit stack
-// (never the machine's), so chains of any length within the nesting bound
-// compute, and every formula cell is evaluated once per evaluator.
+// Computing the formula cells of a book for one save: each formula read once,
+// the order found once from what each one reads (ranges memoised, so a range
+// read by many formulas is walked once), each formula computed once.
 #pragma once
 
-#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
-#include "calc/formula_cells.hpp"
-#include "calc/formula_functions.hpp"
-#include "calc/formula_parser.hpp"
+#include "calc/formula_context.hpp"
+#include "calc/formula_program.hpp"
 #include "tova_api.h"
 
 namespace tova::calc {
-
-// Formulas waiting on one another beyond this depth fail (recalculation off).
-constexpr size_t kMaxNesting = size_t{1} << 20;
 
 class Evaluator {
 public:
     explicit Evaluator(XLS_BOOK& book);
 
-    // The value of the formula in `cell`: 0; 1403 the formula text is too
-    // long; -1 it cannot be computed here (a circular reference leaves
-    // TOVA-03200); -2 no memory; -3 an operand cell holds neither a number nor
-    // a formula. Results and failures are remembered.
-    int evaluate(CellId cell, double& value);
+    // Computes every formula cell of the book that holds no result: 0; -1
+    // for a circular reference (TOVA-03200 naming a cell of the cycle).
+    int run();
 
-private:
-    // Where the cells of an operation's operands are being checked, so that a
-    // wait for one formula cell does not start the check again.
-    struct Cursor {
-        size_t operand = 0;
-        bool inside = false;
-        CellId at;
-    };
-    struct Frame {
+    struct Formula {
         CellId cell;
         Program program;
-        size_t next_op = 0;  // ops.size(): the final value is due
-        size_t base = 0;     // the frame's values start here on the stack
-        Cursor cursor;
+        bool compiled = false;
     };
-    struct Step {
-        enum class Kind { Done, Wait, Failed };
-        Kind kind = Kind::Done;
-        int code = 0;
-        double value = 0.0;
-        CellId wait_for;
+    const std::vector<Formula>& formulas() const { return formulas_; }
+    const FormulaResults& results() const { return results_; }
+    bool used_volatile() const { return calc_.used_volatile; }
 
-        static Step done(double value = 0.0) { return {Kind::Done, 0, value, {}}; }
-        static Step failed(int code) { return {Kind::Failed, code, 0.0, {}}; }
-        static Step wait(CellId cell) { return {Kind::Wait, 0, 0.0, cell}; }
-    };
-
-    int start(CellId cell);
-    void finish_top(int code, double value);
-    Step run(Frame& frame);
-    Step ready_operands(Frame& frame, size_t count, Operands mode);
-    int apply(Frame& frame, const Op& op);
-    int report_cycle(const Frame& frame, const Value& operand, CellId cell);
+private:
+    void collect();
+    int order(std::vector<uint32_t>& sequence);
+    const std::vector<uint32_t>& formulas_in(const CellArea& area);
+    void compute(uint32_t formula);
+    Value eval(const Program& program, uint32_t node);
+    Value operate(const model::FormulaNode& node, const Value* operands);
+    Value compare(model::FormulaOp op, const Value& a, const Value& b);
+    // With debug on, names on standard error a function left to the application.
+    void report_unsupported_function(std::string_view name);
 
     XLS_BOOK& book_;
+    const model::Workbook& workbook_;
+    std::vector<Formula> formulas_;
     FormulaResults results_;
-    CellReader cells_;
-    std::vector<Frame> frames_;
-    std::vector<Value> stack_;
+    Calculation calc_;
+    std::vector<std::pair<CellArea, std::vector<uint32_t>>> area_members_;
+    std::unordered_map<std::string, uint32_t> area_index_;
 };
-
-// The result text of the formula in the given cell (zero-based), with the
-// codes of Evaluator::evaluate; evaluates referenced formulas as needed.
-int tob_evaluate_cell(XLS_BOOK& book, int32_t sheet, int32_t row, int32_t column, std::string& result);
 
 }  // namespace tova::calc

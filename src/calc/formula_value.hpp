@@ -1,12 +1,15 @@
-// The values formulas compute with: numbers are doubles, as in the spreadsheet
-// application, and references stay references until an operation reads them
-// (a function such as ROW needs the position, not the value). Also the
-// canonical text of a number, the one stored as a formula's cached result.
+// The values formulas compute with, as the spreadsheet application has them:
+// numbers are doubles, texts UTF-8. Also the canonical text of a number, the
+// one stored as a formula's cached result.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <memory>
 #include <string_view>
+#include <vector>
+
+#include "model/formula_syntax.hpp"
 
 namespace tova::calc {
 
@@ -14,24 +17,65 @@ namespace tova::calc {
 struct CellArea {
     int32_t sheet = 0;
     int32_t first_row = 0, first_column = 0, last_row = 0, last_column = 0;
+
+    int64_t rows() const { return int64_t{last_row} - first_row + 1; }
+    int64_t columns() const { return int64_t{last_column} - first_column + 1; }
+    bool operator==(const CellArea&) const = default;
 };
 
-struct Value {
-    enum class Kind : uint8_t { Number, Cell, Range };
+struct Value;
+// An array constant or an array a function computed: rows of values.
+struct ValueArray {
+    uint32_t rows = 0, columns = 0;
+    std::vector<Value> cells;  // row by row
+};
 
-    Kind kind = Kind::Number;
-    bool behind_plus = false;  // a reference under a unary plus (see the aggregate functions)
+// The application's values. A reference stays a reference until an
+// operation reads it, because some functions want the cells (SUM skips the
+// texts of a range but not a text given directly) and some the position (ROW).
+struct Value {
+    enum class Kind : uint8_t { Blank, Number, Text, Boolean, Error, Reference, Array, Missing };
+
+    Kind kind = Kind::Blank;
+    bool boolean = false;
+    model::ErrorValue error = model::ErrorValue::Null;
     double number = 0.0;
-    CellArea area;             // Cell and Range
-    uint32_t text_begin = 0;   // the reference as written, inside the formula text
-    uint32_t text_length = 0;
+    std::string text;
+    CellArea area;                                // Reference
+    std::shared_ptr<const ValueArray> array;      // Array
 
     static Value of(double number) {
         Value v;
+        v.kind = Kind::Number;
         v.number = number;
         return v;
     }
-    bool is_reference() const { return kind != Kind::Number; }
+    static Value of_text(std::string text) {
+        Value v;
+        v.kind = Kind::Text;
+        v.text = std::move(text);
+        return v;
+    }
+    static Value of_boolean(bool b) {
+        Value v;
+        v.kind = Kind::Boolean;
+        v.boolean = b;
+        return v;
+    }
+    static Value of_error(model::ErrorValue e) {
+        Value v;
+        v.kind = Kind::Error;
+        v.error = e;
+        return v;
+    }
+    static Value of_area(const CellArea& area) {
+        Value v;
+        v.kind = Kind::Reference;
+        v.area = area;
+        return v;
+    }
+    bool is(Kind k) const { return kind == k; }
+    bool is_single_cell() const { return kind == Kind::Reference && area.rows() == 1 && area.columns() == 1; }
 };
 
 // Reads digits with at most one "." (and an optional leading sign when

@@ -1,31 +1,26 @@
 #include "calc/recalc.hpp"
 
-#include "kernel/failure.hpp"
-#include "kernel/flags.hpp"
+#include <new>
+
 #include "book/work_area.hpp"
 #include "calc/formula_eval.hpp"
 #include "calc/formula_value.hpp"
+#include "kernel/failure.hpp"
+#include "kernel/flags.hpp"
+#include "model/cell_store.hpp"
 
 namespace tova::calc {
 namespace {
 
-// The book's current position, put back once the pass is over.
-class PositionKeeper {
-public:
-    explicit PositionKeeper(XLS_BOOK& book)
-        : book_(book), sheet_(book.cur_sheet), row_(book.cur_row), column_(book.cur_column) {}
-    ~PositionKeeper() {
-        book_.cur_sheet = sheet_;
-        book_.cur_row = row_;
-        book_.cur_column = column_;
+// The cached result as the worksheet carries it: its text and the cell's type attribute.
+void keep_result(model::Cell& cell, const Value& value) {
+    switch (value.kind) {
+        case Value::Kind::Text: cell.keep_formula_result(value.text, "t=\"str\""); return;
+        case Value::Kind::Boolean: cell.keep_formula_result(value.boolean ? "1" : "0", "t=\"b\""); return;
+        case Value::Kind::Error: cell.keep_formula_result(model::error_text(value.error), "t=\"e\""); return;
+        default: cell.keep_formula_result(canonical_text(value.number), ""); return;
     }
-    PositionKeeper(const PositionKeeper&) = delete;
-    PositionKeeper& operator=(const PositionKeeper&) = delete;
-
-private:
-    XLS_BOOK& book_;
-    int32_t sheet_, row_, column_;
-};
+}
 
 }  // namespace
 
@@ -36,32 +31,27 @@ int tob_recalculate(XLS_BOOK& book) {
         return 0;
     }
     book.log.error_info[0] = '\0';
-    PositionKeeper keeper(book);
-    Evaluator evaluator(book);
-    std::vector<model::Sheet>& sheets = work_area(book)->book.sheets;
-    for (int32_t s = 0; s < static_cast<int32_t>(sheets.size()); ++s) {
-        for (int32_t r = 0; r < sheets[s].rows_in_use(); ++r) {
-            for (model::Cell& cell : sheets[s].rows[r].cells) {
-                if (cell.kind != model::kFormula) continue;
-                book.cur_sheet = s;
-                book.cur_row = r;
-                book.cur_column = cell.column;
-                double value = 0.0;
-                int rc = evaluator.evaluate(CellId{s, r, cell.column}, value);
-                if (rc == 0) {
-                    try {
-                        cell.keep_formula_result(canonical_text(value));
-                    } catch (const std::bad_alloc&) {
-                        return out_of_memory(book);
-                    }
-                    continue;
-                }
-                // Without memory the save stops; the formula may well be computable once it is back.
-                if (rc == kNoMemory) return out_of_memory(book);
-                set_flag(book, XLS_FLAG_RECALC, false);
-                if (rc == kFailed && book.log.error_info[0] != '\0') return kFailed;
-            }
+    try {
+        Evaluator evaluator(book);
+        if (int rc = evaluator.run()) {
+            set_flag(book, XLS_FLAG_RECALC, false);
+            return rc;
         }
+        bool all_computed = !evaluator.used_volatile();
+        std::vector<model::Sheet>& sheets = work_area(book)->book.sheets;
+        for (size_t i = 0; i < evaluator.formulas().size(); ++i) {
+            const FormulaResults::Entry& entry = evaluator.results().entries[i];
+            if (!entry.computed) {
+                all_computed = false;
+                continue;
+            }
+            const CellId at = evaluator.formulas()[i].cell;
+            keep_result(*model::find_cell(sheets[static_cast<size_t>(at.sheet)], at.row, at.column), entry.value);
+        }
+        // The application recalculates on opening what was left out, and what changes by the day.
+        if (!all_computed) set_flag(book, XLS_FLAG_RECALC, false);
+    } catch (const std::bad_alloc&) {
+        return out_of_memory(book);
     }
     return 0;
 }

@@ -73,9 +73,10 @@ struct Cell {
     std::string_view formula_attributes() const { return texts.at(2); }
     std::string_view formula_tag_attributes() const { return texts.at(3); }
 
-    // Makes a formula cell keep `result` as its stored result.
-    void keep_formula_result(std::string_view result) {
-        texts.assign({formula(), result, formula_attributes(), formula_tag_attributes()});
+    // Makes a formula cell keep `result` as its stored result, of the type
+    // the cell element's `attributes` give (t="str" and the like; none for a number).
+    void keep_formula_result(std::string_view result, std::string_view attributes) {
+        texts.assign({formula(), result, attributes, formula_tag_attributes()});
         kind = kFormulaResult;
     }
 

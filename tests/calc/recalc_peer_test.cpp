@@ -84,13 +84,18 @@ std::vector<std::string> supported_formulas() {
     return out;
 }
 
+// Results of every type: truth values, texts and errors, cached with their type.
+const std::vector<std::string> kTyped = {
+    "TRUE", "1E3", "SUM(Data!A:A)", "SUM(Data!1:1)", "Data!A1&\"\"x\"\"", "Data!A1<Data!A2", "Data!F1+1",
+    "YEAR(Data!F3)", "IF(1,2,3)", "AVERAGE(Data!E2)", "1/Data!E2", "Data!G2&\"\"!\"\"", "2^10", "50%",
+    "-2^2", "ISTEXT(Data!F1)", "VLOOKUP(3,Data!A1:B12,2,FALSE)", "MATCH(7,Data!A1:A12,0)", "UPPER(Data!F2)",
+};
+
 // Formulas the spreadsheet applications compute but this library must leave to
 // them: outside the language, or computed differently by different applications.
 const std::vector<std::string> kOutside = {
-    "VLOOKUP(3,Data!A1:B12,2)", "TRUE", "1E3", "SUM(Data!A:A)", "SUM(Data!1:1)", "Data!A1&\"\"x\"\"",
-    "Data!A1<Data!A2", "Data!F1+1", "SUM(Data!F1:F3)", "0.1+0.2-0.3", "SUM(0.1,0.2,-0.3)", "IF(1,2,3)",
-    "ROUND(2.5,-0.5)", "SUM(+Data!A1)", "AVERAGE(Data!E2)", "1/Data!E2", "Data!A1:A3", "Data!G2+1",
-    "ROUND(0.145*100,0)", "ROUND(14.499999999999998,0)", "ROUND(2.4999999999999996,0)",
+    "VLOOKUP(3,Data!A1:B12,2)", "0.1+0.2-0.3", "SUM(0.1,0.2,-0.3)", "ROUND(2.5,-0.5)", "SUM(+Data!F1)", "Data!A1:A3",
+    "ROUND(0.145*100,0)", "ROUND(14.499999999999998,0)", "ROUND(2.4999999999999996,0)", "NPV(0.1,Data!A1:A3)",
 };
 
 class RecalcPeer : public ::testing::Test {
@@ -120,6 +125,8 @@ TEST_F(RecalcPeer, CachedValuesAgreeWithLibreOffice) {
     put(book.get(), "F1=abc F2=def F3=2024/02/29 G2=\"=Data!F1&F2\"");
     ASSERT_EQ(TOVA_open_sheet(book.get(), "SHEET_NAME=\"Other Sheet\""), 0);
     put(book.get(), "A1=3 B1=-4.5 C1=6 A2=7.25 B2=8 C2=-9 A4=100");
+    ASSERT_EQ(TOVA_open_sheet(book.get(), "SHEET_NAME=Typed"), 0);
+    for (size_t i = 0; i < kTyped.size(); ++i) put(book.get(), "A" + std::to_string(i + 1) + "=\"=" + kTyped[i] + "\"");
     ASSERT_EQ(TOVA_open_sheet(book.get(), "SHEET_NAME=Outside"), 0);
     for (size_t i = 0; i < kOutside.size(); ++i) put(book.get(), "A" + std::to_string(i + 1) + "=\"=" + kOutside[i] + "\"");
 
@@ -160,7 +167,11 @@ TEST_F(RecalcPeer, CachedValuesAgreeWithLibreOffice) {
     }
     for (const char* cell : {"AB1", "AB2", "AB3", "AB4", "AB10", "AB39", "AC1", "AC2", "AC3", "AC4", "AC5", "AC6", "AC7"})
         EXPECT_EQ(verdict.cells.at(std::string("Data!") + cell).state, "agree") << cell;
-    EXPECT_EQ(verdict.cells.at("Data!G2").state, "uncached");
+    EXPECT_EQ(verdict.cells.at("Data!G2").state, "agree");
+    for (size_t i = 0; i < kTyped.size(); ++i) {
+        const Judged& judged = verdict.cells.at("Typed!A" + std::to_string(i + 1));
+        EXPECT_EQ(judged.state, "agree") << kTyped[i] << " ours " << judged.cached << " LibreOffice " << judged.computed;
+    }
     for (size_t i = 0; i < kOutside.size(); ++i) {
         const Judged& judged = verdict.cells.at("Outside!A" + std::to_string(i + 1));
         EXPECT_EQ(judged.state, "uncached") << kOutside[i] << " cached " << judged.cached;

@@ -112,34 +112,35 @@ constexpr Case kCases[] = {
     {"ROW()", "7"}, {"ROW(C12)", "12"}, {"ROW(B3:D9)", "3"}, {"ROW(D9:B3)", "3"}, {"ROW(Sheet2!C5)", "5"},
     {"ROW(F7)", "7"}, {"ROW((A1))", "1"}, {"ROW()+A1", "8"},
 
-    // Outside the language: no result rather than a guess.
-    {"VLOOKUP(A1,A1:B3,2)", kUnsupported}, {"TRUE", kUnsupported}, {"A1+TRUE", kUnsupported},
-    {"1E3", kUnsupported}, {"SUM(A:A)", kUnsupported}, {"SUM(1:1)", kUnsupported}, {"#REF!", kUnsupported},
-    {"A1+#REF!", kUnsupported}, {"[1]Sheet1!A1", kUnsupported}, {"Nope!A1", kUnsupported},
-    {"sheet2!A1", kUnsupported}, {"Sheet1:Sheet2!A1", kUnsupported}, {"MyName*2", kUnsupported},
-    {"A1&A2", kUnsupported}, {"A1<A2", kUnsupported}, {"A1>=A2", kUnsupported}, {"A1=A2", kUnsupported},
-    {"\"abc\"", kUnsupported}, {"'abc'", kUnsupported}, {"SUM(\"3\")", kUnsupported}, {"_xlfn.STDEV(A1)", kUnsupported},
+    // Values of every type: truth values (cached as 1 and 0), texts, errors; dates are numbers.
+    {"TRUE", "1"}, {"A1+TRUE", "2"}, {"1E3", "1000"}, {"SUM(A:A)", "6"}, {"SUM(1:1)", "2.625"}, {"#REF!", "#REF!"},
+    {"A1+#REF!", "#REF!"}, {"sheet2!A1", "10"}, {"A1&A2", "12"}, {"A1<A2", "1"}, {"A1>=A2", "0"}, {"A1=A2", "0"},
+    {"\"abc\"", "abc"}, {"1234567890123456789012345678901234567890", "1234567890123460000000000000000000000000"},
+    {"D1+1", "#VALUE!"}, {"D2+1", "45352"}, {"SUM(D1:D2)", "45351"}, {"COUNT(A1:D1)", "3"}, {"1/0", "#DIV/0!"},
+    {"A1/B3", "#DIV/0!"}, {"AVERAGE(B3)", "#DIV/0!"}, {"AVERAGE(Z1:Z5)", "#DIV/0!"}, {"2^10", "1024"}, {"50%", "0.5"},
+    {"-2^2", "4"}, {"2^3^2", "64"}, {"\"a\"=\"A\"", "1"}, {"\"b\">\"A\"", "1"}, {"D1>9", "1"}, {"B3=\"\"", "1"},
+    {"IF(A1>1,\"big\",\"small\")", "small"}, {"IFERROR(1/0,\"none\")", "none"}, {"ISBLANK(B3)", "1"},
+    {"VLOOKUP(2,A1:B3,2,FALSE)", "-2.25"}, {"VLOOKUP(9,A1:B3,2,FALSE)", "#N/A"}, {"MATCH(3,A1:A3,0)", "3"},
+    {"INDEX(A1:B3,2,2)", "-2.25"}, {"SUMIF(A1:A3,\">1\",B1:B3)", "-2.25"}, {"COUNTIF(A1:A3,2)", "1"},
+    {"CONCATENATE(\"a\",TRUE)", "aTRUE"}, {"-TRUE", "-1"}, {"COUNT(1,TRUE)", "2"}, {"XOR(TRUE,FALSE)", "1"},
+    {"LEN(\"売上高\")", "3"}, {"MID(\"abcdef\",2,3)", "bcd"}, {"UPPER(D1)&LEFT(\"xyz\")", "ABCx"}, {"TRIM(\"  a  b \")", "a b"},
+    // Outside the language, or computed differently by different applications: no result rather than a guess.
+    {"VLOOKUP(A1,A1:B3,2)", kUnsupported}, {"[1]Sheet1!A1", kUnsupported}, {"Nope!A1", kUnsupported},
+    {"Sheet1:Sheet2!A1", kUnsupported}, {"MyName*2", kUnsupported}, {"'abc'", kUnsupported}, {"_xlfn.STDEV.S(A1)", kUnsupported},
     {"A01+1", kUnsupported}, {"A1.5+1", kUnsupported}, {"XFE1+1", kUnsupported}, {"A1048577+1", kUnsupported},
-    {"A1:A3:A5", kUnsupported}, {"1.2.3", kUnsupported}, {"1234567890123456789012345678901234567890", kUnsupported},
+    {"A1:A3:A5", kUnsupported}, {"1.2.3", kUnsupported}, {"0^0", kUnsupported}, {"\"a-b\"<\"ab\"", kUnsupported},
+    {"\"1/2\"+1", kUnsupported}, {"SUM(\"3\")", kUnsupported}, {"COUNTIF(A1:A3,\"a*\")", kUnsupported},
     // Syntax the application refuses.
     {"", kUnsupported}, {"*2", kUnsupported}, {"1+", kUnsupported}, {"2(3)", kUnsupported}, {"A1 A2", kUnsupported},
     {")1+2(", kUnsupported}, {"SUM()", kUnsupported}, {"SUM(1,,2)", kUnsupported}, {"SUM(1,)", kUnsupported},
     {"(1,2)", kUnsupported}, {"1+1;", kUnsupported}, {"{1,2}", kUnsupported}, {"@A1", kUnsupported}, {"MAX(,1)", kUnsupported},
-    // Cells this language does not read, and values the application would not give as numbers.
-    {"D1+1", kUnsupported}, {"D2+1", kUnsupported}, {"SUM(D1:D2)", kUnsupported}, {"COUNT(A1:D1)", kUnsupported},
-    {"1/0", kUnsupported}, {"A1/B3", kUnsupported}, {"AVERAGE(B3)", kUnsupported}, {"AVERAGE(Z1:Z5)", kUnsupported},
+    // Ranges where one value is wanted, and rounding the applications settle differently.
     {"A1:A3", kUnsupported}, {"A1:A3+1", kUnsupported}, {"(A1:A3)*2", kUnsupported}, {"-A1:A3", kUnsupported},
     {"ROUND(A1:A3,0)", kUnsupported}, {"ROUND(0.145*100,0)", kUnsupported}, {"ROUND(2.4999999999999996,0)", kUnsupported}, {"ROUND(2.567,-0.5)", kUnsupported}, {"ROW(5)", kUnsupported},
-    {"ROW(A1+1)", kUnsupported}, {"SUM(+A1)", kUnsupported}, {"COUNT(+B3)", kUnsupported},
-    {"ROUNDUP(1,-400)", kUnsupported}, {"99999999999999999999*99999999999999999999*99999999999999999999*"
-                                        "99999999999999999999*99999999999999999999*99999999999999999999*"
-                                        "99999999999999999999*99999999999999999999*99999999999999999999*"
-                                        "99999999999999999999*99999999999999999999*99999999999999999999*"
-                                        "99999999999999999999*99999999999999999999*99999999999999999999*"
-                                        "99999999999999999999",
-                                        kUnsupported},
+    {"ROW(A1+1)", kUnsupported}, {"SUM(+A1)", "1"}, {"COUNT(+B3)", kUnsupported},
+    {"ROUNDUP(1,-400)", kUnsupported},
     // Formulas held as a package wrote them: the application reads them, or not; never a stop.
-    {"2^3", kUnsupported}, {"A1*50%", kUnsupported}, {"(1+2", kUnsupported}, {"SUM(A1:A3", kUnsupported}, {"1+2)", kUnsupported}, {"ROUND(1)", kUnsupported}, {"rounddown()", kUnsupported}, {"TRUNC()", kUnsupported}, {"ROUNDUP(1,2,3)", kUnsupported}, {"TRUNC(1,2,3)", kUnsupported}, {"ROW(A1,A2)", kUnsupported}, {"1+ROUND(1)*2", kUnsupported},
+    {"(1+2", kUnsupported}, {"SUM(A1:A3", kUnsupported}, {"1+2)", kUnsupported}, {"ROUND(1)", kUnsupported}, {"rounddown()", kUnsupported}, {"TRUNC()", kUnsupported}, {"ROUNDUP(1,2,3)", kUnsupported}, {"TRUNC(1,2,3)", kUnsupported}, {"ROW(A1,A2)", kUnsupported}, {"1+ROUND(1)*2", kUnsupported},
     // Sums that cancel to almost nothing come out differently in different applications.
     {"0.1+0.2-0.3", kUnsupported}, {"SUM(0.1,0.2,-0.3)", kUnsupported}, {"SUM(10000000000000000,1,-10000000000000000)", kUnsupported},
 };
@@ -169,19 +170,19 @@ struct StopCase {
 
 constexpr StopCase kStopCases[] = {
     {"F7+1", "TOVA-03200 セルの循環参照が設定されています(\"F7\")。"},
-    {"$F$7*2", "TOVA-03200 セルの循環参照が設定されています(\"$F$7\")。"},
-    {"Sheet1!F7*2", "TOVA-03200 セルの循環参照が設定されています(\"Sheet1!F7\")。"},
+    {"$F$7*2", "TOVA-03200 セルの循環参照が設定されています(\"F7\")。"},
+    {"Sheet1!F7*2", "TOVA-03200 セルの循環参照が設定されています(\"F7\")。"},
     {"SUM(F1:F9)", "TOVA-03200 セルの循環参照が設定されています(\"F7\")。"},
 };
 
 TEST_F(Recalc, CircularReferencesStopTheSaveWithTheirMessage) {
     for (const StopCase& c : kStopCases) {
         fresh_book();
-        put_formula(0, 0, 7, "A1+1");  // H1: fine, and computed before the faulty one
+        put_formula(0, 0, 7, "A1+1");  // H1: fine, but the save stops before anything is cached
         put_formula(0, kRow, kColumn, c.formula);
         EXPECT_EQ(calc::tob_recalculate(*book_), -1) << c.formula;
         EXPECT_EQ(message(), c.message) << c.formula;
-        EXPECT_STREQ(result(0, 0, 7), "2") << c.formula;
+        EXPECT_EQ(result(0, 0, 7), nullptr) << c.formula;
         EXPECT_EQ(result(0, kRow, kColumn), nullptr) << c.formula;
         EXPECT_FALSE(recalc_on()) << c.formula;
     }
@@ -222,7 +223,7 @@ TEST_F(Recalc, CyclesThroughOtherFormulasAreFound) {
     };
     const Cycle cycles[] = {
         {"G2+1", "G1+1", "1", "G1"},
-        {"G2+1", "Sheet2!G3*2", "Sheet1!G1-1", "Sheet1!G1"},
+        {"G2+1", "Sheet2!G3*2", "Sheet1!G1-1", "G1"},
         {"SUM(G2:G5)", "ROUND(Sheet2!G3,0)", "AVERAGE(Sheet1!G1:G9)", "G1"},
         {"G2", "G2+1", "1", "G2"},
     };
@@ -257,7 +258,7 @@ TEST_F(Recalc, NestedEvaluationUsesTheEvaluatedCellsOwnPosition) {
 
 TEST_F(Recalc, AFailedFormulaFailsTheFormulasThatReadIt) {
     put_formula(0, 0, 6, "G2*2");   // G1 reads G2
-    put_formula(0, 1, 6, "D1+1");   // G2 reads a text
+    put_formula(0, 1, 6, "NPV(0.1,A1)");  // G2 is left to the application
     put_formula(0, 2, 6, "A1+1");   // G3 is fine
     ASSERT_EQ(calc::tob_recalculate(*book_), 0);
     EXPECT_EQ(result(0, 0, 6), nullptr);
@@ -287,7 +288,7 @@ TEST_F(Recalc, StatementsStoreFormulasTheEvaluatorReads) {
     ASSERT_EQ(calc::tob_recalculate(*book_), 0);
     EXPECT_STREQ(result(0, 0, 6), "12");
     EXPECT_STREQ(result(0, 1, 6), "1.71");
-    EXPECT_EQ(result(0, 2, 6), nullptr);
+    EXPECT_STREQ(result(0, 2, 6), "12");
 }
 
 TEST_F(Recalc, FormulasAReaderKeptAsTheyWereAreLeftAlone) {
@@ -352,10 +353,10 @@ TEST_F(Recalc, UnsupportedFunctionsAreReportedOnStandardErrorInDebugMode) {
     ASSERT_NE(err, nullptr);
     work_area(*book_)->err = err;
     book_->log.debug = 1;
-    put_formula(0, 0, 6, "vlookup(A1,A1:B2,2)");
+    put_formula(0, 0, 6, "npv(A1,A1:B2)");
     ASSERT_EQ(calc::tob_recalculate(*book_), 0);
     book_->log.debug = 0;
-    put_formula(0, 1, 6, "IF(A1,1,2)");
+    put_formula(0, 1, 6, "IRR(A1:A3)");
     set_flag(*book_, XLS_FLAG_RECALC, true);
     ASSERT_EQ(calc::tob_recalculate(*book_), 0);
     std::rewind(err);
@@ -364,40 +365,16 @@ TEST_F(Recalc, UnsupportedFunctionsAreReportedOnStandardErrorInDebugMode) {
     std::fclose(err);
     work_area(*book_)->err = stderr;
     EXPECT_EQ(utf8_of_sjis(written),
-              "TOVA-02202 サポート外の関数です(\"VLOOKUP\")。\nTOVA-04100 オープン時再計算モードで保存します。\n");
+              "TOVA-02202 サポート外の関数です(\"NPV\")。\nTOVA-04100 オープン時再計算モードで保存します。\n");
     EXPECT_EQ(book_->log.error_info[0], '\0');
 }
 
-TEST_F(Recalc, EvaluatingOneCellGivesItsCode) {
-    struct CodeCase {
-        const char* formula;
-        int code;
-        const char* text;
-    };
-    const std::string long_formula = "1" + std::string(2000, ' ') + "+" + std::string(2000, ' ') + "1";
-    const CodeCase cases[] = {
-        {"SUM(A1:A3)/4", 0, "1.5"}, {"D1*2", -3, ""}, {"VLOOKUP(1,A1:A2,1)", -1, ""}, {long_formula.c_str(), 1403, ""},
-    };
-    for (const CodeCase& c : cases) {
-        put_formula(0, 0, 6, c.formula);
-        std::string text = "stale";
-        EXPECT_EQ(calc::tob_evaluate_cell(*book_, 0, 0, 6, text), c.code) << c.formula;
-        EXPECT_EQ(text, c.text) << c.formula;
-    }
-    std::string text;
-    EXPECT_EQ(calc::tob_evaluate_cell(*book_, 0, 0, 0, text), -1);  // not a formula
-    EXPECT_EQ(calc::tob_evaluate_cell(*book_, 9, 0, 0, text), -1);  // no such sheet
-}
-
-TEST_F(Recalc, FormulasOfMoreThanAHundredTokensAreLeftToTheApplication) {
-    std::string fifty = "1", fifty_one = "1";
-    for (int i = 0; i < 49; ++i) fifty += "+1";  // 99 tokens
-    fifty_one = fifty + "+1";                     // 101 tokens
-    put_formula(0, 0, 6, fifty);
-    put_formula(0, 1, 6, fifty_one);
+TEST_F(Recalc, LongFormulasAreComputed) {
+    std::string thousand = "1";
+    for (int i = 0; i < 999; ++i) thousand += "+1";
+    put_formula(0, 0, 6, thousand);
     ASSERT_EQ(calc::tob_recalculate(*book_), 0);
-    EXPECT_STREQ(result(0, 0, 6), "50");
-    EXPECT_EQ(result(0, 1, 6), nullptr);
+    EXPECT_STREQ(result(0, 0, 6), "1000");
 }
 
 }  // namespace

@@ -118,7 +118,7 @@ TEST(CellStore, FormulasKeepTheirResultAndAttributes) {
     EXPECT_EQ(cell.formula_result(), "2");
     EXPECT_EQ(cell.formula_attributes(), "");
     cell.texts.assign({"A1+1", "2", "t=\"str\""});
-    cell.keep_formula_result("3");
+    cell.keep_formula_result("3", "");
     EXPECT_EQ(cell.formula(), "A1+1");
     EXPECT_EQ(cell.formula_result(), "3");
     EXPECT_EQ(cell.formula_attributes(), "t=\"str\"");

@@ -116,6 +116,10 @@ CommandResult office_recalc(const std::string& outdir, const std::string& book) 
     return run_office("/usr/bin/python3 " + checker() + " recalc " + shell_quote(outdir) + " " + shell_quote(book));
 }
 
+CommandResult peer_formulas(const std::string& outdir, const std::string& book) {
+    return run_office("/usr/bin/python3 " + checker() + " peer-formulas " + shell_quote(outdir) + " " + shell_quote(book));
+}
+
 CommandResult openpyxl_properties(const std::string& book) {
     CommandResult probe = run_command("/usr/bin/python3 -c 'import openpyxl' 2>/dev/null");
     if (probe.status != 0) return {77, {}};

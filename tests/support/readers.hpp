@@ -33,6 +33,8 @@ CommandResult office_formats(const std::string& outdir, const std::string& book)
 CommandResult office_to_csv(const std::string& outdir, const std::vector<std::string>& books);
 // Every formula cell of the book beside what LibreOffice computes for it (see the script).
 CommandResult office_recalc(const std::string& outdir, const std::string& book);
+// The book's formulas as LibreOffice and openpyxl write them when they save it again, one a line.
+CommandResult peer_formulas(const std::string& outdir, const std::string& book);
 // The book's and its sheets' settings as openpyxl reads them, and the book printed to PDF by
 // LibreOffice (page count, sizes, texts): "KEY<tab>VALUE" lines, see the script.
 CommandResult openpyxl_properties(const std::string& book);

@@ -45,6 +45,8 @@
                                             of the pixels of each colour (0x0 when there are none)
   check_xlsx.py pdf OUTDIR BOOK             print with LibreOffice headless to PDF and report "pages N",
                                             then "pageN.size WxH" (points) and "pageN.text TEXT" per page
+  check_xlsx.py peer-formulas OUTDIR BOOK   the formulas of the book as LibreOffice and openpyxl write
+                                            them when they save it again, one a line
   check_xlsx.py recalc OUTDIR BOOK          let LibreOffice compute the formulas of a copy without cached
                                             values and print "SHEET!CELL STATE CACHED COMPUTED FORMULA"
                                             per formula cell (STATE agree, differ or uncached), then
@@ -711,6 +713,7 @@ def office_convert(outdir, books):
 
 
 CELL = re.compile(r'<c r="([A-Z]+)(\d+)"[^>]*?(?:/>|>(.*?)</c>)', re.S)
+TYPED_CELL = re.compile(r'<c r="([A-Z]+)(\d+)"([^>]*?)(?:/>|>(.*?)</c>)', re.S)
 
 
 def attributes(element):
@@ -738,11 +741,42 @@ def office_number(text):
     return float(text[:-1]) / 100 if text.endswith("%") else float(text)
 
 
-def agree(cached, computed):
+def agree(cached, computed, kind=None):
+    # A cached result of another type than a number is what LibreOffice shows.
+    if kind == "str" or kind == "e":
+        return cached == computed
+    if kind == "b":
+        return {"1": "TRUE", "0": "FALSE"}.get(cached) == computed
     try:
         return math.isclose(float(cached), office_number(computed), rel_tol=1e-9, abs_tol=1e-300)
     except ValueError:
         return False
+
+
+def package_formulas(book):
+    """Every formula of the package's worksheets as written, one a line (line breaks escaped)."""
+    with zipfile.ZipFile(book) as package:
+        for _, part in worksheet_parts(package):
+            for formula in re.findall(r"<f(?: [^>]*)?>(.*?)</f>", package.read(part).decode(), re.S):
+                print(html.unescape(formula).replace("\\", "\\\\").replace("\n", "\\n"))
+
+
+def peer_formulas(outdir, book):
+    """The book's formulas as LibreOffice and openpyxl write them when they save it again."""
+    if not (shutil.which("soffice") or shutil.which("libreoffice")):
+        return SKIP
+    try:
+        import openpyxl
+    except ImportError:
+        return SKIP
+    saved = office_resave(outdir, book)
+    if saved is None:
+        return 1
+    package_formulas(saved)
+    again = os.path.join(outdir, "openpyxl.xlsx")
+    openpyxl.load_workbook(book).save(again)
+    package_formulas(again)
+    return 0
 
 
 def recalc_compare(outdir, book):
@@ -751,20 +785,25 @@ def recalc_compare(outdir, book):
         return SKIP
     copy = os.path.join(outdir, "uncached.xlsx")
     formulas = []  # (sheet, column, row, formula, cached or None)
+    kinds = {}  # (sheet, column, row) -> the cell's type attribute
     with zipfile.ZipFile(book) as package, zipfile.ZipFile(copy, "w", zipfile.ZIP_DEFLATED) as out:
         parts = worksheet_parts(package)
         calc_id = re.search(r'calcId="(\d+)"', package.read("xl/workbook.xml").decode())
         for sheet, part in parts:
-            for letters, row, body in CELL.findall(package.read(part).decode()):
+            for letters, row, attrs, body in TYPED_CELL.findall(package.read(part).decode()):
                 formula = re.search(r"<f>(.*?)</f>", body or "", re.S)
+                kind = re.search(r'\bt="(\w+)"', attrs)
+                if kind:
+                    kinds[(sheet, letters, int(row))] = kind.group(1)
                 if formula:
                     cached = re.search(r"<v>(.*?)</v>", body, re.S)
                     formulas.append((sheet, letters, int(row), html.unescape(formula.group(1)),
-                                     cached.group(1) if cached else None))
+                                     html.unescape(cached.group(1)) if cached else None))
         for item in package.infolist():
             data = package.read(item.filename)
             if item.filename in {part for _, part in parts}:
                 data = re.sub(rb"(</f>)<v>[^<]*</v>", rb"\1", data)
+                data = re.sub(rb'(<c r="[A-Z]+\d+"[^>]*?) t="(?:str|b|e)"([^>]*><f>)', rb"\1\2", data)
             out.writestr(item, data)
     with tempfile.TemporaryDirectory() as profile:
         result = subprocess.run([office, f"-env:UserInstallation=file://{profile}", "--headless", "--norestore",
@@ -783,7 +822,7 @@ def recalc_compare(outdir, book):
         rows = computed[sheet]
         column = column_index(letters)
         value = rows[row - 1][column] if row - 1 < len(rows) and column < len(rows[row - 1]) else ""
-        state = "uncached" if cached is None else "agree" if agree(cached, value) else "differ"
+        state = "uncached" if cached is None else "agree" if agree(cached, value, kinds.get((sheet, letters, row))) else "differ"
         differ += state == "differ"
         print("\t".join([f"{sheet}!{letters}{row}", state, cached or "", value, formula]))
     print("#calcId", calc_id.group(1) if calc_id else "")
@@ -864,6 +903,8 @@ def main(argv):
         return office_convert(argv[2], argv[3:])
     if command == "shown" and len(argv) == 4:
         return office_shown(argv[2], argv[3])
+    if command == "peer-formulas" and len(argv) == 4:
+        return peer_formulas(argv[2], argv[3])
     if command == "recalc" and len(argv) == 4:
         return recalc_compare(argv[2], argv[3])
     print(__doc__, file=sys.stderr)

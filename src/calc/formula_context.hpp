@@ -1,0 +1,121 @@
+// What a formula sees while it is computed: the values of cells (formula
+// cells already computed in this save), the application's coercions, and a
+// mark for anything the library does not model, which leaves the formula
+// without a cached value rather than with a guess.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "calc/formula_program.hpp"
+#include "calc/formula_value.hpp"
+#include "model/workbook.hpp"
+
+namespace tova::calc {
+
+uint64_t cell_key(CellId cell);
+
+// The results of the formula cells of this save, by cell.
+struct FormulaResults {
+    struct Entry {
+        bool computed = false;
+        Value value;
+    };
+    std::unordered_map<uint64_t, uint32_t> index;  // cell_key -> entries
+    std::vector<Entry> entries;
+};
+
+// Exact-match positions of the values of one row or column of cells, built
+// once per save for every lookup over it.
+struct LookupIndex {
+    std::unordered_map<std::string, uint32_t> first;  // match key -> offset of its first cell
+    bool unmodelled = false;                          // a cell of the line holds a value not modelled
+};
+
+// The cells of a criteria range grouped by value, with the numbers of their
+// partners in a sum range: what SUMIF, COUNTIF and AVERAGEIF need for an
+// equality criterion, built once per save for every formula over the ranges.
+struct CriteriaGroup {
+    Summation sum;
+    long matches = 0;   // cells of the value
+    long numbers = 0;   // numbers among their partners
+    bool has_error = false;
+    Value first_error;
+};
+struct CriteriaGroups {
+    std::unordered_map<std::string, CriteriaGroup> by_value;  // match key -> group
+    bool unmodelled = false;
+};
+
+class Calculation {
+public:
+    Calculation(const model::Workbook& book, const FormulaResults& results) : book_(book), results_(results) {}
+
+    CellId own;
+    bool used_volatile = false;
+
+    void unmodelled() { unmodelled_ = true; }
+    bool is_unmodelled() const { return unmodelled_; }
+    void start(CellId cell) {
+        own = cell;
+        unmodelled_ = false;
+    }
+
+    const model::Workbook& book() const { return book_; }
+
+    // A cell's value: blank, number, text, boolean or error.
+    Value cell(int32_t sheet, int32_t row, int32_t column);
+
+    // Calls visit(row, column, value) for each cell of the area holding a
+    // value, row by row; stops when visit returns false.
+    template <class Visit>
+    void each_cell(const CellArea& area, Visit&& visit);
+
+    // One value for an operand where one is wanted: a one-cell reference's
+    // cell, a one-element array's element; a missing argument is blank.
+    Value scalar(const Value& v);
+    // The application's conversions; false with `error` set (an error value
+    // as a result) when the value does not convert.
+    bool number(const Value& scalar, double& out, Value& error);
+    bool text(const Value& scalar, std::string& out, Value& error);
+    bool boolean(const Value& scalar, bool& out, Value& error);
+
+    // The match key of a value for exact lookups: texts without regard to case.
+    static std::string match_key(const Value& v);
+    // The positions of the values of a one-row or one-column area (or of its first column).
+    const LookupIndex& lookup_index(const CellArea& line);
+    const CriteriaGroups& criteria_groups(const CellArea& range, const CellArea& sums);
+
+private:
+    const model::Workbook& book_;
+    const FormulaResults& results_;
+    bool unmodelled_ = false;
+    std::unordered_map<std::string, LookupIndex> lookups_;
+    std::unordered_map<std::string, CriteriaGroups> groups_;
+};
+
+template <class Visit>
+void Calculation::each_cell(const CellArea& area, Visit&& visit) {
+    const model::Sheet& sheet = book_.sheets[static_cast<size_t>(area.sheet)];
+    const int32_t last_row = std::min(area.last_row, sheet.rows_in_use() - 1);
+    for (int32_t r = area.first_row; r <= last_row; ++r) {
+        const model::Row& row = sheet.rows[static_cast<size_t>(r)];
+        if (row.streamed) {
+            unmodelled();
+            return;
+        }
+        auto it = std::lower_bound(row.cells.begin(), row.cells.end(), area.first_column,
+                                   [](const model::Cell& c, int32_t column) { return c.column < column; });
+        for (; it != row.cells.end() && it->column <= area.last_column; ++it) {
+            if (it->kind == model::kEmpty) continue;
+            const Value v = cell(area.sheet, r, it->column);
+            if (v.kind == Value::Kind::Blank) continue;
+            if (!visit(r, static_cast<int32_t>(it->column), v)) return;
+        }
+    }
+}
+
+}  // namespace tova::calc

@@ -1,0 +1,69 @@
+// The functions this library computes: one table, one routine each, the
+// routines in files by family. A function outside the table leaves its
+// formula to the spreadsheet application.
+#pragma once
+
+#include <span>
+#include <string_view>
+
+#include "calc/formula_context.hpp"
+
+namespace tova::calc {
+
+// Arguments arrive evaluated, references as references; argument counts
+// were checked when the formula was put (or the formula came from a package,
+// where the application checked them).
+using Routine = Value (*)(Calculation& calc, std::span<const Value> args);
+
+struct FunctionEntry {
+    std::string_view name;  // upper case, as the parser gives it
+    Routine routine;
+};
+
+const FunctionEntry* find_function(std::string_view upper_name);
+std::span<const FunctionEntry> computed_functions();
+
+// The routines of each family, for the table.
+#define TOVA_ROUTINE(name) Value name(Calculation& calc, std::span<const Value> args)
+namespace math {
+TOVA_ROUTINE(sum); TOVA_ROUTINE(product); TOVA_ROUTINE(abs); TOVA_ROUTINE(int_); TOVA_ROUTINE(mod);
+TOVA_ROUTINE(power); TOVA_ROUTINE(sqrt); TOVA_ROUTINE(sign); TOVA_ROUTINE(pi); TOVA_ROUTINE(round);
+TOVA_ROUTINE(roundup); TOVA_ROUTINE(rounddown); TOVA_ROUTINE(trunc); TOVA_ROUTINE(even); TOVA_ROUTINE(odd);
+TOVA_ROUTINE(quotient); TOVA_ROUTINE(exp); TOVA_ROUTINE(ln); TOVA_ROUTINE(log); TOVA_ROUTINE(log10);
+TOVA_ROUTINE(ceiling); TOVA_ROUTINE(floor); TOVA_ROUTINE(mround);
+}  // namespace math
+namespace statistics {
+TOVA_ROUTINE(average); TOVA_ROUTINE(count); TOVA_ROUTINE(counta); TOVA_ROUTINE(countblank); TOVA_ROUTINE(min);
+TOVA_ROUTINE(max); TOVA_ROUTINE(sumif); TOVA_ROUTINE(countif); TOVA_ROUTINE(averageif); TOVA_ROUTINE(countifs);
+TOVA_ROUTINE(sumifs); TOVA_ROUTINE(averageifs); TOVA_ROUTINE(minifs); TOVA_ROUTINE(maxifs); TOVA_ROUTINE(large);
+TOVA_ROUTINE(small); TOVA_ROUTINE(median); TOVA_ROUTINE(mode); TOVA_ROUTINE(rank); TOVA_ROUTINE(var);
+TOVA_ROUTINE(varp); TOVA_ROUTINE(stdev); TOVA_ROUTINE(stdevp); TOVA_ROUTINE(sumproduct);
+}  // namespace statistics
+namespace logic {
+TOVA_ROUTINE(if_); TOVA_ROUTINE(iferror); TOVA_ROUTINE(ifna); TOVA_ROUTINE(and_); TOVA_ROUTINE(or_);
+TOVA_ROUTINE(not_); TOVA_ROUTINE(xor_); TOVA_ROUTINE(true_); TOVA_ROUTINE(false_); TOVA_ROUTINE(choose);
+TOVA_ROUTINE(ifs); TOVA_ROUTINE(switch_);
+}  // namespace logic
+namespace information {
+TOVA_ROUTINE(isblank); TOVA_ROUTINE(isnumber); TOVA_ROUTINE(istext); TOVA_ROUTINE(iserror); TOVA_ROUTINE(iserr);
+TOVA_ROUTINE(isna); TOVA_ROUTINE(islogical); TOVA_ROUTINE(n); TOVA_ROUTINE(t); TOVA_ROUTINE(iseven);
+TOVA_ROUTINE(isodd);
+}  // namespace information
+namespace text {
+TOVA_ROUTINE(len); TOVA_ROUTINE(left); TOVA_ROUTINE(right); TOVA_ROUTINE(mid); TOVA_ROUTINE(upper);
+TOVA_ROUTINE(lower); TOVA_ROUTINE(trim); TOVA_ROUTINE(concatenate); TOVA_ROUTINE(exact); TOVA_ROUTINE(rept);
+TOVA_ROUTINE(find); TOVA_ROUTINE(search); TOVA_ROUTINE(substitute); TOVA_ROUTINE(replace); TOVA_ROUTINE(proper);
+TOVA_ROUTINE(concat); TOVA_ROUTINE(textjoin); TOVA_ROUTINE(value); TOVA_ROUTINE(char_); TOVA_ROUTINE(code);
+}  // namespace text
+namespace lookup {
+TOVA_ROUTINE(row); TOVA_ROUTINE(column); TOVA_ROUTINE(rows); TOVA_ROUTINE(columns); TOVA_ROUTINE(vlookup);
+TOVA_ROUTINE(hlookup); TOVA_ROUTINE(match); TOVA_ROUTINE(index); TOVA_ROUTINE(xlookup);
+}  // namespace lookup
+namespace date {
+TOVA_ROUTINE(date); TOVA_ROUTINE(year); TOVA_ROUTINE(month); TOVA_ROUTINE(day); TOVA_ROUTINE(time);
+TOVA_ROUTINE(hour); TOVA_ROUTINE(minute); TOVA_ROUTINE(second); TOVA_ROUTINE(weekday); TOVA_ROUTINE(edate);
+TOVA_ROUTINE(eomonth); TOVA_ROUTINE(days); TOVA_ROUTINE(now); TOVA_ROUTINE(today);
+}  // namespace date
+#undef TOVA_ROUTINE
+
+}  // namespace tova::calc

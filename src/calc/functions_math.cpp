@@ -1,0 +1,275 @@
+// Arithmetic and rounding.
+#include <charconv>
+#include <cmath>
+
+#include "calc/function_support.hpp"
+#include "calc/function_table.hpp"
+
+namespace tova::calc::math {
+namespace {
+
+using model::ErrorValue;
+
+Value result(Calculation& calc, double x) {
+    (void)calc;
+    return is_representable(x) ? Value::of(x) : Value::of_error(ErrorValue::Num);
+}
+
+enum class Rounding { Nearest, Up, Down };  // halves away from zero; away from zero; towards zero
+
+// Rounds at `places` decimals (negative: tens, hundreds...) on the value's 15
+// significant digits, so that 1.005 rounds as the decimal it was written as.
+bool round_decimal(double x, int places, Rounding mode, double& out) {
+    if (x == 0.0) {
+        out = 0.0;
+        return true;
+    }
+    const Decimal15 d = to_decimal15(x);
+    const int kept = d.exponent + places;  // leading digits that stay
+    if (kept >= 15) {
+        out = x;
+        return true;
+    }
+    int64_t mantissa = 0;
+    for (int i = 0; i < kept; ++i) mantissa = mantissa * 10 + (d.digits[i] - '0');
+    bool away = false;
+    const int first_dropped = kept < 0 ? 0 : kept;
+    switch (mode) {
+        case Rounding::Nearest: away = kept >= 0 && d.digits[kept] >= '5'; break;
+        case Rounding::Up:
+            for (int i = first_dropped; i < 15; ++i) away = away || d.digits[i] != '0';
+            break;
+        case Rounding::Down: break;
+    }
+    if (away) ++mantissa;
+    if (mantissa == 0) {
+        out = 0.0;
+        return true;
+    }
+    // mantissa x 10^-places, read back as the double nearest to that decimal.
+    char text[48];
+    auto [end, ec] = std::to_chars(text, text + 24, mantissa);
+    *end++ = 'e';
+    end = std::to_chars(end, text + sizeof text, -places).ptr;
+    double magnitude = 0.0;
+    if (std::from_chars(text, end, magnitude, std::chars_format::scientific).ec != std::errc()) return false;
+    out = d.negative ? -magnitude : magnitude;
+    return is_representable(out);
+}
+
+// The decimal places of a rounding function: whole numbers, and positive
+// fractions cut to whole (applications part ways on negative fractions).
+bool places_of(double number, int& places) {
+    constexpr double kPlacesLimit = 400;  // beyond, every double rounds alike
+    if (number < 0 && std::trunc(number) != number) return false;
+    places = static_cast<int>(std::fmax(-kPlacesLimit, std::fmin(kPlacesLimit, std::trunc(number))));
+    return true;
+}
+
+Value round_at(Calculation& calc, std::span<const Value> args, Rounding mode) {
+    double x = 0.0, places_number = 0.0;
+    Value error;
+    if (!number_arg(calc, args[0], x, error)) return error;
+    if (args.size() > 1 && !number_arg(calc, args[1], places_number, error)) return error;
+    int places = 0;
+    double out = 0.0;
+    if (!places_of(places_number, places) || !round_decimal(x, places, mode, out)) {
+        calc.unmodelled();
+        return Value::of_error(ErrorValue::Num);
+    }
+    // Rounding to whole numbers, applications part ways on a value just short of
+    // a half that displays as one (2.4999999999999996): such a result is not settled.
+    if (mode == Rounding::Nearest && places == 0 && std::round(x) != out) calc.unmodelled();
+    return Value::of(out);
+}
+
+template <class F>
+Value unary(Calculation& calc, std::span<const Value> args, F&& f) {
+    double x = 0.0;
+    Value error;
+    if (!number_arg(calc, args[0], x, error)) return error;
+    return f(x);
+}
+
+template <class F>
+Value binary(Calculation& calc, std::span<const Value> args, F&& f) {
+    double x = 0.0, y = 0.0;
+    Value error;
+    if (!number_arg(calc, args[0], x, error) || !number_arg(calc, args[1], y, error)) return error;
+    return f(x, y);
+}
+
+}  // namespace
+
+Value sum(Calculation& calc, std::span<const Value> args) {
+    Summation total;
+    Value error;
+    if (!each_number(calc, args, error, [&](double x) { total.add(x); })) return error;
+    double out = 0.0;
+    if (!total.settled(out)) calc.unmodelled();
+    return result(calc, out);
+}
+
+Value product(Calculation& calc, std::span<const Value> args) {
+    double out = 1.0;
+    bool any = false;
+    Value error;
+    if (!each_number(calc, args, error, [&](double x) {
+            out *= x;
+            any = true;
+        }))
+        return error;
+    return result(calc, any ? out : 0.0);
+}
+
+Value abs(Calculation& calc, std::span<const Value> args) {
+    return unary(calc, args, [](double x) { return Value::of(std::fabs(x)); });
+}
+
+Value int_(Calculation& calc, std::span<const Value> args) {
+    return unary(calc, args, [](double x) { return Value::of(std::floor(x)); });
+}
+
+Value mod(Calculation& calc, std::span<const Value> args) {
+    return binary(calc, args, [&](double x, double y) {
+        if (y == 0.0) return Value::of_error(ErrorValue::Div0);
+        const double m = x - y * std::floor(x / y);
+        // Where the quotient is large or the remainder near the divisor, the applications' remainders part.
+        if (std::fabs(x / y) > 1e12 || std::fabs(m) > std::fabs(y) * (1 - 1e-12) || (m != 0 && std::fabs(m) < std::fabs(y) * 1e-12))
+            calc.unmodelled();
+        return Value::of(m);
+    });
+}
+
+Value power(Calculation& calc, std::span<const Value> args) {
+    return binary(calc, args, [&](double x, double y) {
+        if (x == 0.0 && y == 0.0) {
+            calc.unmodelled();
+            return Value::of(1.0);
+        }
+        if (x == 0.0 && y < 0.0) {
+            calc.unmodelled();  // #DIV/0! in one application, #NUM! in another
+            return Value::of_error(ErrorValue::Div0);
+        }
+        const double p = std::pow(x, y);
+        if (std::isnan(p)) return Value::of_error(ErrorValue::Num);
+        return result(calc, p);
+    });
+}
+
+Value sqrt(Calculation& calc, std::span<const Value> args) {
+    return unary(calc, args, [](double x) { return x < 0 ? Value::of_error(ErrorValue::Num) : Value::of(std::sqrt(x)); });
+}
+
+Value sign(Calculation& calc, std::span<const Value> args) {
+    return unary(calc, args, [](double x) { return Value::of(x > 0 ? 1.0 : x < 0 ? -1.0 : 0.0); });
+}
+
+Value pi(Calculation&, std::span<const Value>) { return Value::of(3.141592653589793); }
+
+Value round(Calculation& calc, std::span<const Value> args) { return round_at(calc, args, Rounding::Nearest); }
+Value roundup(Calculation& calc, std::span<const Value> args) { return round_at(calc, args, Rounding::Up); }
+Value rounddown(Calculation& calc, std::span<const Value> args) { return round_at(calc, args, Rounding::Down); }
+Value trunc(Calculation& calc, std::span<const Value> args) { return round_at(calc, args, Rounding::Down); }
+
+Value even(Calculation& calc, std::span<const Value> args) {
+    return unary(calc, args, [](double x) {
+        const double up = std::ceil(std::fabs(x) / 2) * 2;
+        return Value::of(x < 0 ? -up : up);
+    });
+}
+
+Value odd(Calculation& calc, std::span<const Value> args) {
+    return unary(calc, args, [](double x) {
+        double up = std::ceil(std::fabs(x));
+        if (std::fmod(up, 2) == 0) up += 1;
+        return Value::of(x < 0 ? -up : up);
+    });
+}
+
+Value quotient(Calculation& calc, std::span<const Value> args) {
+    return binary(calc, args, [](double x, double y) {
+        if (y == 0.0) return Value::of_error(ErrorValue::Div0);
+        return Value::of(std::trunc(x / y));
+    });
+}
+
+}  // namespace tova::calc::math
+
+namespace tova::calc::math {
+namespace {
+
+using model::ErrorValue;
+
+// x / step as the whole number it is meant to be when the division is off by
+// rounding only (2.5 / 0.1); false when it sits on a boundary no application agrees on.
+double steps(double x, double step) {
+    const double q = x / step;
+    const double nearest = std::round(q);
+    return std::fabs(q - nearest) <= 1e-9 * std::fmax(1.0, std::fabs(q)) ? nearest : q;
+}
+
+template <class Settle>
+Value multiple(Calculation& calc, std::span<const Value> args, Settle&& settle) {
+    double x = 0.0, step = 0.0;
+    Value error;
+    if (!number_arg(calc, args[0], x, error) || !number_arg(calc, args[1], step, error)) return error;
+    if (step == 0.0 || x == 0.0) return Value::of(0.0);
+    // Negative numbers and steps are settled differently by different applications and editions.
+    if (x < 0 || step < 0) {
+        calc.unmodelled();
+        return Value::of_error(ErrorValue::Num);
+    }
+    return Value::of(settle(steps(x, step)) * step);
+}
+
+}  // namespace
+
+Value exp(Calculation& calc, std::span<const Value> args) {
+    double x = 0.0;
+    Value error;
+    if (!number_arg(calc, args[0], x, error)) return error;
+    const double e = std::exp(x);
+    return is_representable(e) ? Value::of(e) : Value::of_error(ErrorValue::Num);
+}
+
+Value ln(Calculation& calc, std::span<const Value> args) {
+    double x = 0.0;
+    Value error;
+    if (!number_arg(calc, args[0], x, error)) return error;
+    return x <= 0 ? Value::of_error(ErrorValue::Num) : Value::of(std::log(x));
+}
+
+Value log(Calculation& calc, std::span<const Value> args) {
+    double x = 0.0, base = 10.0;
+    Value error;
+    if (!number_arg(calc, args[0], x, error)) return error;
+    if (args.size() > 1 && !number_arg(calc, args[1], base, error)) return error;
+    if (x <= 0 || base <= 0) return Value::of_error(ErrorValue::Num);
+    if (base == 1) return Value::of_error(ErrorValue::Div0);
+    return Value::of(base == 10.0 ? std::log10(x) : std::log(x) / std::log(base));
+}
+
+Value log10(Calculation& calc, std::span<const Value> args) {
+    double x = 0.0;
+    Value error;
+    if (!number_arg(calc, args[0], x, error)) return error;
+    return x <= 0 ? Value::of_error(ErrorValue::Num) : Value::of(std::log10(x));
+}
+
+Value ceiling(Calculation& calc, std::span<const Value> args) {
+    return multiple(calc, args, [](double q) { return std::ceil(q); });
+}
+
+Value floor(Calculation& calc, std::span<const Value> args) {
+    return multiple(calc, args, [](double q) { return std::floor(q); });
+}
+
+Value mround(Calculation& calc, std::span<const Value> args) {
+    return multiple(calc, args, [&](double q) {
+        if (std::fabs(q - std::trunc(q)) == 0.5 || std::fabs(std::fabs(q - std::trunc(q)) - 0.5) < 1e-9) calc.unmodelled();
+        return std::round(q);
+    });
+}
+
+}  // namespace tova::calc::math

@@ -1,0 +1,264 @@
+// Random formulas over every computed function and operator, nested, over
+// numbers, texts, truth values, blanks and errors on several sheets: every
+// cached result equals what LibreOffice computes from the same book without
+// cached values, or the formula is left uncached (and those stay few).
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "model/formula_syntax.hpp"
+#include "support/readers.hpp"
+#include "support/test_support.hpp"
+#include "tova_api.h"
+
+namespace tova {
+namespace {
+
+constexpr unsigned kSeed = 20261213;
+constexpr int kFormulas = 20000;
+constexpr int kDataRows = 12;
+
+// A formula as a statement's quoted value writes it: its quotes doubled.
+std::string statement_for(const std::string& cell, const std::string& formula) {
+    std::string value;
+    for (char c : formula) value += c == '"' ? std::string("\"\"") : std::string(1, c);
+    return cell + "=\"=" + value + "\"";
+}
+
+// LibreOffice holds truth values as numbers shown as TRUE or FALSE, where the
+// spreadsheet application has a type of its own: a result that differs only
+// so is the application's (hand-checked cases in the recalculation tests:
+// CONCATENATE("a",TRUE) is "aTRUE", -TRUE is -1, COUNT leaves truth values out).
+bool differs_only_in_truth_values(const std::string& ours, const std::string& office) {
+    auto spelt = [](std::string text) {
+        for (const auto& [word, digit] : {std::pair<std::string, std::string>{"TRUE", "1"}, {"FALSE", "0"}})
+            for (size_t at; (at = text.find(word)) != std::string::npos;) text.replace(at, word.size(), digit);
+        return text;
+    };
+    if (office == "TRUE" || office == "FALSE") {
+        char* end = nullptr;
+        const double number = std::strtod(ours.c_str(), &end);
+        if (end != ours.c_str() && *end == '\0') return (number != 0) == (office == "TRUE");
+    }
+    return spelt(ours) == spelt(office) && ours != office;
+}
+
+class Generator {
+public:
+    explicit Generator(unsigned seed) : random_(seed) {}
+
+    std::string formula() { return any(3); }
+
+    // Values of the data sheets: every kind, blanks left out.
+    std::string data_value() {
+        static const char* const kValues[] = {"1", "2", "3", "-4", "0", "2.5", "-0.75", "10", "100", "7",
+                                              "abc", "Apple", "apple", "Zed", "\"x y\"", "\"=TRUE()\"",
+                                              "\"=FALSE()\"", "\"=1/0\"", "\"=#N/A\"", "12.5"};
+        return kValues[pick(std::size(kValues))];
+    }
+
+private:
+    size_t pick(size_t n) { return std::uniform_int_distribution<size_t>(0, n - 1)(random_); }
+    bool chance(int percent) { return static_cast<int>(pick(100)) < percent; }
+
+    std::string sheet() { return chance(70) ? "Data!" : "'Other Data'!"; }
+    std::string column() { return std::string(1, static_cast<char>('A' + pick(4))); }
+    std::string cell() { return sheet() + column() + std::to_string(1 + pick(kDataRows + 2)); }
+    std::string column_range() {
+        const std::string c = column();
+        const size_t first = 1 + pick(kDataRows / 2);
+        return sheet() + c + std::to_string(first) + ":" + c + std::to_string(first + 1 + pick(kDataRows / 2));
+    }
+    std::string table() {
+        const size_t first = 1 + pick(4);
+        return sheet() + "A" + std::to_string(first) + ":D" + std::to_string(first + 4 + pick(6));
+    }
+    std::string number_literal() {
+        static const char* const kNumbers[] = {"0", "1", "2", "3", "-1", "0.5", "2.5", "10", "1.5E2", "7", "0.25", "100"};
+        return kNumbers[pick(std::size(kNumbers))];
+    }
+    std::string text_literal() {
+        static const char* const kTexts[] = {"\"abc\"", "\"ABC\"", "\"\"", "\"apple\"", "\"x y\"", "\"Zed\"", "\"3\""};
+        return kTexts[pick(std::size(kTexts))];
+    }
+
+    std::string atom() {
+        switch (pick(6)) {
+            case 0: case 1: return number_literal();
+            case 2: return text_literal();
+            case 3: return chance(50) ? "TRUE" : "FALSE";
+            default: return cell();
+        }
+    }
+
+    std::string number(int depth) {
+        if (depth <= 0) return chance(50) ? number_literal() : cell();
+        return any(depth);
+    }
+
+    std::string any(int depth) {
+        if (depth <= 0 || chance(25)) return atom();
+        const int d = depth - 1;
+        switch (pick(12)) {
+            case 0: {
+                static const char* const kOps[] = {"+", "-", "*", "/", "^", "&", "=", "<>", "<", ">", "<=", ">="};
+                return number(d) + kOps[pick(std::size(kOps))] + number(d);
+            }
+            case 1: return chance(50) ? "-" + number(d) : number(d) + "%";
+            case 2: return "(" + any(d) + ")";
+            default: return call(d);
+        }
+    }
+
+    std::string call(int d) {
+        switch (pick(14)) {
+            case 0: {
+                static const char* const kOne[] = {"ABS", "INT", "SIGN", "SQRT", "EVEN", "ODD", "TRUNC", "NOT", "N", "T",
+                                                   "ISNUMBER", "ISTEXT", "ISERROR", "ISERR", "ISNA", "ISLOGICAL", "LEN",
+                                                   "UPPER", "LOWER", "TRIM"};
+                return std::string(kOne[pick(std::size(kOne))]) + "(" + any(d) + ")";
+            }
+            case 1: {
+                static const char* const kTwo[] = {"MOD", "POWER", "QUOTIENT", "ROUND", "ROUNDUP", "ROUNDDOWN", "TRUNC",
+                                                   "IFERROR", "IFNA", "EXACT", "LEFT", "RIGHT", "REPT"};
+                const std::string f = kTwo[pick(std::size(kTwo))];
+                const std::string second = f == "REPT" ? std::to_string(pick(4)) : number(d);
+                return f + "(" + any(d) + "," + second + ")";
+            }
+            case 2: {
+                static const char* const kAggregates[] = {"SUM", "PRODUCT", "AVERAGE", "COUNT", "COUNTA", "MIN", "MAX",
+                                                          "AND", "OR", "XOR"};
+                std::string args = chance(60) ? column_range() : table();
+                if (chance(40)) args += "," + number(d);
+                return std::string(kAggregates[pick(std::size(kAggregates))]) + "(" + args + ")";
+            }
+            case 3: return "IF(" + any(d) + "," + any(d) + (chance(70) ? "," + any(d) : "") + ")";
+            case 4: return "CHOOSE(" + std::to_string(1 + pick(3)) + "," + any(d) + "," + any(d) + "," + any(d) + ")";
+            case 5: return "MID(" + any(d) + "," + std::to_string(1 + pick(4)) + "," + std::to_string(pick(4)) + ")";
+            case 6: return "CONCATENATE(" + any(d) + "," + any(d) + ")";
+            case 7: return "VLOOKUP(" + atom() + "," + table() + "," + std::to_string(1 + pick(4)) + ",FALSE)";
+            case 8: return "HLOOKUP(" + atom() + "," + table() + "," + std::to_string(1 + pick(4)) + ",0)";
+            case 9: return "MATCH(" + atom() + "," + column_range() + ",0)";
+            case 10: return "INDEX(" + table() + "," + std::to_string(1 + pick(5)) + "," + std::to_string(1 + pick(4)) + ")";
+            case 11: {
+                static const char* const kCriteria[] = {"1", "\">2\"", "\"<=0\"", "\"abc\"", "\"apple\"", "\">=2.5\"", "\"=7\"", "TRUE"};
+                const std::string range = column_range();
+                const std::string criterion = kCriteria[pick(std::size(kCriteria))];
+                switch (pick(3)) {
+                    case 0: return "COUNTIF(" + range + "," + criterion + ")";
+                    case 1: return "SUMIF(" + range + "," + criterion + ")";
+                    default: return "AVERAGEIF(" + range + "," + criterion + ")";
+                }
+            }
+            case 12: {
+                static const char* const kPositions[] = {"ROW", "COLUMN", "ROWS", "COLUMNS"};
+                return std::string(kPositions[pick(std::size(kPositions))]) + "(" + (chance(50) ? cell() : table()) + ")";
+            }
+            default: return "ISBLANK(" + cell() + ")";
+        }
+    }
+
+    std::mt19937 random_;
+};
+
+TEST(FormulaGeneratorPeer, CachedValuesAgreeWithLibreOffice) {
+    const std::string dir = test::make_scratch_dir("formula-generator");
+    const std::string path = dir + "/generated.xlsx";
+    auto book = test::make_zeroed_book();
+    ASSERT_EQ(TOVA_open_book(book.get(), ("CHARSET=UTF8 BOOK=\"" + path + "\"").c_str()), 0);
+    Generator generator(kSeed);
+    for (const char* name : {"SHEET_NAME=Data", "SHEET_NAME=\"Other Data\""}) {
+        ASSERT_EQ(TOVA_open_sheet(book.get(), name), 0);
+        for (int r = 1; r <= kDataRows; ++r)
+            for (char c = 'A'; c <= 'D'; ++c) {
+                if (r % 5 == 3 && c == 'B') continue;  // blanks
+                const std::string statement = std::string(1, c) + std::to_string(r) + "=" + generator.data_value();
+                ASSERT_EQ(TOVA_put_values(book.get(), statement.c_str()), 0) << statement;
+            }
+    }
+    ASSERT_EQ(TOVA_open_sheet(book.get(), "SHEET_NAME=Generated"), 0);
+    std::map<std::string, std::string> placed;
+    for (int k = 0; k < kFormulas; ++k) {
+        char name[16];
+        TOVA_cell_name(k / 20 + 1, k % 20 + 1, name);
+        const std::string formula = generator.formula();
+        placed[std::string("Generated!") + name] = formula;
+        const std::string statement = statement_for(name, formula);
+        ASSERT_EQ(TOVA_put_values(book.get(), statement.c_str()), 0) << statement << ": " << test::utf8_of_sjis(book->log.error_info);
+    }
+    ASSERT_EQ(TOVA_close_book(book.get(), "SAVE"), 0) << test::utf8_of_sjis(book->log.error_info);
+
+    test::CommandResult run = test::office_recalc(dir, path);
+    if (run.status == 77) GTEST_SKIP() << "LibreOffice is not run here (missing, or a sanitizer build)";
+    int uncached = 0, agree = 0, truth_spelling = 0;
+    std::istringstream lines(run.output);
+    for (std::string line; std::getline(lines, line);) {
+        std::vector<std::string> f;
+        std::stringstream fields(line);
+        for (std::string part; std::getline(fields, part, '\t');) f.push_back(part);
+        if (f.size() != 5 || placed.find(f[0]) == placed.end()) continue;
+        if (f[1] == "uncached") ++uncached;
+        else if (f[1] == "agree") ++agree;
+        else if (differs_only_in_truth_values(f[2], f[3])) ++truth_spelling;
+        else ADD_FAILURE() << f[0] << " =" << f[4] << ": ours " << f[2] << ", LibreOffice " << f[3];
+    }
+    EXPECT_EQ(agree + truth_spelling + uncached, kFormulas) << "formulas the comparison did not report";
+    std::printf("[ generated ] %d formulas, seed %u: %d agree with LibreOffice, %d differ only in its spelling of "
+                "truth values, %d uncached (%.2f%%)\n",
+                kFormulas, kSeed, agree, truth_spelling, uncached, 100.0 * uncached / kFormulas);
+    EXPECT_LT(uncached, kFormulas / 100) << "more than 1% of the formulas left uncached";
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace tova
+
+namespace tova {
+namespace {
+
+// What LibreOffice and openpyxl write back of formulas in every form parses:
+// their spellings of sheet names, booleans, errors, arrays and new functions.
+TEST(FormulaGeneratorPeer, FormulasPeersWriteParse) {
+    const std::string dir = test::make_scratch_dir("peer-formulas");
+    const std::string path = dir + "/forms.xlsx";
+    auto book = test::make_zeroed_book();
+    ASSERT_EQ(TOVA_open_book(book.get(), ("CHARSET=UTF8 BOOK=\"" + path + "\"").c_str()), 0);
+    ASSERT_EQ(TOVA_open_sheet(book.get(), "SHEET_NAME=\"My Data\""), 0);
+    ASSERT_EQ(TOVA_put_values(book.get(), "A1=1 A2=2 B1=x"), 0);
+    ASSERT_EQ(TOVA_open_sheet(book.get(), "SHEET_NAME=Sums"), 0);
+    const char* const kForms[] = {
+        "SUM('My Data'!A1:A2)*-2^3%", "IF('My Data'!B1<>\"q\",TRUE,#N/A)", "SUM('My Data'!A:A)+SUM('My Data'!1:1)",
+        "SUM({1,2;3,4})", "_xlfn.XLOOKUP(1,'My Data'!A1:A2,'My Data'!A1:A2)", "IFERROR(1/0,\"none\")&\"x\"",
+        "ROUND(1.5E-3,)>=.5", "SUM(('My Data'!A1:A2 'My Data'!A1:B1))", "_xlfn.CONCAT(\"a\",\"b\")", "$A$1+A$1+$A1",
+    };
+    int row = 1;
+    for (const char* form : kForms) {
+        const std::string statement = statement_for("A" + std::to_string(row++), form);
+        ASSERT_EQ(TOVA_put_values(book.get(), statement.c_str()), 0) << form << ": " << test::utf8_of_sjis(book->log.error_info);
+    }
+    ASSERT_EQ(TOVA_close_book(book.get(), "SAVE"), 0) << test::utf8_of_sjis(book->log.error_info);
+    test::CommandResult run = test::peer_formulas(dir, path);
+    if (run.status == 77) GTEST_SKIP() << "LibreOffice or openpyxl is not run here";
+    ASSERT_EQ(run.status, 0) << run.output;
+    std::istringstream lines(run.output);
+    int parsed = 0;
+    for (std::string line; std::getline(lines, line);) {
+        const std::string formula = test::unescaped_field(line);
+        model::FormulaTree tree;
+        model::FormulaSyntaxError error;
+        EXPECT_TRUE(model::parse_formula(formula, tree, error)) << formula << " fails at " << error.position;
+        ++parsed;
+    }
+    EXPECT_GE(parsed, 2 * static_cast<int>(std::size(kForms)));
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace tova
