@@ -1,6 +1,8 @@
 #include "calc/formula_context.hpp"
 
+#include <algorithm>
 #include <charconv>
+#include <iterator>
 #include <cmath>
 #include <cstring>
 
@@ -13,14 +15,44 @@ using model::ErrorValue;
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
+// Words that can stand in a number, date or time text in some locale: the
+// exponent mark, the clock's halves, era initials, month and day names.
+constexpr std::string_view kNumberWords[] = {
+    "e", "a", "p", "am", "pm", "m", "t", "s", "h", "r",
+    "jan", "feb", "mar", "apr", "may", "jun", "jul", "aug", "sep", "sept", "oct", "nov", "dec",
+    "january", "february", "march", "april", "june", "july", "august", "september", "october", "november", "december",
+    "mon", "tue", "wed", "thu", "fri", "sat", "sun", "monday", "tuesday", "wednesday", "thursday", "friday",
+    "saturday", "sunday",
+};
+
+bool is_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+// Whether some locale could read the text as a number, a date or a time: it
+// has a digit, and its words (runs of ASCII letters) are all number words.
+// Anything beyond ASCII (era names, full-width digits, currency signs) could.
+bool may_be_number(std::string_view text) {
+    if (std::none_of(text.begin(), text.end(), is_digit)) return false;
+    for (size_t i = 0; i < text.size();) {
+        if (static_cast<unsigned char>(text[i]) >= 0x80) return true;
+        if (!is_letter(text[i])) {
+            ++i;
+            continue;
+        }
+        std::string word;
+        for (; i < text.size() && is_letter(text[i]); ++i) word += static_cast<char>(text[i] | 0x20);
+        if (std::find(std::begin(kNumberWords), std::end(kNumberWords), word) == std::end(kNumberWords)) return false;
+    }
+    return true;
+}
+
 // A decimal number as the application reads one in any locale: blanks
-// around, a sign, digits with one point, an exponent. 1 read, 0 a text with
-// no digit at all (no number of any form), -1 something else (a date, a
-// percentage, grouped digits: read differently in different locales).
+// around, a sign, digits with one point, an exponent. 1 read, 0 a text that
+// is no number in any locale, -1 something else (a date, a percentage,
+// grouped digits: read differently in different locales).
 int read_plain_number(std::string_view text, double& out) {
     while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
     while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-    if (std::none_of(text.begin(), text.end(), is_digit)) return 0;
+    if (!may_be_number(text)) return 0;
     size_t i = 0;
     const bool negative = i < text.size() && text[i] == '-';
     if (i < text.size() && (text[i] == '-' || text[i] == '+')) ++i;

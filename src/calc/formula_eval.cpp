@@ -16,25 +16,6 @@ using model::ErrorValue;
 using model::FormulaNode;
 using model::FormulaOp;
 
-char fold(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-// Ordering texts is collation, which differs between applications beyond
-// letters, digits and blanks of ASCII; equality is without regard to case.
-bool ordered_alike(std::string_view text) {
-    for (char c : text)
-        if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == ' ')) return false;
-    return true;
-}
-
-int compare_texts(std::string_view a, std::string_view b) {
-    const size_t n = std::min(a.size(), b.size());
-    for (size_t i = 0; i < n; ++i) {
-        const char x = fold(a[i]), y = fold(b[i]);
-        if (x != y) return x < y ? -1 : 1;
-    }
-    return a.size() == b.size() ? 0 : a.size() < b.size() ? -1 : 1;
-}
-
 int type_rank(const Value& v) {
     switch (v.kind) {
         case Value::Kind::Number: return 0;

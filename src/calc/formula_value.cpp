@@ -1,5 +1,6 @@
 #include "calc/formula_value.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -87,6 +88,65 @@ std::string canonical_text(double number) {
         out.append(d.digits + d.exponent, static_cast<size_t>(count - d.exponent));
     }
     return out;
+}
+
+bool round_decimal(double x, int places, Rounding mode, double& out) {
+    if (x == 0.0) {
+        out = 0.0;
+        return true;
+    }
+    const Decimal15 d = to_decimal15(x);
+    const int kept = d.exponent + places;  // leading digits that stay
+    if (kept >= 15) {
+        out = x;
+        return true;
+    }
+    int64_t mantissa = 0;
+    for (int i = 0; i < kept; ++i) mantissa = mantissa * 10 + (d.digits[i] - '0');
+    bool away = false;
+    const int first_dropped = kept < 0 ? 0 : kept;
+    switch (mode) {
+        case Rounding::Nearest: away = kept >= 0 && d.digits[kept] >= '5'; break;
+        case Rounding::Up:
+            for (int i = first_dropped; i < 15; ++i) away = away || d.digits[i] != '0';
+            break;
+        case Rounding::Down: break;
+    }
+    if (away) ++mantissa;
+    if (mantissa == 0) {
+        out = 0.0;
+        return true;
+    }
+    // mantissa x 10^-places, read back as the double nearest to that decimal.
+    char text[48];
+    auto [end, ec] = std::to_chars(text, text + 24, mantissa);
+    *end++ = 'e';
+    end = std::to_chars(end, text + sizeof text, -places).ptr;
+    double magnitude = 0.0;
+    if (std::from_chars(text, end, magnitude, std::chars_format::scientific).ec != std::errc()) return false;
+    out = d.negative ? -magnitude : magnitude;
+    return is_representable(out);
+}
+
+bool ordered_alike(std::string_view text) {
+    for (char c : text)
+        if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == ' ')) return false;
+    return true;
+}
+
+int compare_texts(std::string_view a, std::string_view b) {
+    auto fold = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; };
+    const size_t n = std::min(a.size(), b.size());
+    for (size_t i = 0; i < n; ++i) {
+        const char x = fold(a[i]), y = fold(b[i]);
+        if (x != y) return x < y ? -1 : 1;
+    }
+    return a.size() == b.size() ? 0 : a.size() < b.size() ? -1 : 1;
+}
+
+int compare_values(const Value& a, const Value& b) {
+    if (a.kind == Value::Kind::Text) return compare_texts(a.text, b.text);
+    return a.number < b.number ? -1 : a.number > b.number ? 1 : 0;
 }
 
 void Summation::add(double term) {

@@ -94,9 +94,23 @@ struct Decimal15 {
 };
 Decimal15 to_decimal15(double number);
 
+enum class Rounding { Nearest, Up, Down };  // halves away from zero; away from zero; towards zero
+
+// Rounds at `places` decimals (negative: tens, hundreds...) on the value's 15
+// significant digits, so that 1.005 rounds as the decimal it was written as;
+// false when the result is beyond what the application holds.
+bool round_decimal(double x, int places, Rounding mode, double& out);
+
 // The canonical text: whole numbers below 2^53 exactly, any other number with
 // 15 significant digits; fixed notation, no trailing zeros, never "-0".
 std::string canonical_text(double number);
+
+// Ordering texts is collation, which differs between applications beyond
+// letters, digits and blanks of ASCII; equality is without regard to case.
+bool ordered_alike(std::string_view text);
+int compare_texts(std::string_view a, std::string_view b);
+// The order of two numbers or of two texts: -1, 0 or 1.
+int compare_values(const Value& a, const Value& b);
 
 // Sums terms as the application does and tells whether the result is settled:
 // a sum that cancels to almost nothing (0.1+0.2-0.3) comes out differently

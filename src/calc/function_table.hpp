@@ -54,15 +54,17 @@ TOVA_ROUTINE(len); TOVA_ROUTINE(left); TOVA_ROUTINE(right); TOVA_ROUTINE(mid); T
 TOVA_ROUTINE(lower); TOVA_ROUTINE(trim); TOVA_ROUTINE(concatenate); TOVA_ROUTINE(exact); TOVA_ROUTINE(rept);
 TOVA_ROUTINE(find); TOVA_ROUTINE(search); TOVA_ROUTINE(substitute); TOVA_ROUTINE(replace); TOVA_ROUTINE(proper);
 TOVA_ROUTINE(concat); TOVA_ROUTINE(textjoin); TOVA_ROUTINE(value); TOVA_ROUTINE(char_); TOVA_ROUTINE(code);
+TOVA_ROUTINE(text_); TOVA_ROUTINE(fixed); TOVA_ROUTINE(asc); TOVA_ROUTINE(jis);
 }  // namespace text
 namespace lookup {
 TOVA_ROUTINE(row); TOVA_ROUTINE(column); TOVA_ROUTINE(rows); TOVA_ROUTINE(columns); TOVA_ROUTINE(vlookup);
-TOVA_ROUTINE(hlookup); TOVA_ROUTINE(match); TOVA_ROUTINE(index); TOVA_ROUTINE(xlookup);
+TOVA_ROUTINE(hlookup); TOVA_ROUTINE(match); TOVA_ROUTINE(index); TOVA_ROUTINE(xlookup); TOVA_ROUTINE(lookup_);
 }  // namespace lookup
 namespace date {
 TOVA_ROUTINE(date); TOVA_ROUTINE(year); TOVA_ROUTINE(month); TOVA_ROUTINE(day); TOVA_ROUTINE(time);
 TOVA_ROUTINE(hour); TOVA_ROUTINE(minute); TOVA_ROUTINE(second); TOVA_ROUTINE(weekday); TOVA_ROUTINE(edate);
-TOVA_ROUTINE(eomonth); TOVA_ROUTINE(days); TOVA_ROUTINE(now); TOVA_ROUTINE(today);
+TOVA_ROUTINE(eomonth); TOVA_ROUTINE(days); TOVA_ROUTINE(now); TOVA_ROUTINE(today); TOVA_ROUTINE(weeknum);
+TOVA_ROUTINE(datedif); TOVA_ROUTINE(networkdays); TOVA_ROUTINE(workday); TOVA_ROUTINE(datevalue); TOVA_ROUTINE(timevalue);
 }  // namespace date
 #undef TOVA_ROUTINE
 

@@ -26,22 +26,6 @@ bool lookup_value(Calculation& calc, const Value& arg, Value& value) {
     return true;
 }
 
-// Whether the last argument asks for an exact match (FALSE or 0); an approximate
-// match over sorted data is not modelled.
-bool exact_match(Calculation& calc, std::span<const Value> args, size_t at, bool by_default) {
-    if (args.size() <= at) {
-        if (!by_default) calc.unmodelled();
-        return by_default;
-    }
-    double mode = 0.0;
-    Value error;
-    if (!number_arg(calc, args[at], mode, error) || mode != 0.0) {
-        calc.unmodelled();
-        return false;
-    }
-    return true;
-}
-
 // The offset of the first cell of `line` equal to `value`, or -1.
 int64_t find_exact(Calculation& calc, const CellArea& line, const Value& value) {
     const LookupIndex& index = calc.lookup_index(line);
@@ -54,6 +38,71 @@ Value found_cell(Calculation& calc, int32_t sheet, int32_t row, int32_t column) 
     Value v = calc.cell(sheet, row, column);
     if (v.kind == Value::Kind::Blank) calc.unmodelled();
     return v;
+}
+
+// The values along a row or column of cells, or of an array, with blanks.
+std::vector<Value> line_values(Calculation& calc, const Value& source, bool by_row) {
+    std::vector<Value> values;
+    if (source.kind == Value::Kind::Array) {
+        const ValueArray& a = *source.array;
+        const uint32_t count = by_row ? a.columns : a.rows;
+        for (uint32_t i = 0; i < count; ++i) values.push_back(a.cells[by_row ? i : i * a.columns]);
+        return values;
+    }
+    const CellArea& area = source.area;
+    values.resize(static_cast<size_t>(by_row ? area.columns() : area.rows()));
+    CellArea line = area;
+    if (by_row) line.last_row = line.first_row;
+    else line.last_column = line.first_column;
+    calc.each_cell(line, [&](int32_t row, int32_t column, const Value& v) {
+        values[static_cast<size_t>(by_row ? column - area.first_column : row - area.first_row)] = v;
+        return true;
+    });
+    return values;
+}
+
+// The position of the last value not above `value` in an ascending line, as
+// the application's approximate lookups find it; -1 when every value is above
+// it. The application searches by halving, so what it finds in a line that is
+// not strictly ascending, holds other types or gaps, is its own: -2 then.
+int64_t approximate_position(const std::vector<Value>& line, const Value& value) {
+    size_t used = line.size();
+    while (used > 0 && line[used - 1].kind == Value::Kind::Blank) --used;  // trailing blanks lie outside the data
+    int64_t found = -1;
+    for (size_t i = 0; i < used; ++i) {
+        const Value& v = line[i];
+        if (v.kind != value.kind) return -2;
+        if (i > 0 && !(compare_values(line[i - 1], v) < 0)) return -2;
+        if (compare_values(v, value) <= 0) found = static_cast<int64_t>(i);
+    }
+    return found;
+}
+
+enum class Match { Exact, Ascending, Unmodelled };
+
+// The match the argument at `at` asks for: 0 or FALSE exact; missing, TRUE or
+// a positive number the last value not above, in ascending data. A negative
+// number asks MATCH for descending data, which is not modelled.
+Match match_mode(Calculation& calc, std::span<const Value> args, size_t at, bool negative_descends) {
+    if (args.size() <= at || args[at].kind == Value::Kind::Missing) return Match::Ascending;
+    double mode = 0.0;
+    Value error;
+    if (!number_arg(calc, args[at], mode, error) || (mode < 0.0 && negative_descends)) {
+        calc.unmodelled();
+        return Match::Unmodelled;
+    }
+    return mode == 0.0 ? Match::Exact : Match::Ascending;
+}
+
+// The offset along a row (`by_row`) or column of cells of the value, or -1 when it is
+// not there; -2 when not modelled.
+int64_t find_in_line(Calculation& calc, const CellArea& line, bool by_row, const Value& value, Match match) {
+    if (match == Match::Exact) return find_exact(calc, line, value);
+    if (match == Match::Unmodelled || (value.kind == Value::Kind::Text && !ordered_alike(value.text))) return -2;
+    const std::vector<Value> values = line_values(calc, Value::of_area(line), by_row);
+    for (const Value& v : values)
+        if (v.kind == Value::Kind::Text && !ordered_alike(v.text)) return -2;
+    return approximate_position(values, value);
 }
 
 Value table_lookup(Calculation& calc, std::span<const Value> args, bool vertical) {
@@ -70,11 +119,11 @@ Value table_lookup(Calculation& calc, std::span<const Value> args, bool vertical
     if (!integer_arg(calc, args[2], which, error)) return error;
     if (which < 1) return Value::of_error(ErrorValue::Value);
     if (which > static_cast<double>(vertical ? table.columns() : table.rows())) return Value::of_error(ErrorValue::Ref);
-    if (!exact_match(calc, args, 3, false)) return Value::of_error(ErrorValue::NA);
     CellArea line = table;
     if (vertical) line.last_column = line.first_column;
     else line.last_row = line.first_row;
-    const int64_t at = find_exact(calc, line, value);
+    const int64_t at = find_in_line(calc, line, !vertical, value, match_mode(calc, args, 3, false));
+    if (at == -2) calc.unmodelled();
     if (at < 0) return Value::of_error(ErrorValue::NA);
     const int32_t step = static_cast<int32_t>(which) - 1;
     if (vertical) return found_cell(calc, table.sheet, table.first_row + static_cast<int32_t>(at), table.first_column + step);
@@ -128,8 +177,8 @@ Value match(Calculation& calc, std::span<const Value> args) {
     }
     const CellArea& line = args[1].area;
     if (line.rows() != 1 && line.columns() != 1) return Value::of_error(ErrorValue::NA);
-    if (!exact_match(calc, args, 2, false)) return Value::of_error(ErrorValue::NA);
-    const int64_t at = find_exact(calc, line, value);
+    const int64_t at = find_in_line(calc, line, line.rows() == 1 && line.columns() > 1, value, match_mode(calc, args, 2, true));
+    if (at == -2) calc.unmodelled();
     return at < 0 ? Value::of_error(ErrorValue::NA) : Value::of(static_cast<double>(at + 1));
 }
 
@@ -195,6 +244,68 @@ Value xlookup(Calculation& calc, std::span<const Value> args) {
     }
     const int32_t offset = static_cast<int32_t>(at);
     return found_cell(calc, results.sheet, results.first_row + (vertical ? offset : 0), results.first_column + (vertical ? 0 : offset));
+}
+
+}  // namespace tova::calc::lookup
+
+namespace tova::calc::lookup {
+namespace {
+
+using model::ErrorValue;
+
+}  // namespace
+
+Value lookup_(Calculation& calc, std::span<const Value> args) {
+    const Value value = calc.scalar(args[0]);
+    if (value.kind == Value::Kind::Error) return value;
+    const Value& searched = args[1];
+    if ((value.kind != Value::Kind::Number && value.kind != Value::Kind::Text) ||
+        (searched.kind != Value::Kind::Reference && searched.kind != Value::Kind::Array) ||
+        (value.kind == Value::Kind::Text && !ordered_alike(value.text))) {
+        calc.unmodelled();
+        return Value::of_error(ErrorValue::NA);
+    }
+    const int64_t rows = searched.kind == Value::Kind::Array ? searched.array->rows : searched.area.rows();
+    const int64_t columns = searched.kind == Value::Kind::Array ? searched.array->columns : searched.area.columns();
+    // Without a result vector, a table wider than tall is searched along its first row and answers from its last.
+    const bool by_row = columns > rows;
+    const std::vector<Value> line = line_values(calc, searched, by_row);
+    for (const Value& v : line)
+        if (v.kind == Value::Kind::Text && !ordered_alike(v.text)) {
+            calc.unmodelled();
+            return Value::of_error(ErrorValue::NA);
+        }
+    const int64_t at = approximate_position(line, value);
+    if (at == -2) {
+        calc.unmodelled();
+        return Value::of_error(ErrorValue::NA);
+    }
+    if (at < 0) return Value::of_error(ErrorValue::NA);
+    if (args.size() < 3) {
+        if (searched.kind == Value::Kind::Array) {
+            const ValueArray& a = *searched.array;
+            return by_row ? a.cells[(a.rows - 1) * a.columns + static_cast<uint32_t>(at)]
+                          : a.cells[static_cast<uint32_t>(at) * a.columns + a.columns - 1];
+        }
+        const CellArea& t = searched.area;
+        const int32_t offset = static_cast<int32_t>(at);
+        return by_row ? found_cell(calc, t.sheet, t.last_row, t.first_column + offset)
+                      : found_cell(calc, t.sheet, t.first_row + offset, t.last_column);
+    }
+    const Value& results = args[2];
+    const int64_t length = results.kind == Value::Kind::Array ? static_cast<int64_t>(results.array->cells.size())
+                           : results.kind == Value::Kind::Reference ? results.area.rows() * results.area.columns() : 0;
+    const bool one_line = results.kind == Value::Kind::Array ? results.array->rows == 1 || results.array->columns == 1
+                          : results.kind == Value::Kind::Reference && (results.area.rows() == 1 || results.area.columns() == 1);
+    if (!one_line || at >= length) {
+        calc.unmodelled();  // a result vector the application extends or reshapes
+        return Value::of_error(ErrorValue::NA);
+    }
+    if (results.kind == Value::Kind::Array) return results.array->cells[static_cast<size_t>(at)];
+    const CellArea& r = results.area;
+    const int32_t offset = static_cast<int32_t>(at);
+    return r.rows() == 1 ? found_cell(calc, r.sheet, r.first_row, r.first_column + offset)
+                         : found_cell(calc, r.sheet, r.first_row + offset, r.first_column);
 }
 
 }  // namespace tova::calc::lookup

@@ -15,48 +15,6 @@ Value result(Calculation& calc, double x) {
     return is_representable(x) ? Value::of(x) : Value::of_error(ErrorValue::Num);
 }
 
-enum class Rounding { Nearest, Up, Down };  // halves away from zero; away from zero; towards zero
-
-// Rounds at `places` decimals (negative: tens, hundreds...) on the value's 15
-// significant digits, so that 1.005 rounds as the decimal it was written as.
-bool round_decimal(double x, int places, Rounding mode, double& out) {
-    if (x == 0.0) {
-        out = 0.0;
-        return true;
-    }
-    const Decimal15 d = to_decimal15(x);
-    const int kept = d.exponent + places;  // leading digits that stay
-    if (kept >= 15) {
-        out = x;
-        return true;
-    }
-    int64_t mantissa = 0;
-    for (int i = 0; i < kept; ++i) mantissa = mantissa * 10 + (d.digits[i] - '0');
-    bool away = false;
-    const int first_dropped = kept < 0 ? 0 : kept;
-    switch (mode) {
-        case Rounding::Nearest: away = kept >= 0 && d.digits[kept] >= '5'; break;
-        case Rounding::Up:
-            for (int i = first_dropped; i < 15; ++i) away = away || d.digits[i] != '0';
-            break;
-        case Rounding::Down: break;
-    }
-    if (away) ++mantissa;
-    if (mantissa == 0) {
-        out = 0.0;
-        return true;
-    }
-    // mantissa x 10^-places, read back as the double nearest to that decimal.
-    char text[48];
-    auto [end, ec] = std::to_chars(text, text + 24, mantissa);
-    *end++ = 'e';
-    end = std::to_chars(end, text + sizeof text, -places).ptr;
-    double magnitude = 0.0;
-    if (std::from_chars(text, end, magnitude, std::chars_format::scientific).ec != std::errc()) return false;
-    out = d.negative ? -magnitude : magnitude;
-    return is_representable(out);
-}
-
 // The decimal places of a rounding function: whole numbers, and positive
 // fractions cut to whole (applications part ways on negative fractions).
 bool places_of(double number, int& places) {

@@ -66,13 +66,6 @@ bool read_criterion(Calculation& calc, const Value& arg, Criterion& c) {
     return true;
 }
 
-int fold_compare(std::string_view a, std::string_view b) {
-    auto fold = [](char ch) { return ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 'a' + 'A') : ch; };
-    for (size_t i = 0; i < std::min(a.size(), b.size()); ++i)
-        if (fold(a[i]) != fold(b[i])) return fold(a[i]) < fold(b[i]) ? -1 : 1;
-    return a.size() == b.size() ? 0 : a.size() < b.size() ? -1 : 1;
-}
-
 // Whether a cell's value meets the criterion (a blank cell is not visited).
 bool meets(Calculation& calc, const Criterion& c, const Value& v) {
     int order = 0;
@@ -81,7 +74,7 @@ bool meets(Calculation& calc, const Criterion& c, const Value& v) {
         order = v.number < c.value.number ? -1 : v.number > c.value.number ? 1 : 0;
     } else if (c.value.kind == Value::Kind::Text) {
         if (v.kind != Value::Kind::Text) return c.op == Criterion::Op::NotEqual;
-        order = fold_compare(v.text, c.value.text);
+        order = compare_texts(v.text, c.value.text);
         if (c.op != Criterion::Op::Equal && c.op != Criterion::Op::NotEqual) calc.unmodelled();
     } else if (c.value.kind == Value::Kind::Boolean) {
         if (v.kind != Value::Kind::Boolean) return c.op == Criterion::Op::NotEqual;

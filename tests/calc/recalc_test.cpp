@@ -125,7 +125,7 @@ constexpr Case kCases[] = {
     {"CONCATENATE(\"a\",TRUE)", "aTRUE"}, {"-TRUE", "-1"}, {"COUNT(1,TRUE)", "2"}, {"XOR(TRUE,FALSE)", "1"},
     {"LEN(\"売上高\")", "3"}, {"MID(\"abcdef\",2,3)", "bcd"}, {"UPPER(D1)&LEFT(\"xyz\")", "ABCx"}, {"TRIM(\"  a  b \")", "a b"},
     // Outside the language, or computed differently by different applications: no result rather than a guess.
-    {"VLOOKUP(A1,A1:B3,2)", kUnsupported}, {"[1]Sheet1!A1", kUnsupported}, {"Nope!A1", kUnsupported},
+    {"[1]Sheet1!A1", kUnsupported}, {"Nope!A1", kUnsupported},
     {"Sheet1:Sheet2!A1", kUnsupported}, {"MyName*2", kUnsupported}, {"'abc'", kUnsupported}, {"_xlfn.STDEV.S(A1)", kUnsupported},
     {"A01+1", kUnsupported}, {"A1.5+1", kUnsupported}, {"XFE1+1", kUnsupported}, {"A1048577+1", kUnsupported},
     {"A1:A3:A5", kUnsupported}, {"1.2.3", kUnsupported}, {"0^0", kUnsupported}, {"\"a-b\"<\"ab\"", kUnsupported},

@@ -1,0 +1,129 @@
+// Functions computed as the spreadsheet application computes them, checked
+// by hand against its documented behaviour.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "book/work_area.hpp"
+#include "calc/function_table.hpp"
+#include "calc/recalc.hpp"
+#include "kernel/flags.hpp"
+#include "model/cell_store.hpp"
+#include "support/test_support.hpp"
+#include "tova_api.h"
+
+namespace tova {
+namespace {
+
+constexpr const char* kUncached = nullptr;
+
+// A1:A3 1, 2, 3; B1 1.5, B2 -2.25, B3 blank; C1 TRUE, C2 "3", C3 FALSE; D1 "abc";
+// E1:F3 a table of codes, "K1" 10, "K2" 20, "k10" 30.
+class FunctionCases : public ::testing::Test {
+protected:
+    void SetUp() override {
+        book_ = test::make_open_book(1);
+        ASSERT_EQ(TOVA_put_values(book_.get(), "A1=1 A2=2 A3=3 B1=1.5 B2=-2.25 D1=abc E1=K1 E2=K2 E3=k10 F1=10 F2=20 F3=30"), 0);
+        model::Sheet& sheet = work_area(*book_)->book.sheets[0];
+        for (auto [row, truth] : {std::pair{0, true}, std::pair{2, false}}) {
+            model::Cell* c = model::ensure_cell(sheet, row, 2);
+            c->kind = model::kBoolean;
+            c->value.integer = truth;
+        }
+        model::Value text;
+        text.kind = model::kLiteralText;
+        text.text = "3";
+        ASSERT_EQ(model::store_value(*model::ensure_cell(sheet, 1, 2), text), 0);
+    }
+
+    // The cached result of the formula put in F7, or null when it has none.
+    std::string computed(std::string_view formula, bool& cached) {
+        model::Sheet& sheet = work_area(*book_)->book.sheets[0];
+        model::Value value;
+        value.kind = model::kFormula;
+        value.text = formula;
+        EXPECT_EQ(model::store_value(*model::ensure_cell(sheet, 6, 5), value), 0);
+        set_flag(*book_, XLS_FLAG_RECALC, true);
+        EXPECT_EQ(calc::tob_recalculate(*book_), 0) << formula;
+        const model::Cell* c = model::find_cell(sheet, 6, 5);
+        cached = c->kind == model::kFormulaResult;
+        return cached ? std::string(c->formula_result()) : std::string();
+    }
+
+    test::BookPtr book_;
+};
+
+struct Case {
+    const char* formula;
+    const char* expected;  // kUncached: left to the application
+};
+
+constexpr Case kCases[] = {
+    // Numbers written as texts through the display code.
+    {"TEXT(1234.567,\"#,##0.00\")", "1,234.57"}, {"TEXT(0.125,\"0.0%\")", "12.5%"}, {"TEXT(2.5,\"0\")", "3"},
+    {"TEXT(-1234.5,\"#,##0\")", "-1,235"}, {"TEXT(1.005,\"0.00\")", "1.01"}, {"TEXT(45000,\"yyyy/m/d\")", "2023/3/15"},
+    {"TEXT(45000,\"yyyy年m月d日\")", "2023年3月15日"}, {"TEXT(0.75,\"h:mm:ss\")", "18:00:00"}, {"TEXT(\"abc\",\"0.00\")", "abc"},
+    {"TEXT(\"2.5\",\"0.0\")", "2.5"}, {"TEXT(B3,\"0.00\")", "0.00"}, {"TEXT(1/0,\"0\")", "#DIV/0!"},
+    {"TEXT(-0.001,\"0.00\")", kUncached}, {"TEXT(1,\"[Red]0\")", kUncached}, {"TEXT(TRUE,\"0\")", kUncached},
+    {"FIXED(1234.567)", "1,234.57"}, {"FIXED(1234.567,1,TRUE)", "1234.6"}, {"FIXED(1234.567,-2)", "1,200"},
+    {"FIXED(-0.5,0)", "-1"}, {"FIXED(1234567.891,0)", "1,234,568"}, {"FIXED(1,128)", "#VALUE!"},
+    // Width conversions of the Japanese application.
+    {"ASC(\"ＡＢＣ１２３\")", "ABC123"}, {"ASC(\"カタカナ　ガパヴ\")", "ｶﾀｶﾅ ｶﾞﾊﾟｳﾞ"}, {"ASC(\"漢字かな\")", "漢字かな"},
+    {"JIS(\"ｶﾞｷﾞﾎﾟ\")", "ガギポ"}, {"JIS(\"abc 1\")", "ａｂｃ　１"}, {"JIS(\"a\\b\")", kUncached},
+    // Dates and times read from texts in the forms every locale reads alike.
+    {"DATEVALUE(\"2023/3/15\")", "45000"}, {"DATEVALUE(\"2024-02-29\")", "45351"}, {"DATEVALUE(\"abc\")", "#VALUE!"},
+    {"DATEVALUE(\"3/15/2023\")", kUncached}, {"DATEVALUE(\"2023/2/30\")", kUncached}, {"TIMEVALUE(\"18:00\")", "0.75"},
+    {"TIMEVALUE(\"6:30:30\")", "0.271180555555556"}, {"TIMEVALUE(\"6 PM\")", kUncached},
+    // Weeks, spans and working days.
+    {"WEEKNUM(45000)", "11"}, {"WEEKNUM(45000,2)", "12"}, {"WEEKNUM(45000,21)", "11"}, {"WEEKNUM(44927,21)", "52"},
+    {"WEEKNUM(45000,3)", "#NUM!"}, {"DATEDIF(DATE(2020,1,31),DATE(2023,3,15),\"Y\")", "3"},
+    {"DATEDIF(DATE(2020,1,31),DATE(2023,3,15),\"m\")", "37"}, {"DATEDIF(DATE(2020,1,31),DATE(2023,3,15),\"D\")", "1139"},
+    {"DATEDIF(DATE(2020,1,31),DATE(2023,3,15),\"YM\")", "1"}, {"DATEDIF(DATE(2020,1,31),DATE(2023,3,15),\"MD\")", kUncached},
+    {"DATEDIF(DATE(2023,3,15),DATE(2020,1,31),\"D\")", "#NUM!"}, {"DATEDIF(DATE(2023,4,1),DATE(2023,6,20),\"YD\")", "80"},
+    {"NETWORKDAYS(DATE(2023,3,1),DATE(2023,3,31))", "23"}, {"NETWORKDAYS(DATE(2023,3,1),DATE(2023,3,31),DATE(2023,3,21))", "22"},
+    {"NETWORKDAYS(DATE(2023,3,31),DATE(2023,3,1))", "-23"}, {"NETWORKDAYS(DATE(2023,3,4),DATE(2023,3,5))", "0"},
+    {"WORKDAY(DATE(2023,3,15),5)", "45007"}, {"WORKDAY(DATE(2023,3,17),1)", "45005"}, {"WORKDAY(DATE(2023,3,15),-3)", "44995"},
+    {"WORKDAY(DATE(2023,3,15),5,{45002,45006})", "45009"},
+    // Approximate lookups in ascending data; what the application finds by halving in other data is its own.
+    {"LOOKUP(2.5,A1:A3,B1:B3)", "-2.25"}, {"LOOKUP(0,A1:A3)", "#N/A"}, {"LOOKUP(5,{1,2,3},{\"a\",\"b\",\"c\"})", "c"},
+    {"LOOKUP(2,{1,2,3;4,5,6})", "5"}, {"LOOKUP(3,A1:B3)", kUncached}, {"LOOKUP(2,{3,1,2})", kUncached},
+    {"VLOOKUP(2.5,A1:B3,2)", "-2.25"}, {"VLOOKUP(A1,A1:B3,2,TRUE)", "1.5"}, {"MATCH(2.5,A1:A3)", "2"},
+    {"MATCH(2.5,A1:A3,-1)", kUncached},
+    // Codes that mix letters and digits are texts to look up, not numbers in some other form.
+    {"VLOOKUP(\"K2\",E1:F3,2,FALSE)", "20"}, {"VLOOKUP(\"K10\",E1:F3,2,FALSE)", "30"}, {"MATCH(\"k1\",E1:E3,0)", "1"}, {"HLOOKUP(2,{1,2,3;4,5,6},2)", kUncached},
+};
+
+TEST_F(FunctionCases, ComputedAsTheApplicationDocumentsThem) {
+    for (const Case& c : kCases) {
+        bool cached = false;
+        const std::string got = computed(c.formula, cached);
+        if (c.expected == kUncached) {
+            EXPECT_FALSE(cached) << c.formula << " gave " << got;
+            EXPECT_FALSE(flag_on(*book_, XLS_FLAG_RECALC)) << c.formula;
+        } else {
+            EXPECT_TRUE(cached) << c.formula;
+            EXPECT_EQ(got, c.expected) << c.formula;
+        }
+    }
+}
+
+// The functions business reports use, every one computed.
+TEST(FunctionTable, HoldsEveryFunctionReportsUse) {
+    constexpr const char* kReportFunctions[] = {
+        "SUM", "SUMIF", "SUMIFS", "SUMPRODUCT", "PRODUCT", "AVERAGE", "AVERAGEIF", "AVERAGEIFS", "COUNT", "COUNTA",
+        "COUNTBLANK", "COUNTIF", "COUNTIFS", "MIN", "MAX", "MINIFS", "MAXIFS", "LARGE", "SMALL", "RANK", "MEDIAN",
+        "MODE", "STDEV", "STDEVP", "VAR", "VARP", "ABS", "INT", "MOD", "POWER", "SQRT", "EXP", "LN", "LOG", "LOG10",
+        "SIGN", "PI", "ROUND", "ROUNDUP", "ROUNDDOWN", "TRUNC", "CEILING", "FLOOR", "MROUND", "EVEN", "ODD",
+        "QUOTIENT", "IF", "IFS", "IFERROR", "IFNA", "AND", "OR", "NOT", "XOR", "TRUE", "FALSE", "CHOOSE", "SWITCH",
+        "VLOOKUP", "HLOOKUP", "LOOKUP", "INDEX", "MATCH", "XLOOKUP", "ROW", "ROWS", "COLUMN", "COLUMNS", "ISBLANK",
+        "ISNUMBER", "ISTEXT", "ISERROR", "ISERR", "ISNA", "ISLOGICAL", "ISEVEN", "ISODD", "N", "T", "LEN", "LEFT",
+        "RIGHT", "MID", "FIND", "SEARCH", "SUBSTITUTE", "REPLACE", "REPT", "TRIM", "UPPER", "LOWER", "PROPER",
+        "EXACT", "CONCATENATE", "CONCAT", "TEXTJOIN", "TEXT", "VALUE", "FIXED", "CHAR", "CODE", "ASC", "JIS", "DATE",
+        "DATEVALUE", "TIME", "TIMEVALUE", "YEAR", "MONTH", "DAY", "HOUR", "MINUTE", "SECOND", "WEEKDAY", "WEEKNUM",
+        "EDATE", "EOMONTH", "DATEDIF", "DAYS", "NETWORKDAYS", "WORKDAY", "TODAY", "NOW",
+    };
+    for (const char* name : kReportFunctions) EXPECT_NE(calc::find_function(name), nullptr) << name;
+}
+
+}  // namespace
+}  // namespace tova
