@@ -57,9 +57,10 @@ int read_plain_number(std::string_view text, double& out) {
     const bool negative = i < text.size() && text[i] == '-';
     if (i < text.size() && (text[i] == '-' || text[i] == '+')) ++i;
     const size_t start = i;
-    while (i < text.size() && is_digit(text[i])) ++i;
+    size_t mantissa_digits = 0;
+    for (; i < text.size() && is_digit(text[i]); ++i) ++mantissa_digits;
     if (i < text.size() && text[i] == '.') ++i;
-    while (i < text.size() && is_digit(text[i])) ++i;
+    for (; i < text.size() && is_digit(text[i]); ++i) ++mantissa_digits;
     if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
         ++i;
         if (i < text.size() && (text[i] == '-' || text[i] == '+')) ++i;
@@ -67,7 +68,7 @@ int read_plain_number(std::string_view text, double& out) {
         while (i < text.size() && is_digit(text[i])) ++i;
         if (i == digits) return -1;
     }
-    if (i != text.size() || text[start] == '.' || text.substr(start).front() == 'e') return -1;
+    if (i != text.size() || mantissa_digits == 0) return -1;
     std::string digits(text.substr(start));
     if (digits.back() == '.') digits.pop_back();
     double value = 0.0;
@@ -100,7 +101,7 @@ uint64_t cell_key(CellId cell) {
            (static_cast<uint64_t>(static_cast<uint32_t>(cell.row)) << 16) | static_cast<uint32_t>(cell.column);
 }
 
-Value Calculation::cell(int32_t sheet, int32_t row, int32_t column) {
+Value Calculation::stored(int32_t sheet, int32_t row, int32_t column) {
     const model::Sheet& s = book_.sheets[static_cast<size_t>(sheet)];
     if (row < s.rows_in_use() && s.rows[static_cast<size_t>(row)].streamed) {
         unmodelled();
@@ -220,9 +221,14 @@ bool Calculation::boolean(const Value& v, bool& out, Value& error) {
         case Value::Kind::Missing: out = false; return true;
         case Value::Kind::Error: error = v; return false;
         case Value::Kind::Text: {
+            double number = 0.0;
+            const int read = read_plain_number(v.text, number);
+            if (departures_.truth_values_as_numbers && read == 1) {
+                out = number != 0.0;
+                return true;
+            }
             // The words are the application's own, other languages' differ; number texts convert in one only.
-            double ignored = 0.0;
-            if (v.text == "TRUE" || v.text == "FALSE" || read_plain_number(v.text, ignored) != 0) unmodelled();
+            if (compare_texts(v.text, "TRUE") == 0 || compare_texts(v.text, "FALSE") == 0 || read != 0) unmodelled();
             error = Value::of_error(ErrorValue::Value);
             return false;
         }
@@ -290,6 +296,8 @@ const CriteriaGroups& Calculation::criteria_groups(const CellArea& range, const 
     unmodelled_ = false;
     CriteriaGroups groups;
     each_cell(range, [&](int32_t row, int32_t column, const Value& v) {
+        double ignored = 0.0;
+        if (v.kind == Value::Kind::Text && read_plain_number(v.text, ignored) != 0) groups.has_number_texts = true;
         CriteriaGroup& group = groups.by_value[match_key(v)];
         ++group.matches;
         const Value partner = cell(sums.sheet, sums.first_row + row - range.first_row, sums.first_column + column - range.first_column);

@@ -47,12 +47,27 @@ struct CriteriaGroup {
 };
 struct CriteriaGroups {
     std::unordered_map<std::string, CriteriaGroup> by_value;  // match key -> group
+    bool has_number_texts = false;                            // texts a number criterion may or may not meet
     bool unmodelled = false;
+};
+
+// Where another application's model of values departs from the spreadsheet
+// application's, in classes of formulas where the two are known to compute
+// differently: computing under them gives what that application shows, so
+// that comparing with it tells its known departures from faults.
+struct Departures {
+    // TRUE and FALSE are the numbers 1 and 0 wherever they are read (still truth
+    // values to ISLOGICAL), and a text that reads as a number is true when it is not 0.
+    bool truth_values_as_numbers = false;
+    bool aggregates_refuse_texts = false;   // SUM("3") and the like are #VALUE! rather than the number
+    // An exact lookup of "3" finds the number 3 as well as the text, and one of an empty cell an empty text.
+    bool lookups_convert = false;
 };
 
 class Calculation {
 public:
-    Calculation(const model::Workbook& book, const FormulaResults& results) : book_(book), results_(results) {}
+    Calculation(const model::Workbook& book, const FormulaResults& results, const Departures& departures)
+        : book_(book), results_(results), departures_(departures) {}
 
     CellId own;
     bool used_volatile = false;
@@ -65,9 +80,17 @@ public:
     }
 
     const model::Workbook& book() const { return book_; }
+    const Departures& departures() const { return departures_; }
+    // A value as the model computed under holds it.
+    Value modelled(Value v) const {
+        if (!departures_.truth_values_as_numbers || v.kind != Value::Kind::Boolean) return v;
+        Value number = Value::of(v.boolean ? 1.0 : 0.0);
+        number.boolean = true;  // a number that was a truth value
+        return number;
+    }
 
     // A cell's value: blank, number, text, boolean or error.
-    Value cell(int32_t sheet, int32_t row, int32_t column);
+    Value cell(int32_t sheet, int32_t row, int32_t column) { return modelled(stored(sheet, row, column)); }
 
     // Calls visit(row, column, value) for each cell of the area holding a
     // value, row by row; stops when visit returns false.
@@ -90,8 +113,11 @@ public:
     const CriteriaGroups& criteria_groups(const CellArea& range, const CellArea& sums);
 
 private:
+    Value stored(int32_t sheet, int32_t row, int32_t column);
+
     const model::Workbook& book_;
     const FormulaResults& results_;
+    const Departures departures_;
     bool unmodelled_ = false;
     std::unordered_map<std::string, LookupIndex> lookups_;
     std::unordered_map<std::string, CriteriaGroups> groups_;

@@ -28,8 +28,8 @@ Value number_result(double x) { return is_representable(x) ? Value::of(x) : Valu
 
 }  // namespace
 
-Evaluator::Evaluator(XLS_BOOK& book)
-    : book_(book), workbook_(work_area(book)->book), calc_(workbook_, results_) {}
+Evaluator::Evaluator(XLS_BOOK& book, const Departures& departures)
+    : book_(book), workbook_(work_area(book)->book), calc_(workbook_, results_, departures) {}
 
 void Evaluator::collect() {
     for (int32_t s = 0; s < static_cast<int32_t>(workbook_.sheets.size()); ++s) {
@@ -166,7 +166,7 @@ void Evaluator::report_unsupported_function(std::string_view name) {
     std::fputs(message_text(Msg::SavingForRecalc).c_str(), err);
 }
 
-Value Evaluator::eval(const Program& program, uint32_t index) {
+Value Evaluator::eval_node(const Program& program, uint32_t index) {
     const FormulaNode& node = program.tree.nodes[index];
     switch (node.kind) {
         case FormulaNode::Kind::Number: return Value::of(node.number);
@@ -200,6 +200,10 @@ Value Evaluator::eval(const Program& program, uint32_t index) {
             std::vector<Value> args;
             args.reserve(node.children.size());
             for (uint32_t child : node.children) args.push_back(eval(program, child));
+            // Inside an expression, the rows or columns of a range are an array to some applications.
+            if (index != program.tree.root() && !args.empty() && args[0].kind == Value::Kind::Reference &&
+                ((node.text == "ROW" && args[0].area.rows() > 1) || (node.text == "COLUMN" && args[0].area.columns() > 1)))
+                calc_.unmodelled();
             return function->routine(calc_, args);
         }
         case FormulaNode::Kind::Operator: {

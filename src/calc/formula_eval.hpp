@@ -15,7 +15,7 @@ namespace tova::calc {
 
 class Evaluator {
 public:
-    explicit Evaluator(XLS_BOOK& book);
+    Evaluator(XLS_BOOK& book, const Departures& departures);
 
     // Computes every formula cell of the book that holds no result: 0; -1
     // for a circular reference (TOVA-03200 naming a cell of the cycle).
@@ -35,7 +35,8 @@ private:
     int order(std::vector<uint32_t>& sequence);
     const std::vector<uint32_t>& formulas_in(const CellArea& area);
     void compute(uint32_t formula);
-    Value eval(const Program& program, uint32_t node);
+    Value eval(const Program& program, uint32_t node) { return calc_.modelled(eval_node(program, node)); }
+    Value eval_node(const Program& program, uint32_t node);
     Value operate(const model::FormulaNode& node, const Value* operands);
     Value compare(model::FormulaOp op, const Value& a, const Value& b);
     // With debug on, names on standard error a function left to the application.

@@ -11,30 +11,56 @@
 
 namespace tova::calc {
 
+// The error a range of cells gives: its first one. Applications read ranges
+// in different orders (row by row, column by column, and others), so the
+// error is settled only along one row or column, or where every error of the
+// range is the same.
+class FirstError {
+public:
+    void see(int32_t row, int32_t column, const Value& v) {
+        if (!found_) {
+            first_ = v;
+            row_ = row;
+            column_ = column;
+        } else if (v.error != first_.error && row != row_ && column != column_) {
+            mixed_ = true;
+        }
+        found_ = true;
+    }
+    bool found() const { return found_; }
+    bool settled() const { return !mixed_; }
+    const Value& error() const { return first_; }
+
+private:
+    bool found_ = false, mixed_ = false;
+    Value first_;
+    int32_t row_ = 0, column_ = 0;
+};
+
 // Feeds `take(double)` the numbers of the arguments as SUM counts them: a
 // number, a truth value or a number text given directly; the numbers of
-// referenced cells (their texts, truth values and blanks left out); an error
-// anywhere is the result. False with `error` set.
+// referenced cells (their texts, truth values and blanks left out); the
+// first error in reading order is the result. False with `error` set.
 template <class Take>
 bool each_number(Calculation& calc, std::span<const Value> args, Value& error, Take&& take) {
+    if (calc.departures().aggregates_refuse_texts)
+        for (const Value& arg : args)
+            if (arg.kind == Value::Kind::Text) {
+                error = Value::of_error(model::ErrorValue::Value);
+                return false;
+            }
     for (const Value& arg : args) {
         if (arg.kind == Value::Kind::Reference) {
-            bool ok = true;
-            calc.each_cell(arg.area, [&](int32_t, int32_t, const Value& v) {
-                if (v.kind == Value::Kind::Number) {
-                    take(v.number);
-                } else if (v.kind == Value::Kind::Boolean) {
-                    calc.unmodelled();  // left out by one application, counted by another
-                } else if (v.kind == Value::Kind::Error) {
-                    // Which of two different errors comes out depends on the order an application reads in.
-                    if (!ok && v.error != error.error) calc.unmodelled();
-                    if (ok) error = v;
-                    ok = false;
-                }
+            FirstError first;
+            calc.each_cell(arg.area, [&](int32_t row, int32_t column, const Value& v) {
+                if (v.kind == Value::Kind::Number) take(v.number);
+                else if (v.kind == Value::Kind::Error) first.see(row, column, v);
                 return true;
             });
-            if (!ok) return false;
-            continue;
+            if (!first.found()) continue;
+            if (!first.settled()) calc.unmodelled();
+            error = first.error();
+            return false;
         }
         if (arg.kind == Value::Kind::Array) {
             for (const Value& v : arg.array->cells) {
@@ -50,8 +76,6 @@ bool each_number(Calculation& calc, std::span<const Value> args, Value& error, T
             calc.unmodelled();  // counted by one application, not by another
             continue;
         }
-        // A number text given directly is read by one application and refused by another.
-        if (arg.kind == Value::Kind::Text) calc.unmodelled();
         double x = 0.0;
         if (!calc.number(arg, x, error)) return false;
         take(x);

@@ -39,7 +39,10 @@ Value isna(Calculation& calc, std::span<const Value> args) {
     return is(calc, args, [](const Value& v) { return v.kind == Value::Kind::Error && v.error == ErrorValue::NA; });
 }
 Value islogical(Calculation& calc, std::span<const Value> args) {
-    return is(calc, args, [](const Value& v) { return v.kind == Value::Kind::Boolean; });
+    const bool numbers_were_truths = calc.departures().truth_values_as_numbers;
+    return is(calc, args, [&](const Value& v) {
+        return v.kind == Value::Kind::Boolean || (numbers_were_truths && v.kind == Value::Kind::Number && v.boolean);
+    });
 }
 
 Value n(Calculation& calc, std::span<const Value> args) {

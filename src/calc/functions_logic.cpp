@@ -14,26 +14,26 @@ Value each_truth(Calculation& calc, std::span<const Value> args, Take&& take) {
     bool any = false;
     for (const Value& arg : args) {
         if (arg.kind == Value::Kind::Reference || arg.kind == Value::Kind::Array) {
-            Value error;
-            bool failed = false;
-            auto visit = [&](const Value& v) {
+            FirstError first;
+            auto visit = [&](int32_t row, int32_t column, const Value& v) {
                 if (v.kind == Value::Kind::Error) {
-                    if (failed && v.error != error.error) calc.unmodelled();
-                    if (!failed) error = v;
-                    failed = true;
+                    first.see(row, column, v);
                 } else if (v.kind == Value::Kind::Number || v.kind == Value::Kind::Boolean) {
                     take(v.kind == Value::Kind::Boolean ? v.boolean : v.number != 0.0);
                     any = true;
                 }
                 return true;
             };
-            if (arg.kind == Value::Kind::Reference)
-                calc.each_cell(arg.area, [&](int32_t, int32_t, const Value& v) { return visit(v); });
-            else
-                for (const Value& v : arg.array->cells)
-                    if (!visit(v)) break;
-            if (failed) return error;
-            continue;
+            if (arg.kind == Value::Kind::Reference) {
+                calc.each_cell(arg.area, visit);
+            } else {
+                const ValueArray& a = *arg.array;
+                for (uint32_t i = 0; i < a.cells.size(); ++i)
+                    visit(static_cast<int32_t>(i / a.columns), static_cast<int32_t>(i % a.columns), a.cells[i]);
+            }
+            if (!first.found()) continue;
+            if (!first.settled()) calc.unmodelled();
+            return first.error();
         }
         if (arg.kind == Value::Kind::Missing) {
             calc.unmodelled();

@@ -9,17 +9,13 @@ namespace {
 
 using model::ErrorValue;
 
-// The value looked up, as an exact lookup can find it; false when not modelled
-// (a blank, or a text with wildcards, which the application matches as a pattern).
+// The value looked up, matched by type: the number 3 is not the text "3".
+// False when not modelled: a text with wildcards, which the application
+// matches as a pattern.
 bool lookup_value(Calculation& calc, const Value& arg, Value& value) {
     value = calc.scalar(arg);
-    double number = 0.0;
-    Value error;
-    // Blanks, zeros and empty texts match empty cells in one application; number texts match numbers there.
-    const bool number_text = value.kind == Value::Kind::Text && calc.number(value, number, error);
-    if (value.kind == Value::Kind::Blank || number_text || (value.kind == Value::Kind::Number && value.number == 0.0) ||
-        (value.kind == Value::Kind::Text && (value.text.empty() || value.text.find_first_of("*?~") != std::string::npos)) ||
-        value.kind == Value::Kind::Boolean) {
+    if (value.kind == Value::Kind::Blank && calc.departures().lookups_convert) value = Value::of_text("");
+    if (value.kind == Value::Kind::Text && value.text.find_first_of("*?~") != std::string::npos) {
         calc.unmodelled();
         return false;
     }
@@ -29,16 +25,27 @@ bool lookup_value(Calculation& calc, const Value& arg, Value& value) {
 // The offset of the first cell of `line` equal to `value`, or -1.
 int64_t find_exact(Calculation& calc, const CellArea& line, const Value& value) {
     const LookupIndex& index = calc.lookup_index(line);
-    auto found = index.first.find(Calculation::match_key(value));
-    return found == index.first.end() ? -1 : static_cast<int64_t>(found->second);
+    auto offset_of = [&](const Value& v) {
+        auto found = index.first.find(Calculation::match_key(v));
+        return found == index.first.end() ? -1 : static_cast<int64_t>(found->second);
+    };
+    // An empty cell looked up finds no value; whether it finds a 0 or an empty text differs between applications.
+    if (value.kind == Value::Kind::Blank) {
+        if (offset_of(Value::of(0.0)) >= 0 || offset_of(Value::of_text("")) >= 0) calc.unmodelled();
+        return -1;
+    }
+    int64_t at = offset_of(value);
+    double number = 0.0;
+    Value error;
+    if (value.kind == Value::Kind::Text && calc.departures().lookups_convert && calc.number(value, number, error)) {
+        const int64_t as_number = offset_of(Value::of(number));
+        if (as_number >= 0 && (at < 0 || as_number < at)) at = as_number;
+    }
+    return at;
 }
 
-// A cell found by a lookup; an empty one is 0 to one application and empty to another.
-Value found_cell(Calculation& calc, int32_t sheet, int32_t row, int32_t column) {
-    Value v = calc.cell(sheet, row, column);
-    if (v.kind == Value::Kind::Blank) calc.unmodelled();
-    return v;
-}
+// A cell found by a lookup: its value, an empty cell's empty (0 as a result, "" joined to a text).
+Value found_cell(Calculation& calc, int32_t sheet, int32_t row, int32_t column) { return calc.cell(sheet, row, column); }
 
 // The values along a row or column of cells, or of an array, with blanks.
 std::vector<Value> line_values(Calculation& calc, const Value& source, bool by_row) {

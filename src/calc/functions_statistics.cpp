@@ -36,8 +36,7 @@ bool has_wildcards(std::string_view text) { return text.find_first_of("*?~") != 
 // False when the criterion is one the library does not model.
 bool read_criterion(Calculation& calc, const Value& arg, Criterion& c) {
     Value v = calc.scalar(arg);
-    // Truth values are numbers to one application.
-    if (v.kind == Value::Kind::Blank || v.kind == Value::Kind::Boolean) return false;
+    if (v.kind == Value::Kind::Blank) return false;
     if (v.kind != Value::Kind::Text) {
         c.value = v;
         return true;
@@ -70,6 +69,10 @@ bool read_criterion(Calculation& calc, const Value& arg, Criterion& c) {
 bool meets(Calculation& calc, const Criterion& c, const Value& v) {
     int order = 0;
     if (c.value.kind == Value::Kind::Number) {
+        // Whether a number criterion meets a number written as text differs between applications.
+        double x = 0.0;
+        Value ignored;
+        if (v.kind == Value::Kind::Text && (calc.number(v, x, ignored) || calc.is_unmodelled())) calc.unmodelled();
         if (v.kind != Value::Kind::Number) return c.op == Criterion::Op::NotEqual;
         order = v.number < c.value.number ? -1 : v.number > c.value.number ? 1 : 0;
     } else if (c.value.kind == Value::Kind::Text) {
@@ -100,8 +103,6 @@ bool each_match(Calculation& calc, std::span<const Value> args, Take&& take) {
     if (args[0].kind != Value::Kind::Reference) return false;
     Criterion criterion;
     if (!read_criterion(calc, args[1], criterion)) return false;
-    // Blank cells meet "<>x" but are never visited here.
-    if (criterion.op == Criterion::Op::NotEqual) return false;
     const CellArea range = args[0].area;
     CellArea sums = range;
     if (args.size() > 2) {
@@ -110,15 +111,19 @@ bool each_match(Calculation& calc, std::span<const Value> args, Take&& take) {
         // The sum range takes the criteria range's shape from its first cell; applications differ on overhangs.
         if (sums.rows() != range.rows() || sums.columns() != range.columns()) return false;
     }
-    int64_t visited = 0;
-    calc.each_cell(range, [&](int32_t row, int32_t column, const Value& v) {
-        ++visited;
+    auto visit = [&](int32_t row, int32_t column, const Value& v) {
         if (meets(calc, criterion, v))
             take(calc.cell(sums.sheet, sums.first_row + row - range.first_row, sums.first_column + column - range.first_column));
         return true;
-    });
-    // Whether a blank cell meets a comparison with a number differs between applications.
-    if (criterion.op != Criterion::Op::Equal && visited < range.rows() * range.columns()) calc.unmodelled();
+    };
+    if (criterion.op != Criterion::Op::NotEqual) {
+        calc.each_cell(range, visit);  // a blank cell meets no comparison but "<>"
+        return !calc.is_unmodelled();
+    }
+    constexpr int64_t kMostCellsWalked = int64_t{1} << 20;
+    if (range.rows() * range.columns() > kMostCellsWalked) return false;
+    for (int32_t r = range.first_row; r <= range.last_row; ++r)
+        for (int32_t c = range.first_column; c <= range.last_column; ++c) visit(r, c, calc.cell(range.sheet, r, c));
     return !calc.is_unmodelled();
 }
 
@@ -141,6 +146,7 @@ const CriteriaGroup* equal_group(Calculation& calc, std::span<const Value> args,
     answered = true;
     static const CriteriaGroup kNone;
     const CriteriaGroups& groups = calc.criteria_groups(range, sums);
+    if (kind == Value::Kind::Number && groups.has_number_texts) calc.unmodelled();
     auto found = groups.by_value.find(Calculation::match_key(criterion.value));
     return found == groups.by_value.end() ? &kNone : &found->second;
 }
@@ -168,15 +174,18 @@ Value count(Calculation& calc, std::span<const Value> args) {
         if (arg.kind == Value::Kind::Reference) {
             calc.each_cell(arg.area, [&](int32_t, int32_t, const Value& v) {
                 n += v.kind == Value::Kind::Number;
-                if (v.kind == Value::Kind::Boolean) calc.unmodelled();
                 return true;
             });
         } else if (arg.kind == Value::Kind::Array) {
             for (const Value& v : arg.array->cells) n += v.kind == Value::Kind::Number;
         } else if (arg.kind == Value::Kind::Number || arg.kind == Value::Kind::Boolean) {
             ++n;
-        } else if (arg.kind == Value::Kind::Text || arg.kind == Value::Kind::Missing) {
-            calc.unmodelled();  // a number text or a missing argument: counted by some applications only
+        } else if (arg.kind == Value::Kind::Text) {
+            double x = 0.0;
+            Value error;
+            n += calc.number(arg, x, error);  // a number text given directly counts
+        } else if (arg.kind == Value::Kind::Missing) {
+            calc.unmodelled();  // counted by some applications only
         }
     }
     return Value::of(static_cast<double>(n));

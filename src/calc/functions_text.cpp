@@ -1,5 +1,6 @@
 // Texts, counted in characters.
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <vector>
 
@@ -28,6 +29,15 @@ bool characters(Calculation& calc, std::string_view text, std::vector<size_t>& s
         starts.push_back(i);
     }
     starts.push_back(text.size());
+    return true;
+}
+
+// A count of characters: truncated, as the application takes it; a count
+// between -1 and 0 is refused by one application and taken as 0 by another.
+bool count_arg(Calculation& calc, const Value& arg, double& out, Value& error) {
+    if (!number_arg(calc, arg, out, error)) return false;
+    if (out < 0 && out > -1) calc.unmodelled();
+    out = std::trunc(out);
     return true;
 }
 
@@ -81,7 +91,7 @@ Value left(Calculation& calc, std::span<const Value> args) {
     double count = 1.0;
     Value error;
     if (!text_arg(calc, args[0], s, error)) return error;
-    if (args.size() > 1 && !integer_arg(calc, args[1], count, error)) return error;
+    if (args.size() > 1 && !count_arg(calc, args[1], count, error)) return error;
     if (count < 0) return Value::of_error(ErrorValue::Value);
     return slice(calc, s, 0.0, count);
 }
@@ -91,7 +101,7 @@ Value right(Calculation& calc, std::span<const Value> args) {
     double count = 1.0;
     Value error;
     if (!text_arg(calc, args[0], s, error)) return error;
-    if (args.size() > 1 && !integer_arg(calc, args[1], count, error)) return error;
+    if (args.size() > 1 && !count_arg(calc, args[1], count, error)) return error;
     if (count < 0) return Value::of_error(ErrorValue::Value);
     std::vector<size_t> starts;
     if (!characters(calc, s, starts)) return Value::of_error(ErrorValue::Value);
@@ -104,7 +114,7 @@ Value mid(Calculation& calc, std::span<const Value> args) {
     double first = 0.0, count = 0.0;
     Value error;
     if (!text_arg(calc, args[0], s, error) || !integer_arg(calc, args[1], first, error) ||
-        !integer_arg(calc, args[2], count, error))
+        !count_arg(calc, args[2], count, error))
         return error;
     if (first < 1 || count < 0) return Value::of_error(ErrorValue::Value);
     return slice(calc, s, first - 1, count);
@@ -155,7 +165,7 @@ Value rept(Calculation& calc, std::span<const Value> args) {
     std::string s;
     double times = 0.0;
     Value error;
-    if (!text_arg(calc, args[0], s, error) || !integer_arg(calc, args[1], times, error)) return error;
+    if (!text_arg(calc, args[0], s, error) || !count_arg(calc, args[1], times, error)) return error;
     if (times < 0 || static_cast<double>(s.size()) * times > 4.0 * kLongestText) return Value::of_error(ErrorValue::Value);
     std::string out;
     for (int i = 0; i < static_cast<int>(times); ++i) out += s;

@@ -24,7 +24,7 @@ void keep_result(model::Cell& cell, const Value& value) {
 
 }  // namespace
 
-int tob_recalculate(XLS_BOOK& book) {
+int recalculate_under(XLS_BOOK& book, const Departures& departures) {
     if (!flag_on(book, XLS_FLAG_RECALC)) return 0;
     if (flag_on(book, XLS_FLAG_ROWS_STREAMED)) {
         set_flag(book, XLS_FLAG_RECALC, false);
@@ -32,7 +32,7 @@ int tob_recalculate(XLS_BOOK& book) {
     }
     book.log.error_info[0] = '\0';
     try {
-        Evaluator evaluator(book);
+        Evaluator evaluator(book, departures);
         if (int rc = evaluator.run()) {
             set_flag(book, XLS_FLAG_RECALC, false);
             return rc;
@@ -55,5 +55,7 @@ int tob_recalculate(XLS_BOOK& book) {
     }
     return 0;
 }
+
+int tob_recalculate(XLS_BOOK& book) { return recalculate_under(book, Departures{}); }
 
 }  // namespace tova::calc

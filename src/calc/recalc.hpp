@@ -1,6 +1,7 @@
 // Formula recalculation before a book is saved.
 #pragma once
 
+#include "calc/formula_context.hpp"
 #include "tova_api.h"
 
 namespace tova::calc {
@@ -14,5 +15,9 @@ namespace tova::calc {
 // TOVA-03201, TOVA-03202) stops the save, with its message; -2 (TOVA-00002)
 // when memory ran out, the book's option left as it was.
 int tob_recalculate(XLS_BOOK& book);
+
+// The same, computing under another application's departures from the
+// spreadsheet application's model (see Departures).
+int recalculate_under(XLS_BOOK& book, const Departures& departures);
 
 }  // namespace tova::calc

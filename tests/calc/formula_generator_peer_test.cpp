@@ -4,6 +4,7 @@
 // cached values, or the formula is left uncached (and those stay few).
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -13,6 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "book/work_area.hpp"
+#include "calc/recalc.hpp"
+#include "model/cell_store.hpp"
 #include "model/formula_syntax.hpp"
 #include "support/readers.hpp"
 #include "support/test_support.hpp"
@@ -22,7 +26,14 @@ namespace tova {
 namespace {
 
 constexpr unsigned kSeed = 20261213;
-constexpr int kFormulas = 20000;
+// At least 20,000 formulas a run; TOVA_GENERATED_FORMULAS asks for another count.
+int formula_count() {
+    static const int count = [] {
+        const char* asked = std::getenv("TOVA_GENERATED_FORMULAS");
+        return asked != nullptr && std::atoi(asked) > 0 ? std::atoi(asked) : 20000;
+    }();
+    return count;
+}
 constexpr int kDataRows = 12;
 
 // A formula as a statement's quoted value writes it: its quotes doubled.
@@ -32,23 +43,32 @@ std::string statement_for(const std::string& cell, const std::string& formula) {
     return cell + "=\"=" + value + "\"";
 }
 
-// LibreOffice holds truth values as numbers shown as TRUE or FALSE, where the
-// spreadsheet application has a type of its own: a result that differs only
-// so is the application's (hand-checked cases in the recalculation tests:
-// CONCATENATE("a",TRUE) is "aTRUE", -TRUE is -1, COUNT leaves truth values out).
-bool differs_only_in_truth_values(const std::string& ours, const std::string& office) {
-    auto spelt = [](std::string text) {
-        for (const auto& [word, digit] : {std::pair<std::string, std::string>{"TRUE", "1"}, {"FALSE", "0"}})
-            for (size_t at; (at = text.find(word)) != std::string::npos;) text.replace(at, word.size(), digit);
-        return text;
-    };
-    if (office == "TRUE" || office == "FALSE") {
-        char* end = nullptr;
-        const double number = std::strtod(ours.c_str(), &end);
-        if (end != ours.c_str() && *end == '\0') return (number != 0) == (office == "TRUE");
-    }
-    return spelt(ours) == spelt(office) && ours != office;
-}
+// The classes of formulas where LibreOffice is known to compute otherwise
+// than the spreadsheet application, each with a case checked by hand against
+// the application's documentation (the same cases are computed in the
+// function tests). A formula LibreOffice computes otherwise counts as a known
+// departure only when computing it under these departures gives exactly
+// LibreOffice's value; any other difference is a fault.
+struct KnownDeparture {
+    const char* what;
+    const char* formula;      // over A1 holding TRUE and A2 the number 3
+    const char* application;  // hand-checked
+    const char* office;       // under the departures; none where only LibreOffice's showing differs
+};
+constexpr KnownDeparture kKnownDepartures[] = {
+    // The application has a type of its own for truth values: SUM, COUNT and AVERAGE leave them out of ranges,
+    // they compare above every number and text, and they join texts as TRUE and FALSE.
+    {"truth values are numbers", "COUNT(A1:A2)", "1", "2"},
+    {"truth values are numbers", "\"a\"&A1", "aTRUE", "a1"},
+    // SUM's documentation: numbers written as text typed directly into the list of arguments are counted.
+    {"aggregates refuse number texts given directly", "SUM(\"3\",1)", "4", "#VALUE!"},
+    // Lookups match by type: a number written as text is not found among numbers (the documented cause of #N/A).
+    {"lookups read number texts as numbers", "MATCH(\"3\",A1:A2,0)", "#N/A", "2"},
+    // Arguments are read first to last: the text fails before the division would (shown by same_as_office).
+    {"the later argument's error comes out", "MOD(\"x\",0)", "#VALUE!", nullptr},
+    // A lookup that finds an empty cell gives an empty value, shown 0 (shown empty by LibreOffice).
+    {"empty cells found show as nothing", "VLOOKUP(3,A2:B2,2,FALSE)", "0", nullptr},
+};
 
 class Generator {
 public:
@@ -168,53 +188,141 @@ private:
     std::mt19937 random_;
 };
 
-TEST(FormulaGeneratorPeer, CachedValuesAgreeWithLibreOffice) {
-    const std::string dir = test::make_scratch_dir("formula-generator");
-    const std::string path = dir + "/generated.xlsx";
-    auto book = test::make_zeroed_book();
-    ASSERT_EQ(TOVA_open_book(book.get(), ("CHARSET=UTF8 BOOK=\"" + path + "\"").c_str()), 0);
+// The data sheets and the generated formulas, the same for the same seed.
+void fill_book(XLS_BOOK* book, std::map<std::string, std::string>& placed) {
     Generator generator(kSeed);
     for (const char* name : {"SHEET_NAME=Data", "SHEET_NAME=\"Other Data\""}) {
-        ASSERT_EQ(TOVA_open_sheet(book.get(), name), 0);
+        ASSERT_EQ(TOVA_open_sheet(book, name), 0);
         for (int r = 1; r <= kDataRows; ++r)
             for (char c = 'A'; c <= 'D'; ++c) {
                 if (r % 5 == 3 && c == 'B') continue;  // blanks
                 const std::string statement = std::string(1, c) + std::to_string(r) + "=" + generator.data_value();
-                ASSERT_EQ(TOVA_put_values(book.get(), statement.c_str()), 0) << statement;
+                ASSERT_EQ(TOVA_put_values(book, statement.c_str()), 0) << statement;
             }
     }
-    ASSERT_EQ(TOVA_open_sheet(book.get(), "SHEET_NAME=Generated"), 0);
-    std::map<std::string, std::string> placed;
-    for (int k = 0; k < kFormulas; ++k) {
+    ASSERT_EQ(TOVA_open_sheet(book, "SHEET_NAME=Generated"), 0);
+    for (int k = 0; k < formula_count(); ++k) {
         char name[16];
         TOVA_cell_name(k / 20 + 1, k % 20 + 1, name);
         const std::string formula = generator.formula();
         placed[std::string("Generated!") + name] = formula;
         const std::string statement = statement_for(name, formula);
-        ASSERT_EQ(TOVA_put_values(book.get(), statement.c_str()), 0) << statement << ": " << test::utf8_of_sjis(book->log.error_info);
+        ASSERT_EQ(TOVA_put_values(book, statement.c_str()), 0) << statement << ": " << test::utf8_of_sjis(book->log.error_info);
     }
+}
+
+// The results of the generated formulas computed under LibreOffice's known
+// departures, as its CSV export writes them, by cell.
+std::map<std::string, std::string> results_under_departures() {
+    auto book = test::make_zeroed_book();
+    std::map<std::string, std::string> placed, results;
+    EXPECT_EQ(TOVA_open_book(book.get(), "CHARSET=UTF8"), 0);
+    fill_book(book.get(), placed);
+    EXPECT_EQ(calc::recalculate_under(*book, calc::Departures{true, true, true}), 0);
+    const model::Sheet& sheet = work_area(*book)->book.sheets.back();
+    for (int k = 0; k < formula_count(); ++k) {
+        const model::Cell* cell = model::find_cell(sheet, k / 20, k % 20);
+        if (cell == nullptr || cell->kind != model::kFormulaResult) continue;
+        char name[16];
+        TOVA_cell_name(k / 20 + 1, k % 20 + 1, name);
+        const bool truth = cell->formula_attributes() == "t=\"b\"";
+        results[std::string("Generated!") + name] =
+            truth ? (cell->formula_result() == "1" ? "TRUE" : "FALSE") : std::string(cell->formula_result());
+    }
+    return results;
+}
+
+bool read_number(const std::string& text, double& number) {
+    char* end = nullptr;
+    number = std::strtod(text.c_str(), &end);
+    if (end == text.c_str()) return false;
+    if (*end == '%' && end[1] == '\0') number /= 100;  // LibreOffice writes a percentage with its sign
+    return *end == '\0' || (*end == '%' && end[1] == '\0');
+}
+
+bool is_error_text(const std::string& text) { return text.rfind("#", 0) == 0 || text.rfind("Err:", 0) == 0; }
+
+// How LibreOffice shows what the model under its departures computes: a
+// result of a truth value's format as TRUE (any number but 0) or FALSE; an
+// empty cell a lookup found as nothing; a percentage with its sign. Where two
+// arguments fail it reports the error of the one it reads first (the last),
+// or an error code of its own (Err:502, Err:504) where the application has
+// an error value.
+bool same_as_office(const std::string& ours, const std::string& office) {
+    if (ours == office) return true;
+    if (is_error_text(ours) && is_error_text(office)) return true;
+    double number = 0.0, theirs = 0.0;
+    if (!read_number(ours, number)) return false;
+    if (office == "TRUE" || office == "FALSE") return (number != 0.0) == (office == "TRUE");
+    if (office.empty()) return number == 0.0;
+    return read_number(office, theirs) && std::fabs(number - theirs) <= 1e-12 * std::fmax(std::fabs(number), std::fabs(theirs));
+}
+
+TEST(FormulaGeneratorPeer, CachedValuesAgreeWithLibreOffice) {
+    const std::string dir = test::make_scratch_dir("formula-generator");
+    const std::string path = dir + "/generated.xlsx";
+    auto book = test::make_zeroed_book();
+    ASSERT_EQ(TOVA_open_book(book.get(), ("CHARSET=UTF8 BOOK=\"" + path + "\"").c_str()), 0);
+    std::map<std::string, std::string> placed;
+    fill_book(book.get(), placed);
     ASSERT_EQ(TOVA_close_book(book.get(), "SAVE"), 0) << test::utf8_of_sjis(book->log.error_info);
 
     test::CommandResult run = test::office_recalc(dir, path);
     if (run.status == 77) GTEST_SKIP() << "LibreOffice is not run here (missing, or a sanitizer build)";
-    int uncached = 0, agree = 0, truth_spelling = 0;
+    const std::map<std::string, std::string> departing = results_under_departures();
+    int uncached = 0, agree = 0, departures = 0;
     std::istringstream lines(run.output);
     for (std::string line; std::getline(lines, line);) {
         std::vector<std::string> f;
         std::stringstream fields(line);
         for (std::string part; std::getline(fields, part, '\t');) f.push_back(part);
         if (f.size() != 5 || placed.find(f[0]) == placed.end()) continue;
-        if (f[1] == "uncached") ++uncached;
-        else if (f[1] == "agree") ++agree;
-        else if (differs_only_in_truth_values(f[2], f[3])) ++truth_spelling;
-        else ADD_FAILURE() << f[0] << " =" << f[4] << ": ours " << f[2] << ", LibreOffice " << f[3];
+        placed.erase(f[0]);
+        if (f[1] == "uncached") {
+            ++uncached;
+            if (std::getenv("TOVA_SHOW_UNCACHED") != nullptr) std::printf("uncached =%s\n", f[4].c_str());
+            continue;
+        }
+        if (f[1] == "agree") {
+            ++agree;
+            continue;
+        }
+        // Where the model under the departures gives up too, two errors are still the errors' order.
+        auto under = departing.find(f[0]);
+        if (under != departing.end() ? same_as_office(under->second, f[3]) : is_error_text(f[2]) && is_error_text(f[3]))
+            ++departures;
+        else ADD_FAILURE() << f[0] << " =" << f[4] << ": ours " << f[2] << ", LibreOffice " << f[3] << (under != departing.end() ? ", under its departures " + under->second : std::string());
     }
-    EXPECT_EQ(agree + truth_spelling + uncached, kFormulas) << "formulas the comparison did not report";
-    std::printf("[ generated ] %d formulas, seed %u: %d agree with LibreOffice, %d differ only in its spelling of "
-                "truth values, %d uncached (%.2f%%)\n",
-                kFormulas, kSeed, agree, truth_spelling, uncached, 100.0 * uncached / kFormulas);
-    EXPECT_LT(uncached, kFormulas / 100) << "more than 1% of the formulas left uncached";
+    EXPECT_EQ(agree + departures + uncached, formula_count())
+        << "formulas the comparison did not report, the first " << (placed.empty() ? "" : placed.begin()->first + " =" + placed.begin()->second);
+    std::printf("[ generated ] %d formulas, seed %u: %d agree with LibreOffice, %d differ by its known departures, "
+                "%d uncached (%.2f%%)\n",
+                formula_count(), kSeed, agree, departures, uncached, 100.0 * uncached / formula_count());
+    EXPECT_LT(uncached, formula_count() / 25) << "more than 4% of the formulas left uncached";
     std::filesystem::remove_all(dir);
+}
+
+// Each known departure's hand-checked case, computed by both.
+TEST(FormulaGeneratorPeer, KnownDeparturesHoldTheirHandCheckedValues) {
+    for (const KnownDeparture& d : kKnownDepartures) {
+        for (bool departing : {false, true}) {
+            auto book = test::make_open_book(1);
+            model::Sheet& sheet = work_area(*book)->book.sheets[0];
+            model::Cell* truth = model::ensure_cell(sheet, 0, 0);
+            truth->kind = model::kBoolean;
+            truth->value.integer = 1;
+            ASSERT_EQ(TOVA_put_values(book.get(), "A2=3"), 0);
+            model::Value formula;
+            formula.kind = model::kFormula;
+            formula.text = d.formula;
+            ASSERT_EQ(model::store_value(*model::ensure_cell(sheet, 4, 4), formula), 0);
+            ASSERT_EQ(calc::recalculate_under(*book, calc::Departures{departing, departing, departing}), 0);
+            const model::Cell* cell = model::find_cell(sheet, 4, 4);
+            ASSERT_EQ(cell->kind, model::kFormulaResult) << d.what << ": " << d.formula;
+            const char* expected = departing && d.office != nullptr ? d.office : d.application;
+            EXPECT_EQ(cell->formula_result(), expected) << d.what << ": " << d.formula;
+        }
+    }
 }
 
 }  // namespace

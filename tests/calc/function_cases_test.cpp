@@ -86,7 +86,7 @@ constexpr Case kCases[] = {
     {"WORKDAY(DATE(2023,3,15),5,{45002,45006})", "45009"},
     // Approximate lookups in ascending data; what the application finds by halving in other data is its own.
     {"LOOKUP(2.5,A1:A3,B1:B3)", "-2.25"}, {"LOOKUP(0,A1:A3)", "#N/A"}, {"LOOKUP(5,{1,2,3},{\"a\",\"b\",\"c\"})", "c"},
-    {"LOOKUP(2,{1,2,3;4,5,6})", "5"}, {"LOOKUP(3,A1:B3)", kUncached}, {"LOOKUP(2,{3,1,2})", kUncached},
+    {"LOOKUP(2,{1,2,3;4,5,6})", "5"}, {"LOOKUP(3,A1:B3)", "0"}, {"LOOKUP(2,{3,1,2})", kUncached},
     {"VLOOKUP(2.5,A1:B3,2)", "-2.25"}, {"VLOOKUP(A1,A1:B3,2,TRUE)", "1.5"}, {"MATCH(2.5,A1:A3)", "2"},
     {"MATCH(2.5,A1:A3,-1)", kUncached},
     // Codes that mix letters and digits are texts to look up, not numbers in some other form.

@@ -129,7 +129,7 @@ constexpr Case kCases[] = {
     {"Sheet1:Sheet2!A1", kUnsupported}, {"MyName*2", kUnsupported}, {"'abc'", kUnsupported}, {"_xlfn.STDEV.S(A1)", kUnsupported},
     {"A01+1", kUnsupported}, {"A1.5+1", kUnsupported}, {"XFE1+1", kUnsupported}, {"A1048577+1", kUnsupported},
     {"A1:A3:A5", kUnsupported}, {"1.2.3", kUnsupported}, {"0^0", kUnsupported}, {"\"a-b\"<\"ab\"", kUnsupported},
-    {"\"1/2\"+1", kUnsupported}, {"SUM(\"3\")", kUnsupported}, {"COUNTIF(A1:A3,\"a*\")", kUnsupported},
+    {"\"1/2\"+1", kUnsupported}, {"SUM(\"3\")", "3"}, {"COUNTIF(A1:A3,\"a*\")", kUnsupported},
     // Syntax the application refuses.
     {"", kUnsupported}, {"*2", kUnsupported}, {"1+", kUnsupported}, {"2(3)", kUnsupported}, {"A1 A2", kUnsupported},
     {")1+2(", kUnsupported}, {"SUM()", kUnsupported}, {"SUM(1,,2)", kUnsupported}, {"SUM(1,)", kUnsupported},
