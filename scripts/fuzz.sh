@@ -24,6 +24,7 @@ xml_scanner_fuzz xml
 xlsx_part_fuzz parts
 xlsx_package_fuzz zip
 formula_syntax_fuzz formulas
+formula_eval_fuzz evaluation
 package_patches_fuzz xml
 template_update_fuzz zip
 image_probe_fuzz pictures'
@@ -67,6 +68,10 @@ for formula in 'SUM(Sheet2!A1:B3,{1,2;3,4})*-2^3%' 'IF('"'My ''Q'' Sheet'"'!A:A<
     i=$((i + 1))
     printf '%s' "$formula" >"$work/formulas/seed$i"
 done
+mkdir -p "$work/evaluation"
+printf '%s\n' 'SUM(A1:D3)*-2^3%' 'VLOOKUP("K2",A1:D3,2,FALSE)&TEXT(A2,"#,##0.00")' 'IF(C1,F1,F3)' \
+    'LOOKUP(2,{1,2,3;4,5,6})+WORKDAY(B1,5,{45002})' "COUNTIF('Other Data'!A1:B9,\"<>3\")" >"$work/evaluation/seed1"
+printf '%s\n' 'F2+1' 'F1*2' 'ASC(JIS("ｶﾞ abc"))' 'DATEDIF(B1,NOW(),"YD")' 'INDEX(A1:D3,2,2):A1' >"$work/evaluation/seed2"
 # Pictures of every type and depth, written by PIL (none without it).
 mkdir -p "$work/pictures"
 /usr/bin/python3 tests/tools/picture_fixtures.py "$work/pictures" >/dev/null 2>&1 || true
