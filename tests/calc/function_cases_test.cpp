@@ -2,6 +2,7 @@
 // by hand against its documented behaviour.
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <string>
 
 #include "book/work_area.hpp"
@@ -105,6 +106,23 @@ TEST_F(FunctionCases, ComputedAsTheApplicationDocumentsThem) {
             EXPECT_EQ(got, c.expected) << c.formula;
         }
     }
+}
+
+// The day of the save is computed, and the package still asks the application
+// to compute it again on opening.
+TEST_F(FunctionCases, TheDayOfTheSaveIsCachedAndLeftToRecompute) {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    bool cached = false;
+    const std::string shown = computed("TEXT(TODAY(),\"yyyy/m/d\")", cached);
+    EXPECT_TRUE(cached);
+    const std::string day = std::to_string(local.tm_year + 1900) + "/" + std::to_string(local.tm_mon + 1) + "/" +
+                            std::to_string(local.tm_mday);
+    EXPECT_EQ(shown, day);
+    EXPECT_FALSE(flag_on(*book_, XLS_FLAG_RECALC));
+    EXPECT_EQ(computed("NOW()-TODAY()<1", cached), "1");
+    EXPECT_TRUE(cached);
 }
 
 // The functions business reports use, every one computed.
