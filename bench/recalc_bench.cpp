@@ -1,6 +1,8 @@
 // Recalculation times of long chains and deep diamonds of formulas, in both
 // orders, and of many lookups and conditional sums over one table, each
-// beside a model of the same work in plain Python run in the same run.
+// beside its peers run in the same run: LibreOffice headless computing the
+// same book (its convert time, which also reads the package and writes CSV,
+// less that of an empty book) and a model of the work in plain Python.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -73,9 +75,9 @@ const Scenario kScenarios[] = {
     {"100000 SUMIFs over a 10000-row column", sumifs, 99999, 3, "504900", "sumif", 100000},
 };
 
-double peer_seconds(const Scenario& s) {
-    const std::string command = "/usr/bin/python3 " TOVA_BENCH_DIR "/recalc_peer.py " + std::string(s.peer) + " " +
-                                std::to_string(s.peer_count);
+double peer_seconds(const Scenario& s, const char* peer) {
+    const std::string command = "/usr/bin/python3 " TOVA_BENCH_DIR "/recalc_peer.py " + std::string(peer) + " " +
+                                std::string(s.peer) + " " + std::to_string(s.peer_count);
     std::FILE* pipe = popen(command.c_str(), "r");
     double seconds = -1;
     if (pipe == nullptr) return seconds;
@@ -96,9 +98,11 @@ int run(const Scenario& s) {
     const tova::model::Cell* checked = tova::model::find_cell(tova::work_area(*book)->book.sheets[0], s.row, s.column);
     const bool right = rc == 0 && checked != nullptr && checked->kind == tova::model::kFormulaResult &&
                        checked->formula_result() == s.expected;
-    const double peer = peer_seconds(s);
-    std::printf("%-58s %9.3f ms  Python model %9.3f ms  ratio %6.2f %s\n", s.title, seconds * 1e3, peer * 1e3,
-                peer > 0 ? seconds / peer : 0.0, right ? "" : "WRONG RESULT");
+    const double office = peer_seconds(s, "office");
+    const double python = peer_seconds(s, "python");
+    std::printf("%-58s %9.3f ms  LibreOffice %9.3f ms (ratio %6.3f)  Python model %9.3f ms %s\n", s.title,
+                seconds * 1e3, office * 1e3, office > 0 ? seconds / office : 0.0, python * 1e3,
+                right ? "" : "WRONG RESULT");
     TOVA_free_book(book);
     std::free(book);
     return right ? 0 : 1;
