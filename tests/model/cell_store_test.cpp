@@ -117,10 +117,15 @@ TEST(CellStore, FormulasKeepTheirResultAndAttributes) {
     EXPECT_EQ(cell.formula(), "A1+1");
     EXPECT_EQ(cell.formula_result(), "2");
     EXPECT_EQ(cell.formula_attributes(), "");
-    cell.texts.assign({"A1+1", "2", "t=\"str\""});
+    // A result kept takes the type it is of: a number none, a text t="str".
+    cell.texts.assign({"A1+1", "2", "t=\"str\"", "ca=\"1\""});
     cell.keep_formula_result("3", "");
     EXPECT_EQ(cell.formula(), "A1+1");
     EXPECT_EQ(cell.formula_result(), "3");
+    EXPECT_EQ(cell.formula_attributes(), "");
+    EXPECT_EQ(cell.formula_tag_attributes(), "ca=\"1\"");
+    cell.keep_formula_result("x", "t=\"str\"");
+    EXPECT_EQ(cell.formula_result(), "x");
     EXPECT_EQ(cell.formula_attributes(), "t=\"str\"");
 }
 
