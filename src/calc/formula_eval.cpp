@@ -211,7 +211,9 @@ Value Evaluator::eval_node(const Program& program, uint32_t index) {
             for (size_t i = 0; i < node.children.size() && i < 2; ++i) operands[i] = eval(program, node.children[i]);
             return operate(node, operands);
         }
-        case FormulaNode::Kind::Name: break;
+        case FormulaNode::Kind::Name:
+            if (!program.resolved[index]) break;
+            return Value::of_area(program.areas[index]);
     }
     calc_.unmodelled();
     return Value::of_error(ErrorValue::Name);

@@ -36,6 +36,17 @@ bool compile_program(const model::Workbook& book, CellId own, std::string_view f
             for (uint32_t child : node.children) position_only[child] = true;
     for (size_t i = 0; i < nodes.size(); ++i) {
         const model::FormulaNode& node = nodes[i];
+        if (node.kind == model::FormulaNode::Kind::Name) {
+            // A name the book holds for one rectangle reads as that rectangle; any other is left to the application.
+            const model::DefinedName* name = node.name_sheet.empty() ? model::find_defined_name(book.names, node.text) : nullptr;
+            if (name == nullptr || name->sheet < 0 || name->areas.size() != 1) continue;
+            const XLS_RECT& r = name->areas[0];
+            program.areas[i] = CellArea{name->sheet, std::min(r.first_row, r.last_row), std::min(r.first_column, r.last_column),
+                                        std::max(r.first_row, r.last_row), std::max(r.first_column, r.last_column)};
+            program.resolved[i] = true;
+            if (!position_only[i]) program.reads.push_back(program.areas[i]);
+            continue;
+        }
         if (node.kind != model::FormulaNode::Kind::Reference) continue;
         const model::ReferenceSyntax& r = node.reference;
         if (r.is_broken || !r.last_sheet.empty()) continue;

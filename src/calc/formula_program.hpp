@@ -17,8 +17,9 @@ struct CellId {
 
 struct Program {
     model::FormulaTree tree;
-    // Per node: a Reference node's rectangle; `resolved` false where the
-    // reference names no sheet of the book (a 3-D one, or #REF!).
+    // Per node: a Reference or Name node's rectangle; `resolved` false where
+    // the reference names no sheet of the book (a 3-D one, or #REF!) or the
+    // name no single rectangle the book holds.
     std::vector<CellArea> areas;
     std::vector<bool> resolved;
     // References whose cells the formula reads (not those only ROW,

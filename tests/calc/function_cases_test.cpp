@@ -18,7 +18,7 @@ namespace {
 
 constexpr const char* kUncached = nullptr;
 
-// A1:A3 1, 2, 3; B1 1.5, B2 -2.25, B3 blank; C1 TRUE, C2 "3", C3 FALSE; D1 "abc";
+// A1:A3 1, 2, 3 (named 売上高); B1 1.5, B2 -2.25, B3 blank; C1 TRUE, C2 "3", C3 FALSE; D1 "abc";
 // E1:F3 a table of codes, "K1" 10, "K2" 20, "k10" 30.
 class FunctionCases : public ::testing::Test {
 protected:
@@ -35,6 +35,8 @@ protected:
         text.kind = model::kLiteralText;
         text.text = "3";
         ASSERT_EQ(model::store_value(*model::ensure_cell(sheet, 1, 2), text), 0);
+        work_area(*book_)->book.names.push_back({"売上高", 0, {XLS_RECT{0, 0, 2, 0}}, ""});
+        work_area(*book_)->book.names.push_back({"Elsewhere", -1, {}, "[1]Sheet1!$A$1"});
     }
 
     // The cached result of the formula put in F7, or null when it has none.
@@ -90,6 +92,8 @@ constexpr Case kCases[] = {
     {"LOOKUP(2,{1,2,3;4,5,6})", "5"}, {"LOOKUP(3,A1:B3)", "0"}, {"LOOKUP(2,{3,1,2})", kUncached},
     {"VLOOKUP(2.5,A1:B3,2)", "-2.25"}, {"VLOOKUP(A1,A1:B3,2,TRUE)", "1.5"}, {"MATCH(2.5,A1:A3)", "2"},
     {"MATCH(2.5,A1:A3,-1)", kUncached},
+    // Defined names read as the rectangle they stand for; others are the application's.
+    {"SUM(売上高)", "6"}, {"INDEX(売上高,2)*10", "20"}, {"SUM(Elsewhere)", kUncached}, {"SUM(NoSuchName)", kUncached},
     // Codes that mix letters and digits are texts to look up, not numbers in some other form.
     {"VLOOKUP(\"K2\",E1:F3,2,FALSE)", "20"}, {"VLOOKUP(\"K10\",E1:F3,2,FALSE)", "30"}, {"MATCH(\"k1\",E1:E3,0)", "1"}, {"HLOOKUP(2,{1,2,3;4,5,6},2)", kUncached},
 };
