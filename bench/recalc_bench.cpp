@@ -110,8 +110,10 @@ int run(const Scenario& s) {
 
 }  // namespace
 
-int main() {
+// An argument names the workloads to run (chain, vlookup or sumif); without one, all run.
+int main(int argc, char** argv) {
     int failures = 0;
-    for (const Scenario& s : kScenarios) failures += run(s);
+    for (const Scenario& s : kScenarios)
+        if (argc < 2 || std::string(argv[1]) == s.peer) failures += run(s);
     return failures == 0 ? EXIT_SUCCESS : EXIT_FAILURE;
 }
