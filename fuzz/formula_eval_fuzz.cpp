@@ -26,7 +26,7 @@ void put_formulas(XLS_BOOK* book, std::string_view input) {
         const size_t end = input.find('\n');
         model::Value formula;
         formula.kind = model::kFormula;
-        formula.text = std::string(input.substr(0, end));
+        formula.text = input.substr(0, end);
         model::store_value(*model::ensure_cell(sheet, row, 5), formula);
         input.remove_prefix(end == std::string_view::npos ? input.size() : end + 1);
     }
