@@ -19,9 +19,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (parsed) {
         // Children come before their parents, so evaluators can walk the tree in one pass.
         for (uint32_t i = 0; i < tree.nodes.size(); ++i)
-            for (uint32_t child : tree.nodes[i].children)
+            for (uint32_t child : tree.children_of(tree.nodes[i]))
                 if (child >= i) std::abort();
-    } else if (error.position > size) {
+    } else if (error.position > size || !tree.nodes.empty() || !tree.texts.empty()) {
         std::abort();
     }
     XLS_LOG log{};

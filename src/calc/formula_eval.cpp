@@ -40,13 +40,33 @@ void Evaluator::collect() {
                 Formula f;
                 f.cell = CellId{s, r, cell.column};
                 // A shared or array formula, or one whose cell a package typed, means more than its text says.
+                const size_t first_node = programs_.tree.nodes.size();
                 if (cell.formula_tag_attributes().empty() && cell.formula_attributes().empty())
-                    f.compiled = compile_program(workbook_, f.cell, cell.formula(), f.program);
+                    f.compiled = compile_program(workbook_, f.cell, cell.formula(), programs_, f.program);
+                // A formula calling a function the library does not compute is
+                // left to the application whole, and what it reads orders
+                // nothing: CELL("width",A:A) in column A reads no value, so it
+                // makes no cycle the application would report.
+                if (f.compiled && !computes_every_call(first_node)) {
+                    f.compiled = false;
+                    f.program.read_count = 0;
+                }
                 results_.index.emplace(cell_key(f.cell), static_cast<uint32_t>(formulas_.size()));
                 formulas_.push_back(std::move(f));
             }
     }
     results_.entries.assign(formulas_.size(), FormulaResults::Entry{});
+}
+
+bool Evaluator::computes_every_call(size_t first_node) {
+    const model::FormulaTree& tree = programs_.tree;
+    for (size_t i = first_node; i < tree.nodes.size(); ++i) {
+        const FormulaNode& node = tree.nodes[i];
+        if (node.kind != FormulaNode::Kind::Call || find_function(tree.text(node)) != nullptr) continue;
+        report_unsupported_function(tree.text(node));
+        return false;
+    }
+    return true;
 }
 
 const std::vector<uint32_t>& Evaluator::formulas_in(const CellArea& area) {
@@ -98,9 +118,8 @@ int Evaluator::order(std::vector<uint32_t>& sequence) {
             uint32_t next = UINT32_MAX;
             if (top.node < formula_count) {
                 const Formula& f = formulas_[top.node];
-                const std::vector<CellArea>& reads = f.program.reads;
-                while (top.next < reads.size() && next == UINT32_MAX) {
-                    const CellArea& area = reads[top.next++];
+                while (top.next < f.program.read_count && next == UINT32_MAX) {
+                    const CellArea& area = programs_.reads[f.program.first_read + top.next++];
                     if (area.rows() == 1 && area.columns() == 1) {
                         auto found = results_.index.find(cell_key({area.sheet, area.first_row, area.first_column}));
                         if (found != results_.index.end()) next = found->second;
@@ -150,7 +169,7 @@ void Evaluator::compute(uint32_t index) {
     FormulaResults::Entry& entry = results_.entries[index];
     if (!f.compiled) return;
     calc_.start(f.cell);
-    Value v = eval(f.program, f.program.tree.root());
+    Value v = eval(f.program, f.program.root);
     Value result = calc_.scalar(v);
     if (result.kind == Value::Kind::Blank) result = Value::of(0.0);
     if (result.kind == Value::Kind::Number && !is_representable(result.number)) result = Value::of_error(ErrorValue::Num);
@@ -167,10 +186,11 @@ void Evaluator::report_unsupported_function(std::string_view name) {
 }
 
 Value Evaluator::eval_node(const Program& program, uint32_t index) {
-    const FormulaNode& node = program.tree.nodes[index];
+    const model::FormulaTree& tree = programs_.tree;
+    const FormulaNode& node = tree.nodes[index];
     switch (node.kind) {
         case FormulaNode::Kind::Number: return Value::of(node.number);
-        case FormulaNode::Kind::Text: return Value::of_text(node.text);
+        case FormulaNode::Kind::Text: return Value::of_text(std::string(tree.text(node)));
         case FormulaNode::Kind::Boolean: return Value::of_boolean(node.boolean);
         case FormulaNode::Kind::Error: return Value::of_error(node.error);
         case FormulaNode::Kind::Missing: {
@@ -179,42 +199,43 @@ Value Evaluator::eval_node(const Program& program, uint32_t index) {
             return v;
         }
         case FormulaNode::Kind::Reference:
-            if (!program.resolved[index]) break;
-            return Value::of_area(program.areas[index]);
+        case FormulaNode::Kind::Name: return area_or_unmodelled(index);
         case FormulaNode::Kind::Array: {
             auto array = std::make_shared<ValueArray>();
             array->columns = node.array_columns;
-            array->rows = static_cast<uint32_t>(node.children.size() / std::max<uint32_t>(node.array_columns, 1));
-            for (uint32_t child : node.children) array->cells.push_back(eval(program, child));
+            array->rows = node.child_count / std::max<uint32_t>(node.array_columns, 1);
+            for (uint32_t child : tree.children_of(node)) array->cells.push_back(eval(program, child));
             Value v;
             v.kind = Value::Kind::Array;
             v.array = std::move(array);
             return v;
         }
         case FormulaNode::Kind::Call: {
-            const FunctionEntry* function = find_function(node.text);
-            if (function == nullptr) {
-                report_unsupported_function(node.text);
-                break;
-            }
+            const std::string_view name = tree.text(node);
+            const FunctionEntry* function = find_function(name);
+            if (function == nullptr) break;
             std::vector<Value> args;
-            args.reserve(node.children.size());
-            for (uint32_t child : node.children) args.push_back(eval(program, child));
+            args.reserve(node.child_count);
+            for (uint32_t child : tree.children_of(node)) args.push_back(eval(program, child));
             // Inside an expression, the rows or columns of a range are an array to some applications.
-            if (index != program.tree.root() && !args.empty() && args[0].kind == Value::Kind::Reference &&
-                ((node.text == "ROW" && args[0].area.rows() > 1) || (node.text == "COLUMN" && args[0].area.columns() > 1)))
+            if (index != program.root && !args.empty() && args[0].kind == Value::Kind::Reference &&
+                ((name == "ROW" && args[0].area.rows() > 1) || (name == "COLUMN" && args[0].area.columns() > 1)))
                 calc_.unmodelled();
             return function->routine(calc_, args);
         }
         case FormulaNode::Kind::Operator: {
             Value operands[2];
-            for (size_t i = 0; i < node.children.size() && i < 2; ++i) operands[i] = eval(program, node.children[i]);
+            const std::span<const uint32_t> children = tree.children_of(node);
+            for (size_t i = 0; i < children.size() && i < 2; ++i) operands[i] = eval(program, children[i]);
             return operate(node, operands);
         }
-        case FormulaNode::Kind::Name:
-            if (!program.resolved[index]) break;
-            return Value::of_area(program.areas[index]);
     }
+    calc_.unmodelled();
+    return Value::of_error(ErrorValue::Name);
+}
+
+Value Evaluator::area_or_unmodelled(uint32_t node) {
+    if (programs_.resolved[node]) return Value::of_area(programs_.areas[node]);
     calc_.unmodelled();
     return Value::of_error(ErrorValue::Name);
 }

@@ -32,19 +32,24 @@ public:
 
 private:
     void collect();
+    // False, naming the first on standard error with debug on, when the
+    // formula whose nodes start at `first_node` calls a function the library
+    // does not compute.
+    bool computes_every_call(size_t first_node);
     int order(std::vector<uint32_t>& sequence);
     const std::vector<uint32_t>& formulas_in(const CellArea& area);
     void compute(uint32_t formula);
     Value eval(const Program& program, uint32_t node) { return calc_.modelled(eval_node(program, node)); }
     Value eval_node(const Program& program, uint32_t node);
+    Value area_or_unmodelled(uint32_t node);
     Value operate(const model::FormulaNode& node, const Value* operands);
     Value compare(model::FormulaOp op, const Value& a, const Value& b);
-    // With debug on, names on standard error a function left to the application.
     void report_unsupported_function(std::string_view name);
 
     XLS_BOOK& book_;
     const model::Workbook& workbook_;
     std::vector<Formula> formulas_;
+    Programs programs_;
     FormulaResults results_;
     Calculation calc_;
     std::vector<std::pair<CellArea, std::vector<uint32_t>>> area_members_;

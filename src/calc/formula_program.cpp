@@ -24,38 +24,50 @@ bool reads_positions_only(std::string_view function) {
 
 }  // namespace
 
-bool compile_program(const model::Workbook& book, CellId own, std::string_view formula, Program& program) {
+bool compile_program(const model::Workbook& book, CellId own, std::string_view formula, Programs& store,
+                     Program& program) {
+    const size_t first = store.tree.nodes.size();
     model::FormulaSyntaxError error;
-    if (!model::parse_formula(formula, program.tree, error)) return false;
-    const std::vector<model::FormulaNode>& nodes = program.tree.nodes;
-    program.areas.assign(nodes.size(), CellArea{});
-    program.resolved.assign(nodes.size(), false);
-    std::vector<bool> position_only(nodes.size(), false);
-    for (const model::FormulaNode& node : nodes)
-        if (node.kind == model::FormulaNode::Kind::Call && reads_positions_only(node.text))
-            for (uint32_t child : node.children) position_only[child] = true;
-    for (size_t i = 0; i < nodes.size(); ++i) {
-        const model::FormulaNode& node = nodes[i];
+    if (!model::parse_formula(formula, store.tree, error)) return false;
+    const model::FormulaTree& tree = store.tree;
+    const size_t end = tree.nodes.size();
+    store.areas.resize(end, CellArea{});
+    store.resolved.resize(end, 0);
+    program.root = static_cast<uint32_t>(end - 1);
+    program.first_read = static_cast<uint32_t>(store.reads.size());
+    // Arguments of ROW, COLUMN, ROWS and COLUMNS, marked only in formulas that call them.
+    std::vector<uint8_t> position_only;
+    for (size_t i = first; i < end; ++i) {
+        const model::FormulaNode& node = tree.nodes[i];
+        if (node.kind != model::FormulaNode::Kind::Call || !reads_positions_only(tree.text(node))) continue;
+        position_only.resize(end - first, 0);
+        for (uint32_t child : tree.children_of(node)) position_only[child - first] = 1;
+    }
+    auto resolve = [&](size_t i, const CellArea& area) {
+        store.areas[i] = area;
+        store.resolved[i] = 1;
+        if (position_only.empty() || !position_only[i - first]) store.reads.push_back(area);
+    };
+    for (size_t i = first; i < end; ++i) {
+        const model::FormulaNode& node = tree.nodes[i];
         if (node.kind == model::FormulaNode::Kind::Name) {
             // A name the book holds for one rectangle reads as that rectangle; any other is left to the application.
-            const model::DefinedName* name = node.name_sheet.empty() ? model::find_defined_name(book.names, node.text) : nullptr;
+            const model::DefinedName* name =
+                tree.name_sheet(node).empty() ? model::find_defined_name(book.names, tree.text(node)) : nullptr;
             if (name == nullptr || name->sheet < 0 || name->areas.size() != 1) continue;
             const XLS_RECT& r = name->areas[0];
-            program.areas[i] = CellArea{name->sheet, std::min(r.first_row, r.last_row), std::min(r.first_column, r.last_column),
-                                        std::max(r.first_row, r.last_row), std::max(r.first_column, r.last_column)};
-            program.resolved[i] = true;
-            if (!position_only[i]) program.reads.push_back(program.areas[i]);
+            resolve(i, CellArea{name->sheet, std::min(r.first_row, r.last_row), std::min(r.first_column, r.last_column),
+                                std::max(r.first_row, r.last_row), std::max(r.first_column, r.last_column)});
             continue;
         }
         if (node.kind != model::FormulaNode::Kind::Reference) continue;
-        const model::ReferenceSyntax& r = node.reference;
+        const model::ReferenceSyntax& r = tree.reference(node);
         if (r.is_broken || !r.last_sheet.empty()) continue;
         const int32_t sheet = r.first_sheet.empty() ? own.sheet : sheet_named(book, r.first_sheet);
         if (sheet < 0) continue;
-        program.areas[i] = CellArea{sheet, r.first_row, r.first_column, r.last_row, r.last_column};
-        program.resolved[i] = true;
-        if (!position_only[i]) program.reads.push_back(program.areas[i]);
+        resolve(i, CellArea{sheet, r.first_row, r.first_column, r.last_row, r.last_column});
     }
+    program.read_count = static_cast<uint32_t>(store.reads.size() - program.first_read);
     return true;
 }
 

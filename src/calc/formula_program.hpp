@@ -15,19 +15,28 @@ struct CellId {
     int32_t sheet = 0, row = 0, column = 0;
 };
 
-struct Program {
+// The formulas of one save, compiled into one store: their nodes share one
+// tree, and per node the rectangle a Reference or Name node stands for;
+// `resolved` is 0 where the reference names no sheet of the book (a 3-D one,
+// or #REF!) or the name no single rectangle the book holds.
+struct Programs {
     model::FormulaTree tree;
-    // Per node: a Reference or Name node's rectangle; `resolved` false where
-    // the reference names no sheet of the book (a 3-D one, or #REF!) or the
-    // name no single rectangle the book holds.
     std::vector<CellArea> areas;
-    std::vector<bool> resolved;
-    // References whose cells the formula reads (not those only ROW,
+    std::vector<uint8_t> resolved;
+    // The ranges each formula reads, formula after formula (not those only ROW,
     // COLUMN, ROWS or COLUMNS look at), for the order of evaluation.
     std::vector<CellArea> reads;
 };
 
-// False when the formula does not parse (it came from a package as written).
-bool compile_program(const model::Workbook& book, CellId own, std::string_view formula, Program& program);
+// One formula in the store: its root node and its slice of `reads`.
+struct Program {
+    uint32_t root = 0;
+    uint32_t first_read = 0, read_count = 0;
+};
+
+// False when the formula does not parse (it came from a package as written);
+// the store is then as it was.
+bool compile_program(const model::Workbook& book, CellId own, std::string_view formula, Programs& store,
+                     Program& program);
 
 }  // namespace tova::calc

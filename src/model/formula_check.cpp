@@ -30,7 +30,7 @@ int check_formula(std::string& formula, XLS_LOG& log) {
         std::vector<uint32_t> calls;
         for (const FormulaNode& node : tree.nodes)
             if (node.kind == FormulaNode::Kind::Call) {
-                const FunctionSignature* signature = find_signature(node.text);
+                const FunctionSignature* signature = find_signature(tree.text(node));
                 if (signature != nullptr && signature->prefixed && formula.compare(node.position, 1, "_") != 0)
                     calls.push_back(node.position);
             }

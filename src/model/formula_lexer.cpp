@@ -48,21 +48,31 @@ std::optional<ErrorValue> error_from_text(std::string_view text) {
     return std::nullopt;
 }
 
-FormulaToken FormulaLexer::next() {
-    FormulaToken token;
+void FormulaLexer::next(FormulaToken& token) {
+    // The token is reused: its strings keep their room from one token to the next.
+    token.kind = FormulaToken::Kind::End;
+    token.after_blank = false;
+    token.number = 0.0;
+    token.boolean = false;
+    token.error = ErrorValue::Null;
+    token.text = {};
+    token.name_sheet.clear();
+    token.reference.first_sheet.clear();
+    token.reference.last_sheet.clear();
+    token.reference.first_row = token.reference.first_column = token.reference.last_row = token.reference.last_column = 0;
+    token.reference.is_area = token.reference.is_broken = false;
     while (at_ < formula_.size() && is_blank(formula_[at_])) {
         token.after_blank = true;
         ++at_;
     }
     token.begin = token.end = at_;
-    if (at_ >= formula_.size()) return token;
+    if (at_ >= formula_.size()) return;
     const char c = formula_[at_];
     auto single = [&](FormulaToken::Kind kind, size_t length = 1) {
         token.kind = kind;
-        token.text = std::string(formula_.substr(at_, length));
+        token.text = formula_.substr(at_, length);
         at_ += length;
         token.end = at_;
-        return token;
     };
     switch (c) {
         case '(': return single(FormulaToken::Kind::Open);
@@ -91,42 +101,47 @@ FormulaToken FormulaLexer::next() {
     return single(FormulaToken::Kind::Unknown, length);
 }
 
-FormulaToken FormulaLexer::text(FormulaToken token) {
+void FormulaLexer::text(FormulaToken& token) {
+    bool doubled = false;
     for (size_t i = at_ + 1; i < formula_.size(); ++i) {
-        if (formula_[i] != '"') {
-            token.text += formula_[i];
-            continue;
-        }
+        if (formula_[i] != '"') continue;
         if (i + 1 < formula_.size() && formula_[i + 1] == '"') {
-            token.text += '"';
+            doubled = true;
             ++i;
             continue;
         }
         token.kind = FormulaToken::Kind::Text;
+        token.text = formula_.substr(at_ + 1, i - at_ - 1);
+        if (doubled) {
+            unquoted_.clear();
+            for (size_t j = 0; j < token.text.size(); ++j) {
+                unquoted_ += token.text[j];
+                if (token.text[j] == '"') ++j;
+            }
+            token.text = unquoted_;
+        }
         at_ = token.end = i + 1;
-        return token;
+        return;
     }
     token.kind = FormulaToken::Kind::Malformed;
-    token.text = std::string(formula_.substr(at_));
+    token.text = formula_.substr(at_);
     at_ = token.end = formula_.size();
-    return token;
 }
 
-FormulaToken FormulaLexer::error(FormulaToken token) {
+void FormulaLexer::error(FormulaToken& token) {
     for (size_t i = 0; i < std::size(kErrorTexts); ++i) {
         const std::string_view candidate = formula_.substr(at_, kErrorTexts[i].size());
         if (equal_upper(candidate, kErrorTexts[i])) {
             token.kind = FormulaToken::Kind::Error;
             token.error = static_cast<ErrorValue>(i);
-            token.text.assign(candidate.data(), candidate.size());
+            token.text = candidate;
             at_ = token.end = at_ + candidate.size();
-            return token;
+            return;
         }
     }
     token.kind = FormulaToken::Kind::Unknown;
-    token.text = "#";
+    token.text = formula_.substr(at_, 1);
     at_ = token.end = at_ + 1;
-    return token;
 }
 
 // "$A" (one to three letters): the end, or npos.
@@ -145,7 +160,7 @@ size_t FormulaLexer::row_at(size_t i, int32_t& row) const {
     while (i < formula_.size() && is_digit(formula_[i]) && i - digits < 8) ++i;
     if (i == digits || formula_[digits] == '0') return std::string_view::npos;
     int64_t number = 0;
-    std::from_chars(formula_.data() + digits, formula_.data() + i, number);
+    for (size_t d = digits; d < i; ++d) number = number * 10 + (formula_[d] - '0');
     if (number > kLastRow + 1) return std::string_view::npos;
     row = static_cast<int32_t>(number - 1);
     return i;
@@ -265,59 +280,61 @@ bool FormulaLexer::sheet_prefix_at(size_t at, ReferenceSyntax& reference, size_t
     return true;
 }
 
-FormulaToken FormulaLexer::word(FormulaToken token) {
+void FormulaLexer::word(FormulaToken& token) {
     size_t start = at_;
     bool malformed = false;
     const bool prefixed = sheet_prefix_at(at_, token.reference, start, malformed);
     if (malformed) {
         token.kind = FormulaToken::Kind::Malformed;
-        token.text = std::string(formula_.substr(at_));
+        token.text = formula_.substr(at_);
         at_ = token.end = formula_.size();
-        return token;
+        return;
     }
     size_t end = start;
     if (prefixed && equal_upper(formula_.substr(start, 5), "#REF!")) {
         token.kind = FormulaToken::Kind::Reference;
         token.reference.is_broken = true;
         at_ = token.end = start + 5;
-        return token;
+        return;
     }
     if (reference_at(start, token.reference, end)) {
         token.kind = FormulaToken::Kind::Reference;
         at_ = token.end = end;
-        return token;
+        return;
     }
-    if (!prefixed && (is_digit(formula_[start]) || formula_[start] == '.')) return number(token);
+    if (!prefixed && (is_digit(formula_[start]) || formula_[start] == '.')) {
+        number(token);
+        return;
+    }
     end = name_end(start);
     if (end == start || !starts_name(formula_[start])) {
         token.kind = FormulaToken::Kind::Malformed;
-        token.text = std::string(formula_.substr(at_, std::max(end, start + 1) - at_));
+        token.text = formula_.substr(at_, std::max(end, start + 1) - at_);
         at_ = token.end = std::max(end, start + 1);
-        return token;
+        return;
     }
-    token.text = std::string(formula_.substr(start, end - start));
+    token.text = formula_.substr(start, end - start);
     at_ = token.end = end;
     if (prefixed) {
         token.kind = FormulaToken::Kind::Name;
         token.name_sheet = token.reference.first_sheet;
-        return token;
+        return;
     }
     size_t after = end;
     while (after < formula_.size() && is_blank(formula_[after])) ++after;
     if (after < formula_.size() && formula_[after] == '(') {
         token.kind = FormulaToken::Kind::Function;
-        return token;
+        return;
     }
     if (equal_upper(token.text, "TRUE") || equal_upper(token.text, "FALSE")) {
         token.kind = FormulaToken::Kind::Boolean;
         token.boolean = upper(token.text[0]) == 'T';
-        return token;
+        return;
     }
     token.kind = FormulaToken::Kind::Name;
-    return token;
 }
 
-FormulaToken FormulaLexer::number(FormulaToken token) {
+void FormulaLexer::number(FormulaToken& token) {
     size_t i = at_;
     while (i < formula_.size() && is_digit(formula_[i])) ++i;
     if (i < formula_.size() && formula_[i] == '.') ++i;
@@ -332,23 +349,34 @@ FormulaToken FormulaLexer::number(FormulaToken token) {
     const bool digit_seen = std::any_of(formula_.begin() + static_cast<ptrdiff_t>(at_),
                                         formula_.begin() + static_cast<ptrdiff_t>(std::min(i, formula_.size())), is_digit);
     if (i <= formula_.size() && digit_seen && (i == formula_.size() || !is_name_char(formula_[i]))) {
-        // from_chars does not take "5." or ".5" alike everywhere; read the digits as written.
-        std::string digits(formula_.substr(at_, i - at_));
-        if (digits.back() == '.') digits.pop_back();
-        if (digits.front() == '.') digits.insert(digits.begin(), '0');
+        std::string_view digits = formula_.substr(at_, i - at_);
+        // Whole numbers of up to 15 digits are exact as doubles: read them directly.
+        if (digits.size() <= 15 && std::all_of(digits.begin(), digits.end(), is_digit)) {
+            int64_t whole = 0;
+            for (char d : digits) whole = whole * 10 + (d - '0');
+            token.kind = FormulaToken::Kind::Number;
+            token.number = static_cast<double>(whole);
+            token.text = digits;
+            at_ = token.end = i;
+            return;
+        }
+        // from_chars does not take "5." or ".5" alike everywhere: a trailing
+        // point is dropped, and a leading one read as "0.".
+        if (digits.back() == '.') digits.remove_suffix(1);
+        std::string led;
+        if (digits.front() == '.') digits = led.append("0").append(digits);
         auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), token.number);
         if (ec == std::errc() && end == digits.data() + digits.size()) {
             token.kind = FormulaToken::Kind::Number;
-            token.text = std::string(formula_.substr(at_, i - at_));
+            token.text = formula_.substr(at_, i - at_);
             at_ = token.end = i;
-            return token;
+            return;
         }
     }
     i = std::min(name_end(at_), formula_.size());
     token.kind = FormulaToken::Kind::Malformed;
-    token.text = std::string(formula_.substr(at_, std::max(i, at_ + 1) - at_));
+    token.text = formula_.substr(at_, std::max(i, at_ + 1) - at_);
     at_ = token.end = std::max(i, at_ + 1);
-    return token;
 }
 
 }  // namespace tova::model

@@ -25,7 +25,10 @@ struct FormulaToken {
     double number = 0.0;
     bool boolean = false;
     ErrorValue error = ErrorValue::Null;
-    std::string text;           // Text: the text; Name, Function: the name; Operator: itself
+    // Text: the text; Name, Function: the name; Operator: itself. It points
+    // into the formula, or for a text with doubled quotes into the lexer,
+    // and holds until the next token is read.
+    std::string_view text;
     std::string name_sheet;     // Name: its sheet prefix
     ReferenceSyntax reference;
 };
@@ -34,7 +37,8 @@ class FormulaLexer {
 public:
     explicit FormulaLexer(std::string_view formula) : formula_(formula) {}
 
-    FormulaToken next();
+    // The next token into `token`, which may hold the one before.
+    void next(FormulaToken& token);
 
 private:
     bool reference_at(size_t at, ReferenceSyntax& reference, size_t& end) const;
@@ -48,12 +52,13 @@ private:
     bool sheet_prefix_at(size_t at, ReferenceSyntax& reference, size_t& end, bool& malformed) const;
     bool ends_word(size_t at) const;
     size_t name_end(size_t at) const;
-    FormulaToken word(FormulaToken token);
-    FormulaToken number(FormulaToken token);
-    FormulaToken text(FormulaToken token);
-    FormulaToken error(FormulaToken token);
+    void word(FormulaToken& token);
+    void number(FormulaToken& token);
+    void text(FormulaToken& token);
+    void error(FormulaToken& token);
 
     std::string_view formula_;
+    std::string unquoted_;  // the last text token that held doubled quotes
     size_t at_ = 0;
 };
 

@@ -41,15 +41,25 @@ public:
     }
 
     bool parse() {
-        tree_.nodes.clear();
+        const size_t nodes = tree_.nodes.size(), children = tree_.children.size(),
+                     references = tree_.references.size(), texts = tree_.texts.size();
+        if (whole_formula()) return true;
+        tree_.nodes.resize(nodes);
+        tree_.children.resize(children);
+        tree_.references.resize(references);
+        tree_.texts.resize(texts);
+        return false;
+    }
+
+private:
+    bool whole_formula() {
         if (!expression()) return false;
         if (token_.kind == Kind::End) return true;
         if (token_.kind == Kind::Close) return fail(FormulaSyntaxError::Kind::Parenthesis, token_);
         return fail_here();
     }
 
-private:
-    void advance() { token_ = lexer_.next(); }
+    void advance() { lexer_.next(token_); }
 
     bool fail(FormulaSyntaxError::Kind kind, const FormulaToken& at) {
         error_.kind = kind;
@@ -66,18 +76,31 @@ private:
                     token_);
     }
 
-    uint32_t add(FormulaNode node) {
-        tree_.nodes.push_back(std::move(node));
-        return static_cast<uint32_t>(tree_.nodes.size() - 1);
+    // A new node at the end of the tree, standing at the current token.
+    FormulaNode& add(FormulaNode::Kind kind) {
+        FormulaNode& node = tree_.nodes.emplace_back();
+        node.kind = kind;
+        node.position = static_cast<uint32_t>(token_.begin);
+        return node;
     }
 
-    uint32_t add_operator(FormulaOp op, size_t position, std::vector<uint32_t> children) {
-        FormulaNode node;
-        node.kind = FormulaNode::Kind::Operator;
+    void set_text(FormulaNode& node, std::string_view text) {
+        node.text_offset = static_cast<uint32_t>(tree_.texts.size());
+        node.text_length = static_cast<uint32_t>(text.size());
+        tree_.texts += text;
+    }
+
+    void set_children(FormulaNode& node, std::span<const uint32_t> children) {
+        node.first_child = static_cast<uint32_t>(tree_.children.size());
+        node.child_count = static_cast<uint32_t>(children.size());
+        tree_.children.insert(tree_.children.end(), children.begin(), children.end());
+    }
+
+    void add_operator(FormulaOp op, size_t position, std::initializer_list<uint32_t> operands) {
+        FormulaNode& node = add(FormulaNode::Kind::Operator);
         node.op = op;
         node.position = static_cast<uint32_t>(position);
-        node.children = std::move(children);
-        return add(std::move(node));
+        set_children(node, std::span<const uint32_t>(operands.begin(), operands.size()));
     }
 
     bool is_operator(std::string_view text) const { return token_.kind == Kind::Operator && token_.text == text; }
@@ -98,7 +121,7 @@ private:
     bool binary(size_t level) {
         if (level == kLevelCount) return postfix();
         if (!binary(level + 1)) return false;
-        for (;;) {
+        while (token_.kind == Kind::Operator) {
             const BinaryLevel& l = kLevels[level];
             size_t found = std::size(l.operators);
             for (size_t i = 0; i < std::size(l.operators) && !l.operators[i].empty(); ++i)
@@ -110,6 +133,7 @@ private:
             if (!binary(level + 1)) return false;
             add_operator(l.ops[found], position, {left, tree_.root()});
         }
+        return true;
     }
 
     bool postfix() {
@@ -163,50 +187,32 @@ private:
         return true;
     }
 
-    FormulaNode leaf(FormulaNode::Kind kind) const {
-        FormulaNode node;
-        node.kind = kind;
-        node.position = static_cast<uint32_t>(token_.begin);
-        return node;
-    }
-
     bool primary() {
         Depth depth(*this);
         if (depth.too_deep()) return fail(FormulaSyntaxError::Kind::Unexpected, token_);
-        FormulaNode node;
         switch (token_.kind) {
-            case Kind::Number:
-                node = leaf(FormulaNode::Kind::Number);
-                node.number = token_.number;
-                break;
-            case Kind::Text:
-                node = leaf(FormulaNode::Kind::Text);
-                node.text = token_.text;
-                break;
-            case Kind::Boolean:
-                node = leaf(FormulaNode::Kind::Boolean);
-                node.boolean = token_.boolean;
-                break;
-            case Kind::Error:
-                node = leaf(FormulaNode::Kind::Error);
-                node.error = token_.error;
-                break;
+            case Kind::Number: add(FormulaNode::Kind::Number).number = token_.number; break;
+            case Kind::Text: set_text(add(FormulaNode::Kind::Text), token_.text); break;
+            case Kind::Boolean: add(FormulaNode::Kind::Boolean).boolean = token_.boolean; break;
+            case Kind::Error: add(FormulaNode::Kind::Error).error = token_.error; break;
             case Kind::Reference:
-                node = leaf(FormulaNode::Kind::Reference);
-                node.reference = token_.reference;
+                add(FormulaNode::Kind::Reference).reference = static_cast<uint32_t>(tree_.references.size());
+                tree_.references.push_back(token_.reference);
                 break;
-            case Kind::Name:
-                node = leaf(FormulaNode::Kind::Name);
-                node.text = token_.text;
-                node.name_sheet = token_.name_sheet;
+            case Kind::Name: {
+                FormulaNode& node = add(FormulaNode::Kind::Name);
+                set_text(node, token_.text);
+                node.sheet_offset = static_cast<uint32_t>(tree_.texts.size());
+                node.sheet_length = static_cast<uint32_t>(token_.name_sheet.size());
+                tree_.texts += token_.name_sheet;
                 break;
+            }
             case Kind::Function: return call();
             case Kind::Open: return parenthesised();
             case Kind::BraceOpen: return array();
             case Kind::End: return fail(FormulaSyntaxError::Kind::Unexpected, token_);
             default: return fail_here();
         }
-        add(std::move(node));
         advance();
         return true;
     }
@@ -230,22 +236,22 @@ private:
     }
 
     bool call() {
-        FormulaNode node = leaf(FormulaNode::Kind::Call);
         const FormulaToken name = token_;
-        node.text = function_name(token_.text);
+        const std::string upper_name = function_name(token_.text);
         advance();  // the name; "(" follows, maybe after blanks
         const FormulaToken open = token_;
         advance();
+        std::vector<uint32_t> arguments;
         if (token_.kind == Kind::Close) {
             advance();
         } else {
             for (;;) {
                 if (token_.kind == Kind::Comma || token_.kind == Kind::Close) {
-                    node.children.push_back(add(leaf(FormulaNode::Kind::Missing)));
-                } else {
-                    if (!expression()) return false;
-                    node.children.push_back(tree_.root());
+                    add(FormulaNode::Kind::Missing);
+                } else if (!expression()) {
+                    return false;
                 }
+                arguments.push_back(tree_.root());
                 if (token_.kind == Kind::Comma) {
                     advance();
                     continue;
@@ -258,24 +264,27 @@ private:
                 return fail_here();
             }
         }
-        if (const FunctionSignature* signature = find_signature(node.text)) {
-            const size_t count = node.children.size();
-            if (count < signature->min_args) return fail(FormulaSyntaxError::Kind::TooFewArguments, name);
-            if (count > signature->max_args) return fail(FormulaSyntaxError::Kind::TooManyArguments, name);
-        } else if (node.children.size() > kAnyCount) {
+        if (const FunctionSignature* signature = find_signature(upper_name)) {
+            if (arguments.size() < signature->min_args) return fail(FormulaSyntaxError::Kind::TooFewArguments, name);
+            if (arguments.size() > signature->max_args) return fail(FormulaSyntaxError::Kind::TooManyArguments, name);
+        } else if (arguments.size() > kAnyCount) {
             return fail(FormulaSyntaxError::Kind::TooManyArguments, name);
         }
-        add(std::move(node));
+        FormulaNode& node = tree_.nodes.emplace_back();
+        node.kind = FormulaNode::Kind::Call;
+        node.position = static_cast<uint32_t>(name.begin);
+        set_text(node, upper_name);
+        set_children(node, arguments);
         return true;
     }
 
     // {1,2;3,4}: constants only, every row as long as the first.
     bool array() {
-        FormulaNode node = leaf(FormulaNode::Kind::Array);
+        const size_t position = token_.begin;
         advance();
+        std::vector<uint32_t> elements;
         size_t columns = 0, in_row = 0;
         for (;;) {
-            FormulaNode element = leaf(FormulaNode::Kind::Number);
             double sign = 1.0;
             if (is_operator("-") || is_operator("+")) {
                 sign = token_.text == "-" ? -1.0 : 1.0;
@@ -283,13 +292,13 @@ private:
                 if (token_.kind != Kind::Number) return fail_here();
             }
             switch (token_.kind) {
-                case Kind::Number: element.number = sign * token_.number; break;
-                case Kind::Text: element.kind = FormulaNode::Kind::Text; element.text = token_.text; break;
-                case Kind::Boolean: element.kind = FormulaNode::Kind::Boolean; element.boolean = token_.boolean; break;
-                case Kind::Error: element.kind = FormulaNode::Kind::Error; element.error = token_.error; break;
+                case Kind::Number: add(FormulaNode::Kind::Number).number = sign * token_.number; break;
+                case Kind::Text: set_text(add(FormulaNode::Kind::Text), token_.text); break;
+                case Kind::Boolean: add(FormulaNode::Kind::Boolean).boolean = token_.boolean; break;
+                case Kind::Error: add(FormulaNode::Kind::Error).error = token_.error; break;
                 default: return fail_here();
             }
-            node.children.push_back(add(std::move(element)));
+            elements.push_back(tree_.root());
             ++in_row;
             advance();
             if (token_.kind == Kind::Comma) {
@@ -304,8 +313,11 @@ private:
             advance();
             if (closed) break;
         }
+        FormulaNode& node = tree_.nodes.emplace_back();
+        node.kind = FormulaNode::Kind::Array;
+        node.position = static_cast<uint32_t>(position);
         node.array_columns = static_cast<uint32_t>(columns);
-        add(std::move(node));
+        set_children(node, elements);
         return true;
     }
 
@@ -318,6 +330,13 @@ private:
 };
 
 }  // namespace
+
+void FormulaTree::clear() {
+    nodes.clear();
+    children.clear();
+    references.clear();
+    texts.clear();
+}
 
 bool parse_formula(std::string_view formula, FormulaTree& tree, FormulaSyntaxError& error) {
     return Parser(formula, tree, error).parse();

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,6 +37,8 @@ struct ReferenceSyntax {
     bool is_broken = false;   // #REF! after a sheet name
 };
 
+// A node of a tree. Its texts, reference and children live in the tree, so
+// that a node stays small and many formulas can share one tree.
 struct FormulaNode {
     enum class Kind : uint8_t { Number, Text, Boolean, Error, Reference, Name, Call, Operator, Array, Missing };
 
@@ -43,21 +46,36 @@ struct FormulaNode {
     FormulaOp op = FormulaOp::Add;
     bool boolean = false;
     ErrorValue error = ErrorValue::Null;
+    uint32_t position = 0;            // byte offset of the node's token in the formula
     double number = 0.0;
     // Text: the text; Name: as written, sheet prefix aside; Call: the name in
     // upper case, without the file format's "_xlfn." and "_xlws." prefixes.
-    std::string text;
-    std::string name_sheet;  // Name: the sheet it is scoped to, if written
-    ReferenceSyntax reference;
-    uint32_t array_columns = 0;       // Array: elements are the children, row by row
-    std::vector<uint32_t> children;   // operands, arguments or elements, in order
-    uint32_t position = 0;            // byte offset of the node's token in the formula
+    uint32_t text_offset = 0, text_length = 0;
+    uint32_t sheet_offset = 0, sheet_length = 0;  // Name: the sheet it is scoped to, if written
+    uint32_t reference = 0;                       // Reference: its index among the tree's references
+    uint32_t first_child = 0, child_count = 0;    // operands, arguments or elements, in order
+    uint32_t array_columns = 0;                   // Array: elements are the children, row by row
 };
 
-// Nodes come after their children; the root is the last.
+// Nodes come after their children; a formula's root is the last node it added.
 struct FormulaTree {
     std::vector<FormulaNode> nodes;
+    std::vector<uint32_t> children;
+    std::vector<ReferenceSyntax> references;
+    std::string texts;
+
     uint32_t root() const { return static_cast<uint32_t>(nodes.size() - 1); }
+    std::string_view text(const FormulaNode& node) const {
+        return std::string_view(texts).substr(node.text_offset, node.text_length);
+    }
+    std::string_view name_sheet(const FormulaNode& node) const {
+        return std::string_view(texts).substr(node.sheet_offset, node.sheet_length);
+    }
+    const ReferenceSyntax& reference(const FormulaNode& node) const { return references[node.reference]; }
+    std::span<const uint32_t> children_of(const FormulaNode& node) const {
+        return std::span<const uint32_t>(children).subspan(node.first_child, node.child_count);
+    }
+    void clear();
 };
 
 struct FormulaSyntaxError {
@@ -76,7 +94,8 @@ struct FormulaSyntaxError {
 // Formulas nest at most this deep (parentheses, calls, operators).
 constexpr int kMaxFormulaNesting = 200;
 
-// True with the tree, or false with the error.
+// Adds the formula's nodes to the tree: true, its root the tree's last node;
+// or false with the error, the tree as it was.
 bool parse_formula(std::string_view formula, FormulaTree& tree, FormulaSyntaxError& error);
 
 }  // namespace tova::model

@@ -239,6 +239,20 @@ TEST_F(Recalc, CyclesThroughOtherFormulasAreFound) {
     }
 }
 
+// What reads only positions makes no cycle: ROWS over its own cell, and a
+// function left to the application (CELL("width",G:G) in column G), whose
+// formula stays uncached with every formula that reads it.
+TEST_F(Recalc, PositionsAndFunctionsLeftToTheApplicationMakeNoCycle) {
+    put_formula(0, 0, 6, "CELL(\"width\",G:G)");
+    put_formula(0, 1, 6, "ROWS(G1:G9)+1");
+    put_formula(0, 2, 6, "G1+1");
+    ASSERT_EQ(calc::tob_recalculate(*book_), 0) << message();
+    EXPECT_EQ(result(0, 0, 6), nullptr);
+    EXPECT_STREQ(result(0, 1, 6), "10");
+    EXPECT_EQ(result(0, 2, 6), nullptr);
+    EXPECT_FALSE(recalc_on());
+}
+
 TEST_F(Recalc, NestedEvaluationUsesTheEvaluatedCellsOwnPosition) {
     put_formula(0, 0, 6, "G5+ROW()");        // G1, evaluated first, needs G5
     put_formula(0, 4, 6, "ROW()*10+H5");     // G5, on its own row 5

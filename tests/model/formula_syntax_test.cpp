@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "model/formula_syntax.hpp"
 
@@ -14,7 +15,7 @@ std::string shape(const FormulaTree& tree, uint32_t index) {
     const FormulaNode& n = tree.nodes[index];
     auto children = [&] {
         std::string out;
-        for (uint32_t child : n.children) out += " " + shape(tree, child);
+        for (uint32_t child : tree.children_of(n)) out += " " + shape(tree, child);
         return out;
     };
     switch (n.kind) {
@@ -23,15 +24,18 @@ std::string shape(const FormulaTree& tree, uint32_t index) {
             std::snprintf(text, sizeof text, "%.15g", n.number);
             return text;
         }
-        case FormulaNode::Kind::Text: return "\"" + n.text + "\"";
+        case FormulaNode::Kind::Text: return "\"" + std::string(tree.text(n)) + "\"";
         case FormulaNode::Kind::Boolean: return n.boolean ? "TRUE" : "FALSE";
         case FormulaNode::Kind::Error: return std::string(error_text(n.error));
         case FormulaNode::Kind::Missing: return "_";
-        case FormulaNode::Kind::Name: return (n.name_sheet.empty() ? "" : n.name_sheet + "!") + "name:" + n.text;
-        case FormulaNode::Kind::Call: return "(" + n.text + children() + ")";
+        case FormulaNode::Kind::Name: {
+            const std::string sheet(tree.name_sheet(n));
+            return (sheet.empty() ? "" : sheet + "!") + "name:" + std::string(tree.text(n));
+        }
+        case FormulaNode::Kind::Call: return "(" + std::string(tree.text(n)) + children() + ")";
         case FormulaNode::Kind::Array: return "{" + std::to_string(n.array_columns) + children() + "}";
         case FormulaNode::Kind::Reference: {
-            const ReferenceSyntax& r = n.reference;
+            const ReferenceSyntax& r = tree.reference(n);
             std::string out = r.first_sheet + (r.last_sheet.empty() ? "" : ":" + r.last_sheet) + (r.first_sheet.empty() ? "" : "!");
             if (r.is_broken) return out + "#REF!";
             out += "R" + std::to_string(r.first_row) + "C" + std::to_string(r.first_column);
@@ -95,15 +99,6 @@ constexpr Good kGood[] = {
     {"A1048577", "name:A1048577"},
 };
 
-TEST(FormulaSyntax, ParsesWithTheApplicationsPrecedence) {
-    for (const Good& c : kGood) {
-        FormulaTree tree;
-        FormulaSyntaxError error;
-        ASSERT_TRUE(parse_formula(c.formula, tree, error)) << c.formula << " fails at " << error.position << " " << error.fragment;
-        EXPECT_EQ(shape(tree, tree.root()), c.shape) << c.formula;
-    }
-}
-
 struct Bad {
     const char* formula;
     FormulaSyntaxError::Kind kind;
@@ -139,6 +134,22 @@ constexpr Bad kBad[] = {
     {"1abc", K::Unexpected, 0, "1abc"},
     {"A1 @", K::MisplacedOperator, 3, "@"},
 };
+
+// All the formulas go into one tree, as a book's formulas do when they are
+// computed, with a malformed one after each that must leave the tree as it was.
+TEST(FormulaSyntax, ParsesWithTheApplicationsPrecedence) {
+    FormulaTree tree;
+    std::vector<uint32_t> roots;
+    for (size_t i = 0; i < std::size(kGood); ++i) {
+        const Good& c = kGood[i];
+        FormulaSyntaxError error;
+        ASSERT_TRUE(parse_formula(c.formula, tree, error)) << c.formula << " fails at " << error.position << " " << error.fragment;
+        roots.push_back(tree.root());
+        EXPECT_FALSE(parse_formula(kBad[i % std::size(kBad)].formula, tree, error));
+        EXPECT_EQ(tree.root(), roots.back());
+    }
+    for (size_t i = 0; i < std::size(kGood); ++i) EXPECT_EQ(shape(tree, roots[i]), kGood[i].shape) << kGood[i].formula;
+}
 
 TEST(FormulaSyntax, NamesWhereAMalformedFormulaFails) {
     for (const Bad& c : kBad) {
