@@ -49,7 +49,8 @@ std::string moved_formula(std::string_view formula, int32_t rows, int32_t column
     std::string out;
     model::FormulaLexer lexer(formula);
     size_t copied = 0;
-    for (model::FormulaToken token = lexer.next(); token.kind != model::FormulaToken::Kind::End; token = lexer.next()) {
+    model::FormulaToken token;
+    for (lexer.next(token); token.kind != model::FormulaToken::Kind::End; lexer.next(token)) {
         if (token.kind == model::FormulaToken::Kind::Malformed) break;
         if (token.kind != model::FormulaToken::Kind::Reference) continue;
         std::string_view text = formula.substr(token.begin, token.end - token.begin);

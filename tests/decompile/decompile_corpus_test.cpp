@@ -54,6 +54,7 @@ constexpr ExpectedDifference kExpectedDifferences[] = {
     {"style-alternate-content.xlsx", "whole-sheet formats where formatted rows cross formatted columns"},
     {"Attendance.xlsx", "whole-sheet formats where formatted rows cross formatted columns"},
     {"minimal_112.xlsx", "whole-sheet formats where formatted rows cross formatted columns"},
+    {"formula_stress_test.xlsx", "a lookup over a range holding its own cell (Lookup!B15): a circular reference stops the save"},
 };
 
 const char* expected_difference(const std::string& path) {
