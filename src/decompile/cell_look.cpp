@@ -110,6 +110,10 @@ void font_statements(const model::XLS_FONT& want, const model::XLS_FONT& base, S
 
 void fill_statements(const model::XLS_FILL& want, const model::XLS_FILL& base, Statements& out) {
     if (want == base) return;
+    // A solid fill without a colour of its own has one of the theme's, which the book read does not hold:
+    // the statements would paint it black.
+    if (want.pattern == model::kPatternSolid && want.color.code == 0 && want.pattern_color.code == 0)
+        return out.not_kept("fill colour of the theme");
     if (want.pattern == model::kPatternGradient) {
         out.word(stmt::kFillGradationKind, Vocab::GradientKind, want.gradient_kind, "gradient fill");
         out.number(stmt::kFillGradationVariation, want.gradient_variation);

@@ -24,6 +24,7 @@ LIMIT = 20000
 
 try:
     import openpyxl
+    from openpyxl.utils import get_column_letter
 except ImportError:
     sys.exit(SKIP)
 
@@ -106,6 +107,18 @@ def cells(sheet):
     return found
 
 
+def columns(sheet):
+    """Each column a <col> of the sheet describes, by its number: openpyxl keeps a range under its first letter."""
+    found = {}
+    for dimension in sheet.column_dimensions.values():
+        first, last = dimension.min or 0, dimension.max or 0
+        if first < 1:
+            continue
+        for index in range(first, min(last, first + 16384) + 1):
+            found[index] = dimension
+    return found
+
+
 def compare_sheet(name, a, b):
     ca, cb = cells(a), cells(b)
     for ref in list(ca) + [r for r in cb if r not in ca]:
@@ -118,14 +131,19 @@ def compare_sheet(name, a, b):
                 emit(kind, name, ref, f"{lx[kind]!r} {ly[kind]!r}")
     if sorted(map(str, a.merged_cells.ranges)) != sorted(map(str, b.merged_cells.ranges)):
         emit("merge", name, "", f"{sorted(map(str, a.merged_cells.ranges))} {sorted(map(str, b.merged_cells.ranges))}")
-    for letter in set(a.column_dimensions) | set(b.column_dimensions):
-        da, db = a.column_dimensions[letter], b.column_dimensions[letter]
-        if bool(da.hidden) != bool(db.hidden):
-            emit("hidden", name, letter, f"{da.hidden} {db.hidden}")
-        if da.customWidth and (da.width or 0) != (db.width or 0):
-            emit("width", name, letter, f"{da.width} {db.width}")
-        if (da.outlineLevel or 0) != (db.outlineLevel or 0):
-            emit("outline", name, letter, f"{da.outlineLevel} {db.outlineLevel}")
+    ca, cb = columns(a), columns(b)
+    for index in sorted(set(ca) | set(cb)):
+        da, db = ca.get(index), cb.get(index)
+        letter = get_column_letter(index)
+        hidden = (bool(da and da.hidden), bool(db and db.hidden))
+        if hidden[0] != hidden[1]:
+            emit("hidden", name, letter, f"{hidden[0]} {hidden[1]}")
+        # A column without a width of its own shows the sheet's default, whatever the other book writes for it.
+        if da is not None and da.customWidth and round(da.width or 0, 3) != round((db.width if db else 0) or 0, 3):
+            emit("width", name, letter, f"{da.width} {db.width if db else None}")
+        levels = ((da and da.outlineLevel) or 0, (db and db.outlineLevel) or 0)
+        if levels[0] != levels[1]:
+            emit("outline", name, letter, f"{levels[0]} {levels[1]}")
     for index in set(a.row_dimensions) | set(b.row_dimensions):
         da, db = a.row_dimensions[index], b.row_dimensions[index]
         if bool(da.hidden) != bool(db.hidden):
