@@ -108,8 +108,6 @@ std::vector<std::string> model_remnants(const model::Workbook& book) {
     };
     for (const model::DrawingObject& drawing : book.drawings)
         notes.push_back("picture, chart or shape " + place(sheet_name(drawing.sheet), cell_name(drawing.row, drawing.column)));
-    for (const model::Comment& comment : book.comments)
-        notes.push_back("comment " + place(sheet_name(comment.sheet), cell_name(comment.row, comment.column)));
     for (const model::Table& table : book.tables)
         notes.push_back("table " + place(sheet_name(table.sheet), area_name(table.area)));
     for (const model::SparklineGroup& group : book.sparklines)

@@ -14,7 +14,7 @@ namespace tova::decompile {
 std::vector<std::string> package_remnants(const model::Workbook& book);
 
 // What the model holds that the statements do not make (pictures, charts,
-// shapes, comments, tables, sparklines, form controls), one note each.
+// shapes, tables, sparklines, form controls), one note each.
 std::vector<std::string> model_remnants(const model::Workbook& book);
 
 }  // namespace tova::decompile

@@ -70,6 +70,18 @@ void write_rule(const model::ConditionalRule& rule, StatementLines& out) {
         out.statement(target, stmt::kConditionalStyle, *spelling.word(Vocab::IconStyle, static_cast<int32_t>(rule.icons)));
 }
 
+void write_comment(const model::Comment& comment, StatementLines& out) {
+    const std::string target = cell_name(comment.row, comment.column);
+    const model::Comment plain;
+    out.statement(target, stmt::kComment, quoted(comment.text));
+    if (comment.font_size != plain.font_size) out.statement(target, stmt::kCommentFontSize, number_value(comment.font_size));
+    if (comment.font_code == model::kOwnFontName)
+        out.statement(target, stmt::kCommentFontName, quoted(comment.font_name));
+    else if (comment.font_code != plain.font_code)
+        if (auto name = out.spelling().word(Vocab::FontName, comment.font_code))
+            out.statement(target, stmt::kCommentFontName, *name);
+}
+
 }  // namespace
 
 void write_sheet_reports(const model::Workbook& book, int32_t sheet_index, StatementLines& out) {
@@ -94,6 +106,8 @@ void write_sheet_reports(const model::Workbook& book, int32_t sheet_index, State
     for (const model::DefinedName& name : book.names)
         if (name.sheet == sheet_index && !name.areas.empty() && name.formula.empty())
             out.statement(areas_name(name.areas), stmt::kName, quoted(name.name));
+    for (const model::Comment& comment : book.comments)
+        if (comment.sheet == sheet_index) write_comment(comment, out);
     if (!sheet.properties.page.print_area.empty())
         out.statement(areas_name(sheet.properties.page.print_area), stmt::kPrintArea, spelling.yes_no(true));
 }

@@ -1,5 +1,5 @@
 // The statements of what reports add to a sheet's ranges: merges, the auto
-// filter, validations, conditional formats, names and print areas.
+// filter, validations, conditional formats, names, comments and print areas.
 #pragma once
 
 #include <cstdint>

@@ -65,6 +65,9 @@ const std::vector<Feature>& features() {
          "A1:A9.CONDITIONAL.OPERATOR=GT"},
         {"names and print areas", {"B2:B10.NAME=売上高 A1=\"=SUM(売上高)\" A1:D20.PRINT_AREA=TRUE 3:5.NAME=titles"},
          "B2:B10.NAME=\"売上高\""},
+        {"comments", {"A1=x B2.COMMENT=\"a note\non two lines\" B2.COMMENT.FONT.SIZE=11 C3.COMMENT=メモ "
+                      "C3.COMMENT.FONT.NAME=Meiryo"},
+         "B2.COMMENT=\"a note"},
         {"hyperlinks", {"A1=site A1.HYPERLINK=\"https://example.com/a?b=c\" A1.FONT.SIZE=14"},
          "A1.HYPERLINK=\"https://example.com/a?b=c\""},
         {"page setup",
@@ -150,8 +153,7 @@ TEST_F(StatementRoundTrip, WhatTheStatementsCannotMakeIsNamedAtTheTop) {
         {"SHEET=売上", "A1=1 B2.COMMENT=\"a note\" A1:B3.TABLE_FORMAT=Light1 A1:B3.TABLE_FORMAT.COLUMN_NAME=\"x,y\""},
         failures);
     const std::vector<std::string> comments = test::comment_lines(test::decompiled(*book, Language::English));
-    EXPECT_EQ(comments, (std::vector<std::string>{"! not kept: comment 売上!B2", "! not kept: table 売上!A1:B3"}))
-        << failures;
+    EXPECT_EQ(comments, (std::vector<std::string>{"! not kept: table 売上!A1:B3"})) << failures;
 }
 
 }  // namespace
