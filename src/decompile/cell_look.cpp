@@ -110,10 +110,6 @@ void font_statements(const model::XLS_FONT& want, const model::XLS_FONT& base, S
 
 void fill_statements(const model::XLS_FILL& want, const model::XLS_FILL& base, Statements& out) {
     if (want == base) return;
-    // A solid fill without a colour of its own has one of the theme's, which the book read does not hold:
-    // the statements would paint it black.
-    if (want.pattern == model::kPatternSolid && want.color.code == 0 && want.pattern_color.code == 0)
-        return out.not_kept("fill colour of the theme");
     if (want.pattern == model::kPatternGradient) {
         out.word(stmt::kFillGradationKind, Vocab::GradientKind, want.gradient_kind, "gradient fill");
         out.number(stmt::kFillGradationVariation, want.gradient_variation);
@@ -190,6 +186,8 @@ Look look_of(const model::StyleRegistry& styles, const model::XLS_XF& xf) {
     look.number_format = number_format_of(styles, xf);
     look.font = font_by_code(record_at(styles.fonts, xf.font));
     look.fill = record_at(styles.fills, xf.fill);
+    // The statements would paint such a fill black: it is left out (and named as not kept by its cells).
+    if (theme_fill(look.fill)) look.fill = {};
     look.border = xf.border >= 1 ? record_at(styles.borders, xf.border - 1) : model::XLS_BORDER{};
     const uint8_t vertical = xf.alignment / 10 == 0 ? kBottom : static_cast<uint8_t>(xf.alignment / 10);
     look.alignment = static_cast<uint8_t>(vertical * 10 + xf.alignment % 10);
@@ -198,6 +196,10 @@ Look look_of(const model::StyleRegistry& styles, const model::XLS_XF& xf) {
     look.indent = xf.indent;
     look.unlocked = xf.unlocked;
     return look;
+}
+
+bool theme_fill(const model::XLS_FILL& fill) {
+    return fill.pattern == model::kPatternSolid && fill.color.code == 0 && fill.pattern_color.code == 0;
 }
 
 model::XLS_FONT font_by_code(model::XLS_FONT font) {

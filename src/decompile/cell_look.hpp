@@ -34,6 +34,10 @@ struct Look {
     bool operator==(const Look&) const = default;
 };
 
+// A fill left out of the look: a solid fill without a colour of its own, which
+// has one of the theme's that the book read does not hold.
+bool theme_fill(const model::XLS_FILL& fill);
+
 Look look_of(const model::StyleRegistry& styles, const model::XLS_XF& xf);
 
 // A font named as the writer names a built-in font is that font: a book of

@@ -66,6 +66,12 @@ public:
         }
     }
 
+    // Whether the cell format's fill is one the look leaves out.
+    bool fills_from_theme(int32_t style) const {
+        const model::XLS_XF& xf = style > 0 && styles_.xfs.contains(style - 1) ? styles_.xfs[style - 1] : styles_.default_xf;
+        return styles_.fills.contains(xf.fill) && theme_fill(styles_.fills[xf.fill]);
+    }
+
     // The look of a cell format (1-based; 0: the book's default one).
     int32_t of_style(int32_t style) {
         if (style <= 0) return base_of_book_;
@@ -196,13 +202,14 @@ private:
     }
 
     void write_cell_formats() {
-        KeyGrid grid;
+        KeyGrid grid, themed;
         FormatKeys keys;
         for (int32_t r = 0; r < sheet_.rows_in_use(); ++r) {
             const model::Row& row = sheet_.rows[static_cast<size_t>(r)];
             if (row.streamed) out_.not_kept("rows written out while the book was made", where(rows_name(r, r)));
             for (const model::Cell& cell : row.cells) {
                 if (!cell.is_written()) continue;
+                if (looks_.fills_from_theme(cell.style)) themed.add(r, cell.column, 1);
                 const int32_t want = looks_.of_cell(cell), base = base_look(r, cell.column);
                 if (base == looks_.unstyled() && want == look_a_put_gives(cell)) continue;
                 grid.add(r, cell.column, keys.key(want, base));
@@ -219,6 +226,7 @@ private:
             out_.line(line);
             out_.not_kept(std::move(unkept));
         }
+        for (const KeyedRectangle& rect : cover(themed)) out_.not_kept("fill colour of the theme", where(area_name(rect.area)));
     }
 
     // An empty text is no value: a value put leaves such a cell empty.
