@@ -50,6 +50,7 @@ public:
     int32_t written_base() const { return written_base_; }
     int32_t number() const { return number_; }
     int32_t hyperlink() const { return hyperlink_; }
+    // Valid until the next look is found.
     const Look& operator[](int32_t id) const { return looks_[static_cast<size_t>(id == kUnstyled ? default_ : id)]; }
 
     // The look a cell is written with: a book made here writes a percentage,
@@ -151,17 +152,31 @@ private:
 
     // Formats of whole columns or rows: what cells made in them start from.
     void write_line_formats(const model::FormatRuns& runs, bool columns) {
+        // Neighbouring lines that look alike are one statement, whatever formats of theirs the file repeated.
+        struct Stretch {
+            int32_t first, last, look;
+        };
+        std::vector<Stretch> stretches;
         for (const model::FormatRuns::Run& run : runs.runs()) {
-            // Named by their corners: a row or column target stands for the lines' cells in use only.
-            const XLS_RECT area = columns ? XLS_RECT{0, run.first, model::kLastRow, run.last}
-                                          : XLS_RECT{run.first, 0, run.last, model::kLastColumn};
-            const std::string target = corners_name(area);
-            if (run.format.literal_text) out_.not_kept(columns ? "text format of columns" : "text format of rows", where(target));
+            if (run.format.literal_text)
+                out_.not_kept(columns ? "text format of columns" : "text format of rows",
+                              where(columns ? columns_name(run.first, run.last) : rows_name(run.first, run.last)));
             if (run.format.style == 0) continue;
+            const int32_t look = looks_.of_style(run.format.style);
+            if (!stretches.empty() && stretches.back().last + 1 == run.first && stretches.back().look == look)
+                stretches.back().last = run.last;
+            else
+                stretches.push_back({run.first, run.last, look});
+        }
+        for (const Stretch& stretch : stretches) {
+            // Named by their corners: a row or column target stands for the lines' cells in use only.
+            const XLS_RECT area = columns ? XLS_RECT{0, stretch.first, model::kLastRow, stretch.last}
+                                          : XLS_RECT{stretch.first, 0, stretch.last, model::kLastColumn};
+            const std::string target = corners_name(area);
             std::string line;
             std::vector<std::string> unkept;
-            append_format_statements(looks_[looks_.of_style(run.format.style)], looks_[looks_.unstyled()],
-                                     out_.spelling(), target, where(target), line, unkept);
+            append_format_statements(looks_[stretch.look], looks_[looks_.unstyled()], out_.spelling(), target,
+                                     where(target), line, unkept);
             if (line.empty()) append_neutral_statement(out_.spelling(), target, line);
             out_.line(line);
             out_.not_kept(std::move(unkept));
