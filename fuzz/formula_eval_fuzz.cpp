@@ -56,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         TOVA_put_values(book.get(), "Fuzz!A1=1 Fuzz!A2=2.5 Fuzz!A3=abc Fuzz!B1=2024/02/29 Fuzz!B2=12.5% Fuzz!C1=\"=1/0\" "
                                     "Fuzz!C2=\"=TRUE()\" Fuzz!D1=K2 'Other Data'!A1=-3 'Other Data'!B2=xyz");
         put_formulas(book.get(), input);
-        const int rc = calc::recalculate_under(*book.get(), calc::Departures{departing, departing, departing});
+        const int rc = calc::recalculate_under(*book.get(), calc::Departures{departing, departing, departing, departing});
         if (rc != 0 && rc != -1) std::abort();
         check_results(book.get());
     }

@@ -62,6 +62,7 @@ struct Departures {
     bool aggregates_refuse_texts = false;   // SUM("3") and the like are #VALUE! rather than the number
     // An exact lookup of "3" finds the number 3 as well as the text, and one of an empty cell an empty text.
     bool lookups_convert = false;
+    bool ranges_by_column = false;  // ranges are read column by column, each function its own way
 };
 
 class Calculation {

@@ -11,28 +11,31 @@
 
 namespace tova::calc {
 
-// The error a range of cells gives: its first one. Applications read ranges
-// in different orders (row by row, column by column, and others), so the
-// error is settled only along one row or column, or where every error of the
-// range is the same.
+// The error a range of cells gives: the application's first in reading
+// order, row by row. LibreOffice departs: which error it gives, where a range
+// holds different ones in different rows and columns, differs from function
+// to function, so under the departures that case is not modelled.
 class FirstError {
 public:
+    explicit FirstError(Calculation& calc) : calc_(calc) {}
+
     void see(int32_t row, int32_t column, const Value& v) {
         if (!found_) {
             first_ = v;
             row_ = row;
             column_ = column;
-        } else if (v.error != first_.error && row != row_ && column != column_) {
-            mixed_ = true;
+            found_ = true;
+        } else if (v.error != first_.error && row != row_ && column != column_ &&
+                   calc_.departures().ranges_by_column) {
+            calc_.unmodelled();
         }
-        found_ = true;
     }
     bool found() const { return found_; }
-    bool settled() const { return !mixed_; }
     const Value& error() const { return first_; }
 
 private:
-    bool found_ = false, mixed_ = false;
+    Calculation& calc_;
+    bool found_ = false;
     Value first_;
     int32_t row_ = 0, column_ = 0;
 };
@@ -51,14 +54,13 @@ bool each_number(Calculation& calc, std::span<const Value> args, Value& error, T
             }
     for (const Value& arg : args) {
         if (arg.kind == Value::Kind::Reference) {
-            FirstError first;
+            FirstError first(calc);
             calc.each_cell(arg.area, [&](int32_t row, int32_t column, const Value& v) {
                 if (v.kind == Value::Kind::Number) take(v.number);
                 else if (v.kind == Value::Kind::Error) first.see(row, column, v);
                 return true;
             });
             if (!first.found()) continue;
-            if (!first.settled()) calc.unmodelled();
             error = first.error();
             return false;
         }

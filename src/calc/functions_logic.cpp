@@ -14,7 +14,7 @@ Value each_truth(Calculation& calc, std::span<const Value> args, Take&& take) {
     bool any = false;
     for (const Value& arg : args) {
         if (arg.kind == Value::Kind::Reference || arg.kind == Value::Kind::Array) {
-            FirstError first;
+            FirstError first(calc);
             auto visit = [&](int32_t row, int32_t column, const Value& v) {
                 if (v.kind == Value::Kind::Error) {
                     first.see(row, column, v);
@@ -32,7 +32,6 @@ Value each_truth(Calculation& calc, std::span<const Value> args, Take&& take) {
                     visit(static_cast<int32_t>(i / a.columns), static_cast<int32_t>(i % a.columns), a.cells[i]);
             }
             if (!first.found()) continue;
-            if (!first.settled()) calc.unmodelled();
             return first.error();
         }
         if (arg.kind == Value::Kind::Missing) {
