@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <time.h>
 
 #include "book/work_area.hpp"
 #include "calc/recalc.hpp"
@@ -75,6 +76,13 @@ const Scenario kScenarios[] = {
     {"100000 SUMIFs over a 10000-row column", sumifs, 99999, 3, "504900", "sumif", 100000},
 };
 
+// The recalculation's own processor time, which other work on a shared machine does not lengthen.
+double thread_cpu_seconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
 double peer_seconds(const Scenario& s, const char* peer) {
     const std::string command = "/usr/bin/python3 " TOVA_BENCH_DIR "/recalc_peer.py " + std::string(peer) + " " +
                                 std::string(s.peer) + " " + std::to_string(s.peer_count);
@@ -91,17 +99,19 @@ int run(const Scenario& s) {
     if (book == nullptr || TOVA_open_book(book, "CHARSET=UTF8") != 0 || TOVA_open_sheet(book, "SHEET_NAME=Bench") != 0 ||
         !s.fill(book))
         return 1;
+    const double cpu_start = thread_cpu_seconds();
     const auto start = std::chrono::steady_clock::now();
     const int rc = tova::calc::tob_recalculate(*book);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double cpu = thread_cpu_seconds() - cpu_start;
 
     const tova::model::Cell* checked = tova::model::find_cell(tova::work_area(*book)->book.sheets[0], s.row, s.column);
     const bool right = rc == 0 && checked != nullptr && checked->kind == tova::model::kFormulaResult &&
                        checked->formula_result() == s.expected;
     const double office = peer_seconds(s, "office");
     const double python = peer_seconds(s, "python");
-    std::printf("%-58s %9.3f ms  LibreOffice %9.3f ms (ratio %6.3f)  Python model %9.3f ms %s\n", s.title,
-                seconds * 1e3, office * 1e3, office > 0 ? seconds / office : 0.0, python * 1e3,
+    std::printf("%-58s %9.3f ms (cpu %9.3f ms)  LibreOffice %9.3f ms (ratio %6.3f)  Python model %9.3f ms %s\n",
+                s.title, seconds * 1e3, cpu * 1e3, office * 1e3, office > 0 ? seconds / office : 0.0, python * 1e3,
                 right ? "" : "WRONG RESULT");
     TOVA_free_book(book);
     std::free(book);

@@ -124,9 +124,9 @@ Value Calculation::stored(int32_t sheet, int32_t row, int32_t column) {
         }
         case model::kFormula:
         case model::kFormulaResult: {
-            auto found = results_.index.find(cell_key({sheet, row, column}));
-            if (found != results_.index.end()) {
-                const FormulaResults::Entry& entry = results_.entries[found->second];
+            const int64_t found = results_.find({sheet, row, column});
+            if (found >= 0) {
+                const FormulaResults::Entry& entry = results_.entries[static_cast<size_t>(found)];
                 if (entry.computed) return entry.value;
                 break;
             }

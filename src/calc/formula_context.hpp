@@ -24,8 +24,17 @@ struct FormulaResults {
         bool computed = false;
         Value value;
     };
-    std::unordered_map<uint64_t, uint32_t> index;  // cell_key -> entries
+    // The cell_key of each formula, ascending as the cells are collected
+    // (sheet by sheet, row by row): a formula's entry is at its key's position.
+    std::vector<uint64_t> cells;
     std::vector<Entry> entries;
+
+    // The position of the formula in `cell`, or -1 where the cell holds none.
+    int64_t find(CellId cell) const {
+        const uint64_t key = cell_key(cell);
+        auto it = std::lower_bound(cells.begin(), cells.end(), key);
+        return it != cells.end() && *it == key ? it - cells.begin() : -1;
+    }
 };
 
 // Exact-match positions of the values of one row or column of cells, built

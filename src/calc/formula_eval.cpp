@@ -51,7 +51,7 @@ void Evaluator::collect() {
                     f.compiled = false;
                     f.program.read_count = 0;
                 }
-                results_.index.emplace(cell_key(f.cell), static_cast<uint32_t>(formulas_.size()));
+                results_.cells.push_back(cell_key(f.cell));
                 formulas_.push_back(std::move(f));
             }
     }
@@ -82,7 +82,7 @@ const std::vector<uint32_t>& Evaluator::formulas_in(const CellArea& area) {
                                    [](const model::Cell& c, int32_t column) { return c.column < column; });
         for (; it != row.cells.end() && it->column <= area.last_column; ++it) {
             if (it->kind != model::kFormula) continue;
-            members.push_back(results_.index.at(cell_key({area.sheet, r, it->column})));
+            members.push_back(static_cast<uint32_t>(results_.find({area.sheet, r, it->column})));
         }
     }
     area_index_.emplace(std::move(key), static_cast<uint32_t>(area_members_.size()));
@@ -121,8 +121,8 @@ int Evaluator::order(std::vector<uint32_t>& sequence) {
                 while (top.next < f.program.read_count && next == UINT32_MAX) {
                     const CellArea& area = programs_.reads[f.program.first_read + top.next++];
                     if (area.rows() == 1 && area.columns() == 1) {
-                        auto found = results_.index.find(cell_key({area.sheet, area.first_row, area.first_column}));
-                        if (found != results_.index.end()) next = found->second;
+                        const int64_t found = results_.find({area.sheet, area.first_row, area.first_column});
+                        if (found >= 0) next = static_cast<uint32_t>(found);
                     } else {
                         formulas_in(area);
                         std::string key(reinterpret_cast<const char*>(&area), sizeof area);

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 
 namespace tova::calc {
@@ -50,7 +49,8 @@ bool is_representable(double number) { return std::isfinite(number) && std::fabs
 Decimal15 to_decimal15(double number) {
     Decimal15 out;
     char text[40];
-    std::snprintf(text, sizeof text, "%.14e", number);  // "-d.ddddddddddddddde+XX"
+    const auto written = std::to_chars(text, text + sizeof text - 1, number, std::chars_format::scientific, 14);
+    *written.ptr = '\0';  // "-d.ddddddddddddddde+XX", rounded as printf's "%.14e" rounds
     const char* p = text;
     if (*p == '-') {
         out.negative = true;

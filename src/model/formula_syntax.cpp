@@ -8,22 +8,19 @@ namespace {
 
 using Kind = FormulaToken::Kind;
 
-struct BinaryLevel {
-    std::string_view operators[6];
-    FormulaOp ops[6];
+struct BinaryOperator {
+    std::string_view text;
+    size_t level;  // from the loosest binding (0) to the tightest
+    FormulaOp op;
 };
 
-// From the loosest binding to the tightest; all of them left-associative, "^" included.
-constexpr BinaryLevel kLevels[] = {
-    {{"=", "<>", "<", ">", "<=", ">="},
-     {FormulaOp::Equal, FormulaOp::NotEqual, FormulaOp::Less, FormulaOp::Greater, FormulaOp::LessEqual,
-      FormulaOp::GreaterEqual}},
-    {{"&"}, {FormulaOp::Concat}},
-    {{"+", "-"}, {FormulaOp::Add, FormulaOp::Subtract}},
-    {{"*", "/"}, {FormulaOp::Multiply, FormulaOp::Divide}},
-    {{"^"}, {FormulaOp::Power}},
+// All of them left-associative, "^" included.
+constexpr BinaryOperator kBinaryOperators[] = {
+    {"=", 0, FormulaOp::Equal},     {"<>", 0, FormulaOp::NotEqual},    {"<", 0, FormulaOp::Less},
+    {">", 0, FormulaOp::Greater},   {"<=", 0, FormulaOp::LessEqual},   {">=", 0, FormulaOp::GreaterEqual},
+    {"&", 1, FormulaOp::Concat},    {"+", 2, FormulaOp::Add},          {"-", 2, FormulaOp::Subtract},
+    {"*", 3, FormulaOp::Multiply},  {"/", 3, FormulaOp::Divide},       {"^", 4, FormulaOp::Power},
 };
-constexpr size_t kLevelCount = std::size(kLevels);
 
 std::string function_name(std::string_view written) {
     std::string name;
@@ -118,20 +115,24 @@ private:
 
     bool expression() { return binary(0); }
 
+    // The binary operator the current token is, or null.
+    const BinaryOperator* binary_operator() const {
+        if (token_.kind != Kind::Operator) return nullptr;
+        for (const BinaryOperator& candidate : kBinaryOperators)
+            if (candidate.text == token_.text) return &candidate;
+        return nullptr;
+    }
+
+    // Operands joined by operators binding at least as tightly as `level`
+    // (precedence climbing: one call per operand whatever the levels).
     bool binary(size_t level) {
-        if (level == kLevelCount) return postfix();
-        if (!binary(level + 1)) return false;
-        while (token_.kind == Kind::Operator) {
-            const BinaryLevel& l = kLevels[level];
-            size_t found = std::size(l.operators);
-            for (size_t i = 0; i < std::size(l.operators) && !l.operators[i].empty(); ++i)
-                if (is_operator(l.operators[i])) found = i;
-            if (found == std::size(l.operators)) return true;
+        if (!postfix()) return false;
+        for (const BinaryOperator* op = binary_operator(); op != nullptr && op->level >= level; op = binary_operator()) {
             const size_t position = token_.begin;
             const uint32_t left = tree_.root();
             advance();
-            if (!binary(level + 1)) return false;
-            add_operator(l.ops[found], position, {left, tree_.root()});
+            if (!binary(op->level + 1)) return false;
+            add_operator(op->op, position, {left, tree_.root()});
         }
         return true;
     }
