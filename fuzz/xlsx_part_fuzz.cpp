@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     model::Workbook book;
     XLS_LOG log{};
     std::vector<model::ValueKind> kinds;
-    switch (data[0] % 5) {
+    switch (data[0] % 6) {
         case 0: {
             std::vector<Relationship> relationships;
             read_relationships(scanner, relationships);
@@ -42,6 +42,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             read_differential_formats(dxf_scanner, dxfs);
             break;
         }
+        case 5: {
+            BookSettings settings;
+            read_document_properties(scanner, settings);
+            break;
+        }
         default: {
             kinds.assign(4, model::ValueKind::General);
             kinds[1] = model::ValueKind::Date;
@@ -52,6 +57,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             WorksheetContext context{kinds};
             context.string_count = 2;
             context.dxfs = &dxfs;
+            const std::vector<Relationship> relationships = {{"rId1", "http://x/hyperlink", "https://example.com/", true},
+                                                             {"rId2", "http://x/drawing", "../drawings/drawing1.xml", false}};
+            context.relationships = &relationships;
             book.strings.add_in_memory("a");
             book.strings.add_in_memory("b");
             WorksheetOutcome outcome;

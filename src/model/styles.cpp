@@ -13,6 +13,13 @@
 namespace tova::model {
 namespace {
 
+constexpr CodeToken kFontNames[] = {
+    {kDefaultFontCode, kDefaultFontName},
+    {11, "ＭＳゴシック"},  {20, "ＭＳ Ｐ明朝"},   {21, "ＭＳ明朝"},     {31, "HGP創英角ﾎﾟｯﾌﾟ体"},
+    {32, "HGP教科書体"},   {33, "HGP行書体"},     {100, "フォント1"},  {101, "フォント2"},
+    {102, "フォント3"},
+};
+
 // Order-sensitive mixing of one field after another (splitmix64 steps).
 class HashBuilder {
 public:
@@ -148,5 +155,7 @@ int32_t find_border(const StyleRegistry& styles, const XLS_BORDER& border) {
     return index < 0 ? -1 : index + 1;
 }
 
+
+std::span<const CodeToken> font_names() { return kFontNames; }
 
 }  // namespace tova::model

@@ -9,12 +9,14 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <span>
 #include <string_view>
 #include <type_traits>
 #include <unordered_map>
 #include <vector>
 
 #include "model/cell.hpp"
+#include "model/code_tokens.hpp"
 #include "tova_api.h"
 
 namespace tova::model {
@@ -64,6 +66,10 @@ constexpr uint8_t kUnderline = 4;
 constexpr uint8_t kHyperlinkLook = 8;  // underline and the theme's hyperlink colour
 
 constexpr uint8_t kDefaultFontCode = 10;
+constexpr std::string_view kDefaultFontName = "ＭＳ Ｐゴシック";
+
+// Built-in font code -> the UTF-8 name files give the font.
+std::span<const CodeToken> font_names();
 constexpr uint8_t kOwnFontName = 255;  // the font's name field names it
 
 struct XLS_FONT {

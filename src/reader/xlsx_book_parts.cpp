@@ -1,4 +1,6 @@
 // The package's small parts: relationships, the workbook part and the shared strings.
+#include <algorithm>
+#include <charconv>
 #include <cstdint>
 #include <string_view>
 
@@ -16,6 +18,22 @@ std::string bounded_name(std::string_view raw) {
     std::string name;
     append_bounded(name, decoded(raw), model::kSheetNameMax);
     return name;
+}
+
+// A coordinate of the window: whole and within 32 bits, else 0.
+int32_t window_coordinate(std::string_view attributes, std::string_view name) {
+    std::string_view value;
+    int64_t number = 0;
+    if (!find_attribute(attributes, name, value)) return 0;
+    auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), number);
+    if (ec != std::errc() || end != value.data() + value.size() || number < INT32_MIN || number > INT32_MAX) return 0;
+    return static_cast<int32_t>(number);
+}
+
+WorkbookWindow window_of(std::string_view attributes) {
+    return {window_coordinate(attributes, "xWindow"), window_coordinate(attributes, "yWindow"),
+            std::max(window_coordinate(attributes, "windowWidth"), 0),
+            std::max(window_coordinate(attributes, "windowHeight"), 0)};
 }
 
 }  // namespace
@@ -57,11 +75,15 @@ int read_workbook_part(XmlScanner& scanner, WorkbookInfo& out) {
             in_name = true;
         } else if (name == "workbookPr") {
             if (find_attribute(scanner.attributes(), "date1904", value)) out.date1904 = is_true(value);
+            if (find_attribute(scanner.attributes(), "backupFile", value)) out.backup = is_true(value);
+        } else if (name == "workbookView" && !out.window) {
+            out.window = window_of(scanner.attributes());
         } else if (name == "sheet") {
             WorkbookSheetEntry entry;
             AttributeWalker walker(scanner.attributes());
             while (walker.next(key, value)) {
                 if (key == "name") entry.name = bounded_name(value);
+                else if (key == "state") entry.hidden = value == "hidden" || value == "veryHidden";
                 // The relationship attribute's prefix is whatever the part bound the namespace to.
                 else if (local_name(key) == "id" && key.find(':') != std::string_view::npos) entry.relationship_id = decoded(value);
             }

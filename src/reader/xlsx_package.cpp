@@ -28,6 +28,13 @@ constexpr std::string_view kOfficeDocumentType = "/officeDocument";
 constexpr std::string_view kStylesType = "/styles";
 constexpr std::string_view kSharedStringsType = "/sharedStrings";
 constexpr std::string_view kVbaProject = "xl/vbaProject.bin";
+// The document property parts, by the type of their relationship from the
+// package and the name they usually have.
+constexpr std::pair<std::string_view, std::string_view> kPropertyParts[] = {
+    {"/core-properties", "docProps/core.xml"},
+    {"/extended-properties", "docProps/app.xml"},
+    {"/custom-properties", "docProps/custom.xml"},
+};
 
 bool ends_with(std::string_view text, std::string_view ending) {
     return text.size() >= ending.size() && text.substr(text.size() - ending.size()) == ending;
@@ -168,6 +175,7 @@ private:
 
 struct PartNames {
     std::string workbook;
+    std::vector<std::string> properties;  // the document property parts there are
     std::string styles;
     std::string shared_strings;
     std::vector<Relationship> workbook_relationships;
@@ -186,6 +194,10 @@ int locate_parts(Package& package, PartNames& names, XLS_LOG& log) {
     if (int rc = package.scan("_rels/.rels", [&](XmlScanner& s) { return read_relationships(s, root); })) return rc;
     const Relationship* office = relationship_of_type(root, kOfficeDocumentType);
     names.workbook = office != nullptr ? resolve_target("", office->target) : "xl/workbook.xml";
+    for (const auto& [type, usual] : kPropertyParts) {
+        const Relationship* part = relationship_of_type(root, type);
+        names.properties.push_back(part != nullptr ? resolve_target("", part->target) : std::string(usual));
+    }
     if (!package.has(names.workbook)) {
         std::string what = "no workbook part " + names.workbook;
         return fail(log, kUnsupportedFile, Msg::UnsupportedFile, {std::string_view(what)});
@@ -234,6 +246,14 @@ void name_sheets(const WorkbookInfo& info, model::Workbook& book) {
     for (size_t i = 0; i < info.sheets.size(); ++i) model::ensure_sheet(book, static_cast<int32_t>(i)).name = info.sheets[i].name;
 }
 
+int read_book_settings(Package& package, const PartNames& names, const WorkbookInfo& info, BookSettings& out) {
+    out.backup = info.backup;
+    out.window = info.window;
+    for (const std::string& part : names.properties)
+        if (int rc = package.scan(part, [&](XmlScanner& s) { return read_document_properties(s, out); })) return rc;
+    return 0;
+}
+
 // An archive on disk can give its members' compressed bytes to a later save.
 void remember_source(const std::string& path, bool in_memory, model::PackageBook& kept) {
     if (in_memory || !zip::archive_on_disk()) return;
@@ -254,6 +274,8 @@ int read_contents(Package& package, const std::string& path, bool in_memory, mod
     if (int rc = read_workbook_info(package, names, info)) return rc;
     book.date1904 = info.date1904;
     name_sheets(info, book);
+    for (size_t i = 0; i < info.sheets.size(); ++i) book.sheets[i].properties.hidden = info.sheets[i].hidden;
+    if (int rc = read_book_settings(package, names, info, outcome.book)) return rc;
     assign_parts(package, names, info, book);
 
     std::vector<model::ValueKind> value_kinds;
@@ -285,8 +307,17 @@ int read_contents(Package& package, const std::string& path, bool in_memory, mod
         if (!sheet.is_worksheet || !package.has(sheet.part_name)) continue;
         regenerated.insert(lowered(sheet.part_name));
         WorksheetOutcome sheet_outcome;
+        std::vector<Relationship> relationships;
+        // Links are no reason to refuse a sheet: malformed relationships leave its links out.
+        if (int rc = package.scan(relationships_part_of(sheet.part_name), [&](XmlScanner& s) {
+                const int read = read_relationships(s, relationships);
+                return read == XmlScanner::kMalformed || read == XmlScanner::kTooLong ? 0 : read;
+            }))
+            return rc;
+        WorksheetContext sheet_context = context;
+        sheet_context.relationships = &relationships;
         int rc = package.scan(sheet.part_name, [&](XmlScanner& s) {
-            return read_worksheet(s, book, static_cast<int32_t>(i), context, sheet_outcome, log);
+            return read_worksheet(s, book, static_cast<int32_t>(i), sheet_context, sheet_outcome, log);
         });
         if (rc != 0) return rc;
         outcome.shared_formulas = outcome.shared_formulas || sheet_outcome.shared_formulas;

@@ -9,6 +9,7 @@
 
 #include "model/workbook.hpp"
 #include "platform/zip_reader.hpp"
+#include "reader/xlsx_book_settings.hpp"
 #include "tova_api.h"
 
 namespace tova::reader {
@@ -22,6 +23,7 @@ struct PackageOptions {
 struct PackageOutcome {
     bool macro_enabled = false;    // the package carries a VBA project
     bool shared_formulas = false;  // a worksheet holds shared formulas
+    BookSettings book;             // for the book record
 };
 
 // Results: 0; -101 the archive cannot be opened (or is no zip archive); -4

@@ -5,11 +5,13 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "model/cell_display_code.hpp"
 #include "model/workbook.hpp"
+#include "reader/xlsx_book_settings.hpp"
 #include "reader/xlsx_reports.hpp"
 #include "reader/xml_scanner.hpp"
 #include "tova_api.h"
@@ -29,15 +31,19 @@ int read_relationships(XmlScanner& scanner, std::vector<Relationship>& out);
 struct WorkbookSheetEntry {
     std::string name;             // decoded, cut to the model's limit
     std::string relationship_id;  // r:id
+    bool hidden = false;          // hidden or very hidden
 };
 
 struct WorkbookInfo {
     std::vector<WorkbookSheetEntry> sheets;
     bool date1904 = false;
+    bool backup = false;                  // workbookPr backupFile
+    std::optional<WorkbookWindow> window;
     std::vector<DefinedNameEntry> names;
 };
 
-// Sheet names, their relationships, the date system and the defined names of the workbook part.
+// Sheet names, states and relationships, the date system, the backup switch,
+// the window and the defined names of the workbook part.
 int read_workbook_part(XmlScanner& scanner, WorkbookInfo& out);
 
 // Appends every <si> of the shared strings part to the table (runs joined,
@@ -57,6 +63,7 @@ struct WorksheetContext {
     int32_t string_count = 0;  // how many the package has
     bool load_mode = false;    // formula cells take their cached values as values
     const std::vector<model::DifferentialFormat>* dxfs = nullptr;  // of the styles part, for conditional rules
+    const std::vector<Relationship>* relationships = nullptr;      // the worksheet's own, for its hyperlinks
 };
 
 struct WorksheetOutcome {

@@ -118,6 +118,21 @@ bool sheet_areas(std::string_view text, const model::Workbook& book, int32_t& sh
     return sheet >= 0;
 }
 
+// Whole rows and whole columns, one-based as the print title statements set them.
+void take_print_titles(const std::vector<XLS_RECT>& areas, model::PageSetup& page) {
+    for (const XLS_RECT& area : areas) {
+        if (area.first_column == 0 && area.last_column == model::kLastColumn) {
+            page.title_first_row = area.first_row + 1;
+            page.title_last_row = area.last_row + 1;
+        } else if (area.first_row == 0 && area.last_row == model::kLastRow) {
+            page.title_first_column = area.first_column + 1;
+            page.title_last_column = area.last_column + 1;
+        }
+    }
+}
+
+}  // namespace
+
 std::vector<XLS_RECT> sqref_areas(std::string_view sqref) {
     std::vector<XLS_RECT> areas;
     size_t at = 0;
@@ -129,6 +144,8 @@ std::vector<XLS_RECT> sqref_areas(std::string_view sqref) {
     }
     return areas;
 }
+
+namespace {
 
 struct TypeName {
     std::string_view name;
@@ -186,8 +203,10 @@ void take_defined_names(const std::vector<DefinedNameEntry>& entries, model::Wor
         const bool on_sheet = sheet_areas(entry.text, book, sheet, areas);
         if (entry.local_sheet >= 0) {
             const bool own_sheet = static_cast<size_t>(entry.local_sheet) < book.sheets.size() && sheet == entry.local_sheet;
-            if (entry.name == "_xlnm.Print_Area" && on_sheet && own_sheet)
-                book.sheets[entry.local_sheet].properties.page.print_area = std::move(areas);
+            if (!on_sheet || !own_sheet) continue;
+            model::PageSetup& page = book.sheets[entry.local_sheet].properties.page;
+            if (entry.name == "_xlnm.Print_Area") page.print_area = std::move(areas);
+            else if (entry.name == "_xlnm.Print_Titles") take_print_titles(areas, page);
             continue;
         }
         if (entry.name.starts_with("_xlnm.") || model::find_defined_name(book.names, entry.name) != nullptr) continue;

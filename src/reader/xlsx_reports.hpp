@@ -12,6 +12,10 @@
 
 namespace tova::reader {
 
+// The rectangles of a space-separated list of references ("A1:B2 D4"),
+// leaving out those that do not read as one.
+std::vector<XLS_RECT> sqref_areas(std::string_view sqref);
+
 // The <dxfs> of the styles part, in order: a rule's dxfId indexes them.
 int read_differential_formats(XmlScanner& scanner, std::vector<model::DifferentialFormat>& out);
 

@@ -13,12 +13,16 @@
 #include "platform/ascii.hpp"
 #include "platform/encoding.hpp"
 #include "reader/xlsx_parts.hpp"
+#include "reader/xlsx_sheet_links.hpp"
+#include "reader/xlsx_sheet_settings.hpp"
 #include "reader/xlsx_values.hpp"
 
 namespace tova::reader {
 namespace {
 
 using model::ValueKind;
+
+const std::vector<Relationship> kNoRelationships;
 
 // What one sheet may keep verbatim, all fragments together.
 constexpr size_t kMaxKeptBytes = size_t{256} << 20;
@@ -113,7 +117,8 @@ public:
     WorksheetReader(model::Workbook& book, int32_t sheet_index, const WorksheetContext& context,
                     WorksheetOutcome& outcome, XLS_LOG& log)
         : book_(book), sheet_(model::ensure_sheet(book, sheet_index)), sheet_index_(sheet_index),
-          context_(context), outcome_(outcome), log_(log), rules_(book, sheet_index, context.dxfs) {}
+          context_(context), outcome_(outcome), log_(log), rules_(book, sheet_index, context.dxfs), settings_(sheet_),
+          links_(book, sheet_index, context.relationships != nullptr ? *context.relationships : kNoRelationships) {}
 
     int read(XmlScanner& scanner) {
         for (;;) {
@@ -157,15 +162,15 @@ private:
             sheet_.package.start_tag.assign(scanner.raw());
             return 0;
         }
+        settings_.on_start(depth, name, attributes);
         if (depth == 2 && kept_ == nullptr) start_keeping(name, attributes, depth);
-        if (after_sheet_data_) rules_.on_start(name, attributes);
+        if (after_sheet_data_) {
+            rules_.on_start(name, attributes);
+            links_.on_start(depth, name, attributes);
+        }
         if (int rc = keep(scanner.raw())) return rc;
         if (depth == 3 && name == "col" && kept_ == &sheet_.package.columns) on_column(attributes);
         else if (depth == 3 && name == "mergeCell") on_merge(attributes);
-        else if (depth == 3 && name == "pageSetUpPr" && kept_ == &sheet_.package.properties) {
-            std::string_view value;
-            if (find_attribute(attributes, "fitToPage", value) && is_true(value)) sheet_.properties.page.fit_to_page = true;
-        }
         return 0;
     }
 
@@ -218,7 +223,11 @@ private:
             }
             return 0;
         }
-        if (after_sheet_data_) rules_.on_end(local_name(scanner.name()));
+        settings_.on_end(depth, local_name(scanner.name()));
+        if (after_sheet_data_) {
+            rules_.on_end(local_name(scanner.name()));
+            links_.on_end(depth, local_name(scanner.name()));
+        }
         if (kept_ == nullptr || depth == 0) return 0;
         int rc = keep(scanner.raw());
         if (kept_depth_ > 1 && depth == kept_depth_ - 1) kept_ = nullptr;
@@ -233,7 +242,11 @@ private:
         } else if (in_inline_text_ && phonetic_depth_ == 0) {
             append_bounded(inline_, scanner.text(), kMaxCellTextBytes);
         } else if (!in_sheet_data_) {
-            if (after_sheet_data_) rules_.on_text(scanner.text());
+            settings_.on_text(scanner.text());
+            if (after_sheet_data_) {
+                rules_.on_text(scanner.text());
+                links_.on_text(scanner.text());
+            }
             return keep(scanner.raw());
         }
         return 0;
@@ -540,6 +553,8 @@ private:
     int phonetic_depth_ = 0;
     std::string value_, formula_, formula_tag_, inline_;
     ConditionalFormatsReader rules_;
+    SheetSettingsReader settings_;
+    SheetLinksReader links_;
 };
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <array>
 #include <string_view>
 
+#include "model/page_tokens.hpp"
+
 namespace tova::writer {
 namespace {
 
@@ -45,24 +47,6 @@ constexpr std::string_view kJobTicketTexts[] = {
 
 }  // namespace
 
-int32_t paper_number(int32_t paper_code) {
-    switch (paper_code) {
-        case 0: return 4401;
-        case 1: return 4403;
-        case 2: return 66;
-        case 3: return 8;
-        case 5: return 11;
-        case 11: return 4410;
-        case 12: return 4412;
-        case 13: return 4414;
-        case 14: return 12;
-        case 15: return 13;
-        case 21: return 1;
-        case 22: return 5;
-        default: return 9;
-    }
-}
-
 std::string printer_settings(bool landscape, int32_t paper_code) {
     Record r;
     r.utf16(0, kDeviceName);
@@ -72,7 +56,7 @@ std::string printer_settings(bool landscape, int32_t paper_code) {
     r.u16(70, 856);
     r.u32(72, 0xFF03);
     r.u16(76, landscape ? 2 : 1);
-    r.u16(78, static_cast<uint16_t>(paper_number(paper_code)));
+    r.u16(78, static_cast<uint16_t>(model::paper_number(paper_code)));
     r.u16(80, 2970);
     r.u16(82, 2100);
     r.u16(84, 100);

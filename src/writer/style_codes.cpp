@@ -20,14 +20,6 @@ constexpr CodeToken kBorderStyles[] = {
     {31, "slantDashDot"},
 };
 
-constexpr std::string_view kDefaultFont = "ＭＳ Ｐゴシック";
-constexpr CodeToken kFontNames[] = {
-    {model::kDefaultFontCode, kDefaultFont},
-    {11, "ＭＳゴシック"},  {20, "ＭＳ Ｐ明朝"},   {21, "ＭＳ明朝"},     {31, "HGP創英角ﾎﾟｯﾌﾟ体"},
-    {32, "HGP教科書体"},   {33, "HGP行書体"},     {100, "フォント1"},  {101, "フォント2"},
-    {102, "フォント3"},
-};
-
 // Custom number formats by display kind. In a code, {d} stands for the
 // decimal text ("0", "0.0", "0.00", ...) and {c} for the currency text: a
 // quoted backslash, which a Japanese font shows as the yen sign.
@@ -122,13 +114,14 @@ uint16_t next_num_fmt_id(uint16_t id) {
 
 std::span<const CodeToken> pattern_types() { return kPatternTypes; }
 std::span<const CodeToken> border_styles() { return kBorderStyles; }
-std::span<const CodeToken> font_names() { return kFontNames; }
 
 std::string_view pattern_name(int32_t code) { return model::token_of(kPatternTypes, code).value_or("none"); }
 
 std::string_view border_style_name(int32_t code) { return model::token_of(kBorderStyles, code).value_or("thin"); }
 
-std::string_view font_name(int32_t code) { return model::token_of(kFontNames, code).value_or(kDefaultFont); }
+std::string_view font_name(int32_t code) {
+    return model::token_of(model::font_names(), code).value_or(model::kDefaultFontName);
+}
 
 std::string palette_hex(int32_t code) { return hex6(model::palette_color(code).value_or(0)); }
 

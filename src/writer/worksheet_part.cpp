@@ -2,6 +2,7 @@
 #include "writer/worksheet_part.hpp"
 
 #include "model/cell_store.hpp"
+#include "model/page_tokens.hpp"
 #include "writer/legacy_password.hpp"
 #include "writer/package_patches.hpp"
 #include "writer/printer_settings_part.hpp"
@@ -178,18 +179,11 @@ void write_cols(XmlOut& out, const Sheet& sheet) {
     out.raw("</cols>");
 }
 
-// In the order of model::ProtectionOption.
-constexpr std::string_view kProtectionAttributes[] = {
-    "formatCells", "formatColumns", "formatRows", "insertColumns", "insertRows", "insertHyperlinks", "deleteColumns",
-    "deleteRows", "sort", "autoFilter", "pivotTables", "objects", "scenarios",
-};
-static_assert(std::size(kProtectionAttributes) == model::kProtectionOptions);
-
 void write_protection_and_filter(XmlOut& out, const Sheet& sheet) {
     const model::SheetProperties& p = sheet.properties;
     if (p.is_protected) {
         out.raw("<sheetProtection sheet=\"1\"");
-        for (size_t i = 0; i < model::kProtectionOptions; ++i) out.attribute(kProtectionAttributes[i], p.protection[i]);
+        for (size_t i = 0; i < model::kProtectionOptions; ++i) out.attribute(model::kProtectionAttributes[i], p.protection[i]);
         if (!p.password.empty()) out.raw(" password=\"").raw(legacy_password_hash(p.password)).raw('"');
         out.raw("/>");
     }
@@ -250,7 +244,7 @@ void write_page_setup(XmlOut& out, const Sheet& sheet, const SheetRelationships&
     out.raw("\" bottom=\"").fixed(page.margins.bottom * kInchPerCm, 6);
     out.raw("\" header=\"").fixed(page.margins.header * kInchPerCm, 6);
     out.raw("\" footer=\"").fixed(page.margins.footer * kInchPerCm, 6).raw("\" />");
-    out.raw("<pageSetup paperSize=\"").number(paper_number(page.paper)).raw("\" ");
+    out.raw("<pageSetup paperSize=\"").number(model::paper_number(page.paper)).raw("\" ");
     if (page.fit_width > 0 || page.fit_height > 0) {
         // A fit value given alone leaves the other direction free (0), not one page.
         out.raw("fitToWidth=\"").number(std::max(page.fit_width, 0)).raw("\" ");
