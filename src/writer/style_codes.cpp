@@ -119,6 +119,8 @@ std::string_view pattern_name(int32_t code) { return model::token_of(kPatternTyp
 
 std::string_view border_style_name(int32_t code) { return model::token_of(kBorderStyles, code).value_or("thin"); }
 
+std::span<const CodeToken> font_names() { return model::font_names(); }
+
 std::string_view font_name(int32_t code) {
     return model::token_of(model::font_names(), code).value_or(model::kDefaultFontName);
 }

@@ -18,6 +18,7 @@ using model::CodeToken;
 
 std::span<const CodeToken> pattern_types();  // fill pattern code -> patternType
 std::span<const CodeToken> border_styles();  // border line code -> style
+std::span<const CodeToken> font_names();     // built-in font code -> UTF-8 name (the model's table)
 
 // patternType of a pattern code ("none" for unknown codes).
 std::string_view pattern_name(int32_t code);

@@ -33,7 +33,7 @@ TEST(FileTokens, EveryCodeAWordGivesHasItsToken) {
         {Vocab::Color, [](int32_t code) { return code == vocab::kColorNone || model::palette_color(code).has_value(); }},
         {Vocab::FillPattern, in(pattern_types())},
         {Vocab::BorderStyle, in(border_styles())},
-        {Vocab::FontName, in(model::font_names())},
+        {Vocab::FontName, in(font_names())},
         {Vocab::Autoshape, in(model::shape_presets())},
         {Vocab::LineDash, in(model::line_dashes(), vocab::kNoLine)},
         {Vocab::ArrowHead, in(model::arrow_heads())},
