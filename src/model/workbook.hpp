@@ -32,6 +32,9 @@ enum ValidationKind : int32_t {
     kValidTextLength = 5,
 };
 
+// The most characters a list rule's choices may have, as its formula holds them.
+constexpr size_t kMaxValidationListCharacters = 255;
+
 // A data validation rule on a rectangle of one sheet.
 struct Validation {
     int32_t kind = kValidList;

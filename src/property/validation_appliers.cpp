@@ -14,7 +14,6 @@ namespace {
 
 using model::Validation;
 
-constexpr size_t kMaxListCharacters = 255;  // what a list rule's formula may hold
 
 std::vector<Validation>& validations(StatementContext& ctx) { return work_area(ctx.book)->book.validations; }
 
@@ -75,7 +74,7 @@ int set_list(StatementContext& ctx, Validation& rule) {
     if (rule.kind != model::kValidList) return refuse(ctx, kBadArgument, Msg::BadValidation);
     std::string list = ctx.value.utf8();
     args::remove_quotes(list);
-    if (enc::utf8_char_count(list) > kMaxListCharacters) return refuse(ctx, kBadArgument, Msg::BadValidation);
+    if (enc::utf8_char_count(list) > model::kMaxValidationListCharacters) return refuse(ctx, kBadArgument, Msg::BadValidation);
     rule.list = std::move(list);
     return 0;
 }

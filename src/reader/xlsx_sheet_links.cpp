@@ -1,8 +1,10 @@
 #include "reader/xlsx_sheet_links.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 
+#include "platform/encoding.hpp"
 #include "reader/xlsx_reports.hpp"
 #include "reader/xlsx_values.hpp"
 #include "reader/xml_scanner.hpp"
@@ -96,18 +98,32 @@ void SheetLinksReader::start_validation(std::string_view attributes) {
     in_validation_ = !areas_.empty();
 }
 
-// Bounds the statements give as numbers (dates as serials, times as fractions of a day).
+namespace {
+
+// A number as the statements give a bound of the kind: whole numbers, dates as
+// whole days, times of day to the second.
+bool bound_of(int32_t kind, const std::string& formula, double& bound) {
+    if (!parse_real(formula, bound)) return false;
+    constexpr double kSecondsPerDay = 86400;
+    if (kind == model::kValidTime) bound = std::round(bound * kSecondsPerDay) / kSecondsPerDay;
+    else if (kind != model::kValidDecimal) bound = std::trunc(bound);
+    return true;
+}
+
+}  // namespace
+
 void SheetLinksReader::end_validation() {
     in_validation_ = false;
     model::Validation& v = validation_;
     if (!has_formula_[0]) return;
     if (v.kind == model::kValidList) {
         v.list = list_of(formulas_[0]);
+        if (enc::utf8_char_count(v.list) > model::kMaxValidationListCharacters) return;
     } else {
-        if (!parse_real(formulas_[0], v.minimum)) return;
+        if (!bound_of(v.kind, formulas_[0], v.minimum)) return;
         v.minimum_given = true;
         if (!v.one_value()) {
-            if (!has_formula_[1] || !parse_real(formulas_[1], v.maximum)) return;
+            if (!has_formula_[1] || !bound_of(v.kind, formulas_[1], v.maximum)) return;
             v.maximum_given = true;
         }
     }

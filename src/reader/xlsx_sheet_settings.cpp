@@ -18,6 +18,9 @@ constexpr uint64_t kMaxFitPages = 32767;
 constexpr uint64_t kMaxPrintQuality = 10000;   // dots per inch
 constexpr double kMaxMarginInches = 100;
 constexpr double kInchPerCm = 0.3937;          // as the writer turns centimetres into inches
+// Margins are taken to the micrometre: a margin read, written and read again
+// stays what it was read as, whatever digits the package wrote it with.
+constexpr double kMarginSteps = 1e4;  // per centimetre
 constexpr size_t kMaxSideBytes = 4000;         // what a header or footer statement takes
 constexpr size_t kMaxSelectionBytes = 4096;
 constexpr int64_t kMaxFontSize = 409;
@@ -109,9 +112,11 @@ bool take_font_code(std::string_view text, size_t& at, model::XLS_FONT& font) {
     }
     if (c == 'K') {
         // Six hexadecimal digits, or a theme colour ("01+000") the model has no place for.
+        // Black is the colour of a font without one, which is how the writer writes that.
         uint8_t bytes[3];
         const std::string_view colour = text.substr(at + 1, 6);
-        if (rgb_bytes(colour, bytes)) font.color = model::rgb(bytes[0], bytes[1], bytes[2]);
+        if (rgb_bytes(colour, bytes))
+            font.color = bytes[0] == 0 && bytes[1] == 0 && bytes[2] == 0 ? model::ColorRef{} : model::rgb(bytes[0], bytes[1], bytes[2]);
         at += 1 + colour.size();
         return true;
     }
@@ -275,7 +280,7 @@ void SheetSettingsReader::on_page_margins(std::string_view attributes) {
         std::string_view value;
         double inches = 0;
         if (find_attribute(attributes, name, value) && parse_real(value, inches) && inches >= 0 && inches <= kMaxMarginInches)
-            *margin = inches / kInchPerCm;
+            *margin = std::round(inches / kInchPerCm * kMarginSteps) / kMarginSteps;
     }
 }
 
@@ -285,14 +290,18 @@ void SheetSettingsReader::on_page_setup(std::string_view attributes) {
         if (auto code = model::paper_code(*number)) page.paper = *code;
     std::string_view orientation;
     if (find_attribute(attributes, "orientation", orientation)) page.landscape = orientation == "landscape";
-    if (auto scale = number_in(attributes, "scale", kMinScale, kMaxScale)) page.scale = static_cast<int32_t>(*scale);
+
     auto quality = number_in(attributes, "verticalDpi", 0, kMaxPrintQuality);
     if (!quality) quality = number_in(attributes, "horizontalDpi", 0, kMaxPrintQuality);
     if (quality && *quality > 0) page.print_quality = static_cast<int32_t>(*quality);
     // The fit counts apply only where the sheet's properties ask for fitting; left out, each is one page.
-    if (!page.fit_to_page) return;
-    page.fit_width = static_cast<int32_t>(number_in(attributes, "fitToWidth", 0, kMaxFitPages).value_or(1));
-    page.fit_height = static_cast<int32_t>(number_in(attributes, "fitToHeight", 0, kMaxFitPages).value_or(1));
+    // A scale is the size printed at where nothing is fitted.
+    if (page.fit_to_page) {
+        page.fit_width = static_cast<int32_t>(number_in(attributes, "fitToWidth", 0, kMaxFitPages).value_or(1));
+        page.fit_height = static_cast<int32_t>(number_in(attributes, "fitToHeight", 0, kMaxFitPages).value_or(1));
+    }
+    if (page.fit_width > 0 || page.fit_height > 0) return;
+    if (auto scale = number_in(attributes, "scale", kMinScale, kMaxScale)) page.scale = static_cast<int32_t>(*scale);
 }
 
 }  // namespace tova::reader

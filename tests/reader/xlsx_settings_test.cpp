@@ -185,8 +185,8 @@ TEST_F(XlsxSettings, WhatOpenpyxlWritesIsReadAndAnUpdateKeepsItOnce) {
         EXPECT_EQ(data.page.paper, 3);
         EXPECT_TRUE(data.page.landscape);
         EXPECT_EQ(data.page.scale, 75);
-        EXPECT_NEAR(data.page.margins.left, 0.5 / 0.3937, 1e-9);
-        EXPECT_NEAR(data.page.margins.footer, 0.35 / 0.3937, 1e-9);
+        EXPECT_NEAR(data.page.margins.left, 0.5 / 0.3937, 1e-4);
+        EXPECT_NEAR(data.page.margins.footer, 0.35 / 0.3937, 1e-4);
         EXPECT_EQ(data.page.title_first_row, 1);
         EXPECT_EQ(data.page.title_last_row, 2);
         EXPECT_EQ(data.page.title_first_column, 1);
@@ -247,8 +247,13 @@ TEST_F(XlsxSettings, HostileSettingsAreClampedOrLeftOut) {
         "<oddFooter>&amp;C&amp;\"-,Bold\"&amp;K00FF00x&amp;Ry</oddFooter></headerFooter>"
         "</worksheet>";
     const std::string path = dir_ + "/hostile.xlsx";
-    test::write_package(path, test::package_members({worksheet}));
+    const std::string scaled =
+        "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData/>"
+        "<pageSetup scale=\"100000\" orientation=\"sideways\"/></worksheet>";
+    test::write_package(path, test::package_members({worksheet, scaled}));
     auto book = open(path, "READ");
+    EXPECT_EQ(work_area(*book)->book.sheets.at(1).properties.page.scale, 400);
+    EXPECT_FALSE(work_area(*book)->book.sheets.at(1).properties.page.landscape);
     const model::SheetProperties& p = work_area(*book)->book.sheets.at(0).properties;
     EXPECT_EQ(p.view.zoom, 400);
     EXPECT_EQ(p.view.tab_color, -2);
@@ -261,11 +266,11 @@ TEST_F(XlsxSettings, HostileSettingsAreClampedOrLeftOut) {
     EXPECT_EQ(p.page.margins.left, 1.8);
     EXPECT_EQ(p.page.margins.right, 1.8);
     EXPECT_EQ(p.page.margins.top, 1.9);
-    EXPECT_NEAR(p.page.margins.bottom, 0.5 / 0.3937, 1e-9);
+    EXPECT_NEAR(p.page.margins.bottom, 0.5 / 0.3937, 1e-4);
     EXPECT_EQ(p.page.margins.header, 0.8);
     EXPECT_EQ(p.page.margins.footer, 0);
     EXPECT_EQ(p.page.paper, 4);
-    EXPECT_EQ(p.page.scale, 10);
+    EXPECT_EQ(p.page.scale, 100);  // fitted pages print at no scale
     EXPECT_EQ(p.page.fit_width, 1);
     EXPECT_EQ(p.page.fit_height, 32767);
     EXPECT_EQ(p.page.print_quality, 200);
