@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "calc/function_support.hpp"
+#include "model/serial_date.hpp"
 
 namespace tova::calc::date {
 
@@ -20,26 +21,12 @@ struct Civil {
     int month, day;
 };
 
-// Days from 1970-01-01 of a proleptic Gregorian date, and back.
-inline int64_t days_from_civil(int64_t y, int m, int d) {
-    y -= m <= 2;
-    const int64_t era = (y >= 0 ? y : y - 399) / 400;
-    const int64_t yoe = y - era * 400;
-    const int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-    const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + doe - 719468;
-}
+using model::days_from_civil;
 
 inline Civil civil_from_days(int64_t z) {
-    z += 719468;
-    const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-    const int64_t doe = z - era * 146097;
-    const int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    const int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const int64_t mp = (5 * doy + 2) / 153;
-    const int d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
-    const int m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
-    return {yoe + era * 400 + (m <= 2), m, d};
+    int32_t year = 0, month = 0, day = 0;
+    model::civil_from_days(z, year, month, day);
+    return {year, month, day};
 }
 
 inline double serial_of(int64_t year, int month, int day) { return static_cast<double>(days_from_civil(year, month, day) - kSerialEpochDays); }

@@ -139,22 +139,26 @@ Value table_lookup(Calculation& calc, std::span<const Value> args, bool vertical
 
 }  // namespace
 
-Value row(Calculation& calc, std::span<const Value> args) {
-    if (args.empty()) return Value::of(calc.own.row + 1.0);
+namespace {
+
+// ROW and COLUMN: of the formula's own cell, or of the reference's first row or column.
+Value position(Calculation& calc, std::span<const Value> args, int32_t own, int32_t CellArea::*first) {
+    if (args.empty()) return Value::of(own + 1.0);
     if (args[0].kind != Value::Kind::Reference) {
         calc.unmodelled();
         return Value::of_error(ErrorValue::Value);
     }
-    return Value::of(args[0].area.first_row + 1.0);
+    return Value::of(args[0].area.*first + 1.0);
+}
+
+}  // namespace
+
+Value row(Calculation& calc, std::span<const Value> args) {
+    return position(calc, args, calc.own.row, &CellArea::first_row);
 }
 
 Value column(Calculation& calc, std::span<const Value> args) {
-    if (args.empty()) return Value::of(calc.own.column + 1.0);
-    if (args[0].kind != Value::Kind::Reference) {
-        calc.unmodelled();
-        return Value::of_error(ErrorValue::Value);
-    }
-    return Value::of(args[0].area.first_column + 1.0);
+    return position(calc, args, calc.own.column, &CellArea::first_column);
 }
 
 Value rows(Calculation& calc, std::span<const Value> args) {
