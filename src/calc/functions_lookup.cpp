@@ -112,14 +112,23 @@ int64_t find_in_line(Calculation& calc, const CellArea& line, bool by_row, const
     return approximate_position(values, value);
 }
 
+// The value looked up and the reference looked in, or false with the result
+// in `value`: an error looked up, #N/A for no value or no reference.
+bool lookup_operands(Calculation& calc, std::span<const Value> args, Value& value) {
+    if (!lookup_value(calc, args[0], value)) {
+        value = Value::of_error(ErrorValue::NA);
+        return false;
+    }
+    if (value.kind == Value::Kind::Error) return false;
+    if (args[1].kind == Value::Kind::Reference) return true;
+    calc.unmodelled();
+    value = Value::of_error(ErrorValue::NA);
+    return false;
+}
+
 Value table_lookup(Calculation& calc, std::span<const Value> args, bool vertical) {
     Value value;
-    if (!lookup_value(calc, args[0], value)) return Value::of_error(ErrorValue::NA);
-    if (value.kind == Value::Kind::Error) return value;
-    if (args[1].kind != Value::Kind::Reference) {
-        calc.unmodelled();
-        return Value::of_error(ErrorValue::NA);
-    }
+    if (!lookup_operands(calc, args, value)) return value;
     const CellArea& table = args[1].area;
     double which = 0.0;
     Value error;
@@ -180,12 +189,7 @@ Value hlookup(Calculation& calc, std::span<const Value> args) { return table_loo
 
 Value match(Calculation& calc, std::span<const Value> args) {
     Value value;
-    if (!lookup_value(calc, args[0], value)) return Value::of_error(ErrorValue::NA);
-    if (value.kind == Value::Kind::Error) return value;
-    if (args[1].kind != Value::Kind::Reference) {
-        calc.unmodelled();
-        return Value::of_error(ErrorValue::NA);
-    }
+    if (!lookup_operands(calc, args, value)) return value;
     const CellArea& line = args[1].area;
     if (line.rows() != 1 && line.columns() != 1) return Value::of_error(ErrorValue::NA);
     const int64_t at = find_in_line(calc, line, line.rows() == 1 && line.columns() > 1, value, match_mode(calc, args, 2, true));

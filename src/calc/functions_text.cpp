@@ -86,23 +86,33 @@ Value len(Calculation& calc, std::span<const Value> args) {
     return Value::of(static_cast<double>(starts.size() - 1));
 }
 
+namespace {
+
+// LEFT's and RIGHT's text and count of characters (1 when left out): false with `error` set.
+bool text_and_count(Calculation& calc, std::span<const Value> args, std::string& s, double& count, Value& error) {
+    count = 1.0;
+    if (!text_arg(calc, args[0], s, error)) return false;
+    if (args.size() > 1 && !count_arg(calc, args[1], count, error)) return false;
+    if (count >= 0) return true;
+    error = Value::of_error(ErrorValue::Value);
+    return false;
+}
+
+}  // namespace
+
 Value left(Calculation& calc, std::span<const Value> args) {
     std::string s;
-    double count = 1.0;
+    double count = 0.0;
     Value error;
-    if (!text_arg(calc, args[0], s, error)) return error;
-    if (args.size() > 1 && !count_arg(calc, args[1], count, error)) return error;
-    if (count < 0) return Value::of_error(ErrorValue::Value);
+    if (!text_and_count(calc, args, s, count, error)) return error;
     return slice(calc, s, 0.0, count);
 }
 
 Value right(Calculation& calc, std::span<const Value> args) {
     std::string s;
-    double count = 1.0;
+    double count = 0.0;
     Value error;
-    if (!text_arg(calc, args[0], s, error)) return error;
-    if (args.size() > 1 && !count_arg(calc, args[1], count, error)) return error;
-    if (count < 0) return Value::of_error(ErrorValue::Value);
+    if (!text_and_count(calc, args, s, count, error)) return error;
     std::vector<size_t> starts;
     if (!characters(calc, s, starts)) return Value::of_error(ErrorValue::Value);
     const double length = static_cast<double>(starts.size() - 1);
