@@ -31,15 +31,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         case 2: {
             int32_t count = 0;
-            read_shared_strings(scanner, book.strings, count);
+            std::vector<int32_t> rich;
+            read_shared_strings(scanner, book.strings, count, rich);
             break;
         }
         case 3: {
-            read_styles(scanner, book.styles, kinds, log);
+            PackageColors colors;
+            colors.theme[1] = 0x000000;
+            colors.theme[4] = 0x4472C4;
+            read_styles(scanner, book.styles, kinds, colors, log);
             reader::XmlTextInput again(std::string_view(reinterpret_cast<const char*>(data) + 1, size - 1));
             XmlScanner dxf_scanner(again);
             std::vector<model::DifferentialFormat> dxfs;
             read_differential_formats(dxf_scanner, dxfs);
+            break;
+        }
+        case 4: {
+            PackageColors colors;
+            read_theme_colors(scanner, colors);
+            reader::XmlTextInput again(std::string_view(reinterpret_cast<const char*>(data) + 1, size - 1));
+            XmlScanner palette_scanner(again);
+            read_indexed_colors(palette_scanner, colors);
             break;
         }
         case 5: {

@@ -23,6 +23,10 @@ Record record_at(const model::InternTable<Record>& table, int32_t index) {
     return table.contains(index) ? table[index] : Record{};
 }
 
+model::XLS_BORDER border_of(const model::StyleRegistry& styles, const model::XLS_XF& xf) {
+    return xf.border >= 1 ? record_at(styles.borders, xf.border - 1) : model::XLS_BORDER{};
+}
+
 NumberFormat number_format_of(const model::StyleRegistry& styles, const model::XLS_XF& xf) {
     NumberFormat format;
     if (xf.numfmt_kind == model::kNumFmtTableIndex && xf.numfmt >= 1 &&
@@ -184,11 +188,14 @@ void text_control_statements(const Look& want, const Look& base, Statements& out
 Look look_of(const model::StyleRegistry& styles, const model::XLS_XF& xf) {
     Look look;
     look.number_format = number_format_of(styles, xf);
+    // Colours of the theme are named as not kept by their cells, not told apart by the look.
     look.font = font_by_code(record_at(styles.fonts, xf.font));
+    look.font.unheld_color = false;
     look.fill = record_at(styles.fills, xf.fill);
-    // The statements would paint such a fill black: it is left out (and named as not kept by its cells).
+    // The statements would paint such a fill black: it is left out.
     if (theme_fill(look.fill)) look.fill = {};
-    look.border = xf.border >= 1 ? record_at(styles.borders, xf.border - 1) : model::XLS_BORDER{};
+    look.border = border_of(styles, xf);
+    look.border.unheld_color = false;
     const uint8_t vertical = xf.alignment / 10 == 0 ? kBottom : static_cast<uint8_t>(xf.alignment / 10);
     look.alignment = static_cast<uint8_t>(vertical * 10 + xf.alignment % 10);
     look.text_control = xf.text_control;
@@ -199,7 +206,16 @@ Look look_of(const model::StyleRegistry& styles, const model::XLS_XF& xf) {
 }
 
 bool theme_fill(const model::XLS_FILL& fill) {
-    return fill.pattern == model::kPatternSolid && fill.color.code == 0 && fill.pattern_color.code == 0;
+    return fill.unheld_color ||
+           (fill.pattern == model::kPatternSolid && fill.color.code == 0 && fill.pattern_color.code == 0);
+}
+
+std::vector<std::string_view> theme_colors(const model::StyleRegistry& styles, const model::XLS_XF& xf) {
+    std::vector<std::string_view> parts;
+    if (record_at(styles.fonts, xf.font).unheld_color) parts.push_back("font colour of the theme");
+    if (theme_fill(record_at(styles.fills, xf.fill))) parts.push_back("fill colour of the theme");
+    if (border_of(styles, xf).unheld_color) parts.push_back("border colour of the theme");
+    return parts;
 }
 
 model::XLS_FONT font_by_code(model::XLS_FONT font) {

@@ -34,9 +34,14 @@ struct Look {
     bool operator==(const Look&) const = default;
 };
 
-// A fill left out of the look: a solid fill without a colour of its own, which
-// has one of the theme's that the book read does not hold.
+// A fill left out of the look: one with a colour of the theme that no colour
+// of the statements stands for, or a solid fill without a colour of its own
+// (which has one of the theme's).
 bool theme_fill(const model::XLS_FILL& fill);
+
+// The parts of a cell format whose colours are the theme's, which the look
+// shows as automatic: one note each, "font colour of the theme" and so on.
+std::vector<std::string_view> theme_colors(const model::StyleRegistry& styles, const model::XLS_XF& xf);
 
 Look look_of(const model::StyleRegistry& styles, const model::XLS_XF& xf);
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <map>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -67,24 +68,26 @@ public:
         }
     }
 
-    // Whether the cell format's fill is one the look leaves out.
-    bool fills_from_theme(int32_t style) const {
-        const model::XLS_XF& xf = style > 0 && styles_.xfs.contains(style - 1) ? styles_.xfs[style - 1] : styles_.default_xf;
-        return styles_.fills.contains(xf.fill) && theme_fill(styles_.fills[xf.fill]);
+    // The colours of the theme a cell format has, which its look leaves out.
+    const std::vector<std::string_view>& theme_colors_of(int32_t style) {
+        auto [it, added] = theme_colors_.try_emplace(style);
+        if (added) it->second = theme_colors(styles_, format_of(style));
+        return it->second;
     }
 
     // The look of a cell format (1-based; 0: the book's default one).
     int32_t of_style(int32_t style) {
         if (style <= 0) return base_of_book_;
         auto [it, added] = by_style_.try_emplace(style, 0);
-        if (added) {
-            const model::XLS_XF& xf = styles_.xfs.contains(style - 1) ? styles_.xfs[style - 1] : styles_.default_xf;
-            it->second = id_of(look_of(styles_, xf));
-        }
+        if (added) it->second = id_of(look_of(styles_, format_of(style)));
         return it->second;
     }
 
 private:
+    const model::XLS_XF& format_of(int32_t style) const {
+        return style > 0 && styles_.xfs.contains(style - 1) ? styles_.xfs[style - 1] : styles_.default_xf;
+    }
+
     int32_t of_builtin(model::BuiltinXf builtin) {
         const int32_t style = styles_.builtin_xf[builtin];
         return style > 0 ? of_style(style) : of_style(0);
@@ -101,6 +104,7 @@ private:
     bool read_from_package_;
     std::vector<Look> looks_;
     std::unordered_map<int32_t, int32_t> by_style_;
+    std::unordered_map<int32_t, std::vector<std::string_view>> theme_colors_;
     int32_t default_ = 0;
     int32_t written_base_ = 0;
     int32_t number_ = 0;
@@ -134,6 +138,8 @@ public:
           shared_(sheet_) {
         for (const model::Hyperlink& link : sheet_.hyperlinks)
             if (link.kind == model::LinkKind::External) linked_.insert(position(link.row, link.column));
+        for (const model::PackageSheet::CellPlace& cell : sheet_.package.rich_text_cells)
+            rich_inline_.insert(position(cell.row, cell.column));
     }
 
     void write() {
@@ -162,6 +168,8 @@ private:
                 out_.not_kept(columns ? "text format of columns" : "text format of rows",
                               where(columns ? columns_name(run.first, run.last) : rows_name(run.first, run.last)));
             if (run.format.style == 0) continue;
+            for (std::string_view what : looks_.theme_colors_of(run.format.style))
+                out_.not_kept(what, where(columns ? columns_name(run.first, run.last) : rows_name(run.first, run.last)));
             const int32_t look = looks_.of_style(run.format.style);
             if (!stretches.empty() && stretches.back().last + 1 == run.first && stretches.back().look == look)
                 stretches.back().last = run.last;
@@ -217,14 +225,16 @@ private:
     }
 
     void write_cell_formats() {
-        KeyGrid grid, themed;
+        KeyGrid grid;
+        std::map<std::string_view, KeyGrid> unkept;  // by what the cells lose
         FormatKeys keys;
         for (int32_t r = 0; r < sheet_.rows_in_use(); ++r) {
             const model::Row& row = sheet_.rows[static_cast<size_t>(r)];
             if (row.streamed) out_.not_kept("rows written out while the book was made", where(rows_name(r, r)));
             for (const model::Cell& cell : row.cells) {
                 if (!cell.is_written()) continue;
-                if (looks_.fills_from_theme(cell.style)) themed.add(r, cell.column, 1);
+                for (std::string_view what : looks_.theme_colors_of(cell.style)) unkept[what].add(r, cell.column, 1);
+                if (in_runs(r, cell)) unkept["rich text runs"].add(r, cell.column, 1);
                 const int32_t want = looks_.of_cell(cell), base = base_look(r, cell.column);
                 if (base == looks_.unstyled() && want == look_a_put_gives(cell)) continue;
                 grid.add(r, cell.column, keys.key(want, base));
@@ -241,7 +251,15 @@ private:
             out_.line(line);
             out_.not_kept(std::move(unkept));
         }
-        for (const KeyedRectangle& rect : cover(themed)) out_.not_kept("fill colour of the theme", where(area_name(rect.area)));
+        for (const auto& [what, cells] : unkept)
+            for (const KeyedRectangle& rect : cover(cells)) out_.not_kept(what, where(area_name(rect.area)));
+    }
+
+    // Whether the cell's text was written in runs of formats, of which it keeps the text alone.
+    bool in_runs(int32_t row, const model::Cell& cell) const {
+        const std::vector<int32_t>& rich = book_.package.rich_strings;
+        if (cell.kind == model::kSharedString) return std::binary_search(rich.begin(), rich.end(), cell.value.string_index);
+        return cell.kind == model::kLiteralText && rich_inline_.count(position(row, cell.column)) != 0;
     }
 
     // An empty text is no value: a value put leaves such a cell empty.
@@ -362,6 +380,7 @@ private:
     Looks looks_;
     SharedFormulas shared_;
     std::unordered_set<int64_t> linked_;
+    std::unordered_set<int64_t> rich_inline_;
 };
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/qfs.hpp"
 
@@ -17,6 +18,9 @@ struct PackageBook {
     // The entries of the string table that came from the strings part, in its order.
     int32_t strings_first = 0;
     int32_t strings_read = 0;
+    // Entries of the string table the strings part wrote in runs of formats of
+    // their own, which the table holds as plain text; ascending.
+    std::vector<int32_t> rich_strings;
     // The archive read, for copying the compressed bytes of the members a save
     // keeps: its absolute path (empty when it was a memory file) and identity.
     std::string source_path;

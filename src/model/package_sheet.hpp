@@ -22,6 +22,12 @@ struct PackageSheet {
     std::string columns;           // <cols>...</cols> verbatim
     std::string tail;              // everything after </sheetData> up to </worksheet>, mergeCells among it
     uint64_t fingerprint = 0;      // sheet_fingerprint() as read: a save keeps the part of a sheet still equal to it
+    // Cells whose text was written inline in runs of formats of their own,
+    // which the cell holds as plain text.
+    struct CellPlace {
+        int32_t row, column;  // zero-based
+    };
+    std::vector<CellPlace> rich_text_cells;
 
     // Attributes of <row> start tags that the row record does not hold (its
     // style, outline level, descent, ...), kept for the rows that had any. The

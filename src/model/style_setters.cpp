@@ -63,7 +63,10 @@ XLS_FONT masked_font(XLS_FONT font, const XLS_FONT& value, uint32_t mask) {
     }
     if (mask & kFontSize) font.size = value.size;
     if (mask & kFontStyle) font.style = value.style;
-    if (mask & kFontColor) font.color = value.color;
+    if (mask & kFontColor) {
+        font.color = value.color;
+        font.unheld_color = false;
+    }
     return font;
 }
 
@@ -83,6 +86,8 @@ XLS_FILL masked_fill(XLS_FILL fill, const XLS_FILL& value, uint32_t mask) {
     if (mask & kFillGradientKind) fill.gradient_kind = value.gradient_kind;
     if (mask & kFillGradientVariation) fill.gradient_variation = value.gradient_variation;
     if (mask & kGradientParts) fill.pattern = kPatternGradient;
+    // A colour given in place of the theme's the file had is the fill's own.
+    if (mask & (kFillColor | kFillPatternColor | kGradientParts)) fill.unheld_color = false;
     return fill;
 }
 
@@ -100,7 +105,10 @@ XLS_BORDER merged_border(const StyleRegistry& styles, const XLS_XF& xf, const XL
     XLS_BORDER border = styles.borders[xf.border - 1];
     for (const auto& [bit, line] : kBorderLines)
         if (mask & bit) border.*line = value.*line;
-    if (mask & kBorderColor) border.color = value.color;
+    if (mask & kBorderColor) {
+        border.color = value.color;
+        border.unheld_color = false;
+    }
     return border;
 }
 

@@ -86,21 +86,21 @@ size_t RecordHash::operator()(const XLS_XF& xf) const noexcept {
 size_t RecordHash::operator()(const XLS_FONT& font) const noexcept {
     return HashBuilder()
         .add(font.code).add(std::bit_cast<uint64_t>(font.size)).add(font.style).add(font.color)
-        .add(std::hash<std::string_view>()(font.name.view()))
+        .add(std::hash<std::string_view>()(font.name.view())).add(font.unheld_color)
         .value();
 }
 
 size_t RecordHash::operator()(const XLS_FILL& fill) const noexcept {
     return HashBuilder()
         .add(bits(fill.pattern)).add(fill.pattern_color).add(fill.color)
-        .add(fill.gradient_kind).add(fill.gradient_variation).add(fill.second_color)
+        .add(fill.gradient_kind).add(fill.gradient_variation).add(fill.second_color).add(fill.unheld_color)
         .value();
 }
 
 size_t RecordHash::operator()(const XLS_BORDER& border) const noexcept {
     return HashBuilder()
         .add(border.left).add(border.right).add(border.top).add(border.bottom)
-        .add(border.diagonal_up).add(border.diagonal_down).add(border.color)
+        .add(border.diagonal_up).add(border.diagonal_down).add(border.color).add(border.unheld_color)
         .value();
 }
 

@@ -59,6 +59,11 @@ struct ColorRef {
 
 constexpr ColorRef rgb(uint8_t red, uint8_t green, uint8_t blue) { return {kExplicitRgb, red, green, blue}; }
 
+// The unheld_color of a font, fill or border read from a file: one of its
+// colours was a colour of the file's theme that no RGB colour stands for
+// exactly (a shade of it, or a theme the file does not hold), and shows as
+// automatic here.
+
 // Font style bits.
 constexpr uint8_t kItalic = 1;
 constexpr uint8_t kBold = 2;
@@ -78,6 +83,7 @@ struct XLS_FONT {
     uint8_t style = 0;
     ColorRef color{};
     BoundedText<80> name{};  // UTF-8, as the caller wrote it; used with code kOwnFontName
+    bool unheld_color = false;  // see kUnheldColor
     bool operator==(const XLS_FONT&) const = default;
 };
 
@@ -94,6 +100,7 @@ struct XLS_FILL {
     uint8_t gradient_kind = 0;
     uint8_t gradient_variation = 0;
     ColorRef second_color{};       // second colour of a gradient
+    bool unheld_color = false;     // see kUnheldColor
     bool operator==(const XLS_FILL&) const = default;
 };
 
@@ -106,6 +113,7 @@ struct XLS_BORDER {
     uint8_t diagonal_up = 0;
     uint8_t diagonal_down = 0;
     ColorRef color{};
+    bool unheld_color = false;  // see kUnheldColor
     bool operator==(const XLS_BORDER&) const = default;
 };
 

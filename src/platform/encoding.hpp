@@ -113,6 +113,12 @@ void xml_escape_append(std::string& out, std::string_view text, int mode);
 // give a space. References to no valid character are left as they are.
 std::string xml_unescape(std::string_view text);
 
+// Decodes the _xHHHH_ escapes of text already read from XML (its entities
+// decoded) into UTF-8, pairs of escaped UTF-16 surrogates as one character; a
+// lone surrogate becomes U+FFFD and _x0000_ nothing. The text is left as it is
+// when it has none.
+void decode_underscore_escapes(std::string& text);
+
 // Rewrites `text` in place in the given mode; 0 always (kept for callers that
 // check a result).
 int xml_escape(int mode, std::string& text);

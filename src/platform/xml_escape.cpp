@@ -208,6 +208,30 @@ std::string xml_unescape(std::string_view text) {
     return out;
 }
 
+void decode_underscore_escapes(std::string& text) {
+    size_t at = text.find("_x");
+    if (at == std::string::npos) return;
+    std::string out(text, 0, at);
+    while (at < text.size()) {
+        long code = text[at] == '_' ? underscore_escape_at(text, at) : -1;
+        if (code < 0) {
+            out += text[at++];
+            continue;
+        }
+        at += 7;
+        const bool high = code >= 0xD800 && code <= 0xDBFF;
+        const long low = high && at < text.size() ? underscore_escape_at(text, at) : -1;
+        if (low >= 0xDC00 && low <= 0xDFFF) {
+            code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
+            at += 7;
+        } else if (code >= 0xD800 && code <= 0xDFFF) {
+            code = 0xFFFD;
+        }
+        if (code != 0) append_utf8(out, static_cast<char32_t>(code));
+    }
+    text = std::move(out);
+}
+
 int xml_escape(int mode, std::string& text) {
     if (mode == XML_UNESCAPE) {
         text = xml_unescape(text);

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "model/sheet.hpp"
+#include "platform/encoding.hpp"
 #include "reader/xlsx_parts.hpp"
 #include "reader/xlsx_values.hpp"
 
@@ -93,12 +94,14 @@ int read_workbook_part(XmlScanner& scanner, WorkbookInfo& out) {
     return 0;
 }
 
-int read_shared_strings(XmlScanner& scanner, model::SharedStrings& strings, int32_t& count) {
+int read_shared_strings(XmlScanner& scanner, model::SharedStrings& strings, int32_t& count,
+                        std::vector<int32_t>& rich) {
     count = 0;
     std::string text;
     int phonetic_depth = 0;  // inside <rPh>: a reading, not part of the text
     int text_depth = 0;      // inside a <t> that belongs to the string
     bool in_item = false;
+    bool in_runs = false;    // the item is written in runs of formats
     for (XmlToken token; (token = scanner.next()) != XmlToken::Finish;) {
         switch (token) {
             case XmlToken::Error: return scanner_result(scanner);
@@ -106,9 +109,12 @@ int read_shared_strings(XmlScanner& scanner, model::SharedStrings& strings, int3
                 std::string_view name = local_name(scanner.name());
                 if (name == "si") {
                     in_item = true;
+                    in_runs = false;
                     text.clear();
                 } else if (name == "rPh") {
                     phonetic_depth = scanner.depth();
+                } else if (name == "r" && in_item && phonetic_depth == 0) {
+                    in_runs = true;
                 } else if (name == "t" && in_item && phonetic_depth == 0) {
                     text_depth = scanner.depth();
                 }
@@ -117,7 +123,9 @@ int read_shared_strings(XmlScanner& scanner, model::SharedStrings& strings, int3
             case XmlToken::End: {
                 std::string_view name = local_name(scanner.name());
                 if (name == "si" && in_item) {
-                    strings.add_in_memory(text);
+                    enc::decode_underscore_escapes(text);
+                    const int32_t index = strings.add_in_memory(text);
+                    if (in_runs) rich.push_back(index);
                     ++count;
                     in_item = false;
                 } else if (name == "rPh") {

@@ -27,6 +27,7 @@ constexpr std::string_view kWorksheetType = "/worksheet";
 constexpr std::string_view kOfficeDocumentType = "/officeDocument";
 constexpr std::string_view kStylesType = "/styles";
 constexpr std::string_view kSharedStringsType = "/sharedStrings";
+constexpr std::string_view kThemeType = "/theme";
 constexpr std::string_view kVbaProject = "xl/vbaProject.bin";
 // The document property parts, by the type of their relationship from the
 // package and the name they usually have.
@@ -178,6 +179,7 @@ struct PartNames {
     std::vector<std::string> properties;  // the document property parts there are
     std::string styles;
     std::string shared_strings;
+    std::string theme;  // empty without one
     std::vector<Relationship> workbook_relationships;
 };
 
@@ -212,6 +214,8 @@ int locate_parts(Package& package, PartNames& names, XLS_LOG& log) {
     const Relationship* strings = relationship_of_type(names.workbook_relationships, kSharedStringsType);
     names.styles = styles != nullptr ? styles->target : directory + "styles.xml";
     names.shared_strings = strings != nullptr ? strings->target : directory + "sharedStrings.xml";
+    if (const Relationship* theme = relationship_of_type(names.workbook_relationships, kThemeType))
+        names.theme = theme->target;
     return 0;
 }
 
@@ -254,6 +258,19 @@ int read_book_settings(Package& package, const PartNames& names, const WorkbookI
     return 0;
 }
 
+// The palette of the styles part and the theme's colours, which cell formats
+// may refer to. A theme that does not read leaves its colours unknown.
+int read_package_colors(Package& package, const PartNames& names, PackageColors& colors) {
+    if (int rc = package.scan(names.styles, [&](XmlScanner& s) { return read_indexed_colors(s, colors); })) return rc;
+    if (names.theme.empty()) return 0;
+    return package.scan(names.theme, [&](XmlScanner& s) {
+        PackageColors read;
+        const int rc = read_theme_colors(s, read);
+        if (rc == 0) colors.theme = read.theme;
+        return rc == XmlScanner::kMalformed || rc == XmlScanner::kTooLong ? 0 : rc;
+    });
+}
+
 // An archive on disk can give its members' compressed bytes to a later save.
 void remember_source(const std::string& path, bool in_memory, model::PackageBook& kept) {
     if (in_memory || !zip::archive_on_disk()) return;
@@ -278,8 +295,11 @@ int read_contents(Package& package, const std::string& path, bool in_memory, mod
     if (int rc = read_book_settings(package, names, info, outcome.book)) return rc;
     assign_parts(package, names, info, book);
 
+    PackageColors colors;
+    if (int rc = read_package_colors(package, names, colors)) return rc;
     std::vector<model::ValueKind> value_kinds;
-    if (int rc = package.scan(names.styles, [&](XmlScanner& s) { return read_styles(s, book.styles, value_kinds, log); }))
+    if (int rc = package.scan(names.styles,
+                              [&](XmlScanner& s) { return read_styles(s, book.styles, value_kinds, colors, log); }))
         return rc;
     std::vector<model::DifferentialFormat> dxfs;
     if (int rc = package.scan(names.styles, [&](XmlScanner& s) { return read_differential_formats(s, dxfs); }))
@@ -289,7 +309,8 @@ int read_contents(Package& package, const std::string& path, bool in_memory, mod
     context.string_base = book.strings.count();
     context.load_mode = options.load_mode;
     if (int rc = package.scan(names.shared_strings,
-                              [&](XmlScanner& s) { return read_shared_strings(s, book.strings, context.string_count); }))
+                              [&](XmlScanner& s) { return read_shared_strings(s, book.strings, context.string_count, book.package.rich_strings);
+                              }))
         return rc;
 
     model::PackageBook& kept = book.package;

@@ -12,6 +12,7 @@
 #include "model/cell_display_code.hpp"
 #include "model/workbook.hpp"
 #include "reader/xlsx_book_settings.hpp"
+#include "reader/xlsx_colors.hpp"
 #include "reader/xlsx_reports.hpp"
 #include "reader/xml_scanner.hpp"
 #include "tova_api.h"
@@ -47,15 +48,18 @@ struct WorkbookInfo {
 int read_workbook_part(XmlScanner& scanner, WorkbookInfo& out);
 
 // Appends every <si> of the shared strings part to the table (runs joined,
-// phonetic readings left out); `count` receives how many were read.
-int read_shared_strings(XmlScanner& scanner, model::SharedStrings& strings, int32_t& count);
+// phonetic readings left out, _xHHHH_ escapes decoded); `count` receives how
+// many were read, `rich` the table entries of those written in runs.
+int read_shared_strings(XmlScanner& scanner, model::SharedStrings& strings, int32_t& count,
+                        std::vector<int32_t>& rich);
 
 // Fills the registry from the styles part: number formats with their display
 // codes, fonts, fills, borders and the cell formats, so that index n of the
 // part's cellXfs is the book's style n. `value_kinds` receives, per cellXfs
-// index, the kind of value a number takes in that format.
+// index, the kind of value a number takes in that format. Colours given by
+// number are taken from `colors`.
 int read_styles(XmlScanner& scanner, model::StyleRegistry& styles, std::vector<model::ValueKind>& value_kinds,
-                XLS_LOG& log);
+                const PackageColors& colors, XLS_LOG& log);
 
 struct WorksheetContext {
     const std::vector<model::ValueKind>& value_kinds;  // per cell format

@@ -1,7 +1,6 @@
 // The styles part: number formats, fonts, fills, borders and cell formats,
 // read into the style registry so that a cell's s attribute is its style.
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 
 #include "model/display_codes.hpp"
@@ -9,6 +8,7 @@
 #include "model/cell_display_code.hpp"
 #include "platform/encoding.hpp"
 #include "property/vocab.hpp"
+#include "reader/xlsx_colors.hpp"
 #include "reader/xlsx_parts.hpp"
 #include "reader/xlsx_values.hpp"
 
@@ -28,21 +28,6 @@ uint32_t attribute_count(std::string_view attributes, std::string_view name, uin
     uint64_t count = 0;
     if (!find_attribute(attributes, name, value) || !parse_count(value, limit, count)) return 0;
     return static_cast<uint32_t>(count);
-}
-
-// An ARGB colour ("FF112233"); a theme or indexed colour stays automatic.
-model::ColorRef color_of(std::string_view attributes) {
-    std::string_view rgb;
-    if (!find_attribute(attributes, "rgb", rgb) || (rgb.size() != 8 && rgb.size() != 6)) return {};
-    rgb = rgb.substr(rgb.size() - 6);
-    uint8_t bytes[3];
-    for (int i = 0; i < 3; ++i) {
-        unsigned value = 0;
-        auto [end, ec] = std::from_chars(rgb.data() + 2 * i, rgb.data() + 2 * i + 2, value, 16);
-        if (ec != std::errc() || end != rgb.data() + 2 * i + 2) return {};
-        bytes[i] = static_cast<uint8_t>(value);
-    }
-    return model::rgb(bytes[0], bytes[1], bytes[2]);
 }
 
 uint8_t vocabulary_code(vocab::Vocab id, std::string_view english) {
@@ -67,8 +52,9 @@ uint8_t alignment_of(std::string_view attributes) {
 
 class StylesReader {
 public:
-    StylesReader(model::StyleRegistry& styles, std::vector<model::ValueKind>& kinds, XLS_LOG& log)
-        : styles_(styles), kinds_(kinds), log_(log) {}
+    StylesReader(model::StyleRegistry& styles, std::vector<model::ValueKind>& kinds, const PackageColors& colors,
+                 XLS_LOG& log)
+        : styles_(styles), kinds_(kinds), colors_(colors), log_(log) {}
 
     int read(XmlScanner& scanner) {
         styles_ = model::StyleRegistry{};
@@ -126,7 +112,11 @@ private:
                 border_side(name, attributes);
                 return Place::BorderSide;
             case Place::BorderSide:
-                if (name == "color" && border_.color.code == 0) border_.color = color_of(attributes);
+                if (name == "color") {
+                    const ReadColor read = read_color(attributes, colors_);
+                    if (border_.color.code == 0 && !read.system) border_.color = read.color;
+                    border_.unheld_color = border_.unheld_color || read.unheld;
+                }
                 return Place::Other;
             case Place::CellXfs:
                 if (name != "xf") return Place::Other;
@@ -186,7 +176,10 @@ private:
             double size = 0;
             if (parse_real(value, size)) font_.size = std::round(std::clamp(size, 1.0, 409.0) * 2) / 2;  // half points
         } else if (name == "color") {
-            font_.color = color_of(attributes);
+            const ReadColor read = read_color(attributes, colors_);
+            // The system's window text colour is what an automatic font shows.
+            font_.color = read.system ? model::ColorRef{} : read.color;
+            font_.unheld_color = read.unheld;
         } else if (name == "name" && has_value) {
             if (font_.name.assign(decoded(value))) font_.code = model::kOwnFontName;
         }
@@ -200,7 +193,9 @@ private:
         } else if (name == "gradientFill") {
             fill_.pattern = model::kPatternGradient;
         } else if (name == "fgColor") {
-            fill_.color = color_of(attributes);
+            const ReadColor read = read_color(attributes, colors_);
+            fill_.color = read.color;
+            fill_.unheld_color = read.unheld;
         }
     }
 
@@ -268,6 +263,7 @@ private:
 
     model::StyleRegistry& styles_;
     std::vector<model::ValueKind>& kinds_;
+    const PackageColors& colors_;
     XLS_LOG& log_;
     std::vector<Place> places_;
     std::vector<uint16_t> numfmt_ids_;  // the part's numFmtId of each number format registered
@@ -285,8 +281,8 @@ private:
 }  // namespace
 
 int read_styles(XmlScanner& scanner, model::StyleRegistry& styles, std::vector<model::ValueKind>& value_kinds,
-                XLS_LOG& log) {
-    return StylesReader(styles, value_kinds, log).read(scanner);
+                const PackageColors& colors, XLS_LOG& log) {
+    return StylesReader(styles, value_kinds, colors, log).read(scanner);
 }
 
 }  // namespace tova::reader

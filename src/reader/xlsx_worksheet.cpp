@@ -331,6 +331,7 @@ private:
         formula_.clear();
         formula_tag_.clear();
         inline_.clear();
+        inline_runs_ = false;
         return 0;
     }
 
@@ -351,6 +352,8 @@ private:
             }
         } else if (name == "rPh") {
             phonetic_depth_ = depth;
+        } else if (name == "r" && depth == 6 && phonetic_depth_ == 0) {
+            inline_runs_ = true;
         } else if (name == "t") {
             in_inline_text_ = true;
         }
@@ -402,10 +405,13 @@ private:
             }
             case CellType::InlineString:
                 value.kind = model::kLiteralText;
+                enc::decode_underscore_escapes(inline_);
                 value.text = inline_;
+                if (inline_runs_) sheet_.package.rich_text_cells.push_back({row_, column_});
                 break;
             case CellType::FormulaString:
                 value.kind = model::kLiteralText;
+                enc::decode_underscore_escapes(value_);
                 value.text = value_;
                 break;
             case CellType::Boolean:
@@ -549,6 +555,7 @@ private:
     int32_t row_ = 0, column_ = 0, next_column_ = 0, style_ = 0;
     CellType type_ = CellType::Number;
     bool in_cell_ = false, in_value_ = false, in_formula_ = false, in_inline_text_ = false;
+    bool inline_runs_ = false;  // the inline text is written in runs of formats
     bool has_value_ = false, has_formula_ = false;
     int phonetic_depth_ = 0;
     std::string value_, formula_, formula_tag_, inline_;

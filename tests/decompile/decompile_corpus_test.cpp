@@ -32,7 +32,7 @@ struct ExpectedDifference {
 constexpr ExpectedDifference kExpectedDifferences[] = {
     {"57535.xlsx", "a circular reference: the book made again is refused at saving"},
     {"bug67784.xlsx", "a circular reference: the book made again is refused at saving"},
-    {"has_x000D_inline.xlsx", "the reader decodes _x000D_ escapes in shared strings but not in inline strings"},
+    {"has_x000D_inline.xlsx", "openpyxl leaves the _xHHHH_ escapes of inline strings as they are written"},
     {"header_image16.xlsx", "headers of a picture alone: the empty section statements left make no header"},
     {"60825.xlsx", "a sheet the workbook lists without a part, which openpyxl leaves out"},
     {"duplicate-filename.xlsx", "two members of one name, of which the reader and openpyxl read different ones"},

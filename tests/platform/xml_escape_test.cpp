@@ -184,5 +184,27 @@ TEST(XmlEscapeInPlace, EscapesOrDecodesByMode) {
     EXPECT_EQ(empty, "");
 }
 
+TEST(UnderscoreEscapes, DecodeIntoTheCharactersTheyStandFor) {
+    struct Case {
+        const char* read;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"ABC_x000D_\nDEF", "ABC\r\nDEF"},
+        {"Rich_x000d_", "Rich\r"},
+        {"_x0007_7_x0007_", "\a7\a"},
+        {"_x005F_x000D_", "_x000D_"},
+        {"_xD83D__xDE00_", "\xF0\x9F\x98\x80"},
+        {"_xD83D_x", "\xEF\xBF\xBDx"},
+        {"a_x0000_b", "ab"},
+        {"_x12_ _xGGGG_ &amp; plain", "_x12_ _xGGGG_ &amp; plain"},
+    };
+    for (const Case& c : cases) {
+        std::string text = c.read;
+        enc::decode_underscore_escapes(text);
+        EXPECT_EQ(text, c.text) << c.read;
+    }
+}
+
 }  // namespace
 }  // namespace tova

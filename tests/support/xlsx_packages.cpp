@@ -74,3 +74,49 @@ std::string worksheet_xml(const std::string& sheet_data) {
 }
 
 }  // namespace tova::test
+
+namespace tova::test {
+
+std::vector<PackageMember> coloured_package_members() {
+    const std::string main = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
+    const std::string styles =
+        "<styleSheet xmlns=\"" + main + "\">"
+        "<fonts count=\"4\"><font><sz val=\"11\"/><color theme=\"1\"/><name val=\"Calibri\"/></font>"
+        "<font><sz val=\"11\"/><color indexed=\"10\"/><name val=\"Calibri\"/></font>"
+        "<font><sz val=\"11\"/><color theme=\"4\"/><name val=\"Calibri\"/></font>"
+        "<font><sz val=\"11\"/><color theme=\"4\" tint=\"0.39997558519241921\"/><name val=\"Calibri\"/></font></fonts>"
+        "<fills count=\"5\"><fill><patternFill patternType=\"none\"/></fill><fill><patternFill patternType=\"gray125\"/></fill>"
+        "<fill><patternFill patternType=\"solid\"><fgColor indexed=\"13\"/><bgColor indexed=\"64\"/></patternFill></fill>"
+        "<fill><patternFill patternType=\"solid\"><fgColor theme=\"0\"/></patternFill></fill>"
+        "<fill><patternFill patternType=\"solid\"><fgColor theme=\"5\" tint=\"-0.25\"/></patternFill></fill></fills>"
+        "<borders count=\"3\"><border><left/><right/><top/><bottom/><diagonal/></border>"
+        "<border><left style=\"thin\"><color indexed=\"12\"/></left><right/><top/><bottom/><diagonal/></border>"
+        "<border><left style=\"thin\"><color theme=\"11\"/></left><right/><top/><bottom/><diagonal/></border></borders>"
+        "<cellXfs count=\"7\"><xf fontId=\"0\" fillId=\"0\" borderId=\"0\"/>"
+        "<xf fontId=\"1\" fillId=\"0\" borderId=\"0\"/><xf fontId=\"2\" fillId=\"0\" borderId=\"0\"/>"
+        "<xf fontId=\"3\" fillId=\"0\" borderId=\"0\"/><xf fontId=\"0\" fillId=\"2\" borderId=\"1\"/>"
+        "<xf fontId=\"0\" fillId=\"3\" borderId=\"0\"/><xf fontId=\"0\" fillId=\"4\" borderId=\"2\"/></cellXfs>"
+        "</styleSheet>";
+    const std::string strings = "<sst xmlns=\"" + main + "\"><si><r><rPr><b/></rPr><t>bold</t></r><r><t xml:space=\"preserve\"> plain</t></r></si></sst>";
+    std::string cells = "<row r=\"1\">";
+    for (int i = 1; i <= 6; ++i) cells += "<c r=\"" + std::string(1, static_cast<char>('A' + i - 1)) + "1\" s=\"" + std::to_string(i) + "\"/>";
+    cells += "</row><row r=\"2\"><c r=\"A2\" t=\"s\"><v>0</v></c>"
+             "<c r=\"B2\" t=\"inlineStr\"><is><r><t>a_x000D_</t></r><r><rPr><i/></rPr><t>b</t></r></is></c></row>";
+    std::vector<PackageMember> members = package_members({worksheet_xml(cells)}, styles, strings);
+    const std::string theme =
+        "<a:theme xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\" name=\"t\"><a:themeElements>"
+        "<a:clrScheme name=\"s\"><a:dk1><a:sysClr val=\"windowText\" lastClr=\"000000\"/></a:dk1>"
+        "<a:lt1><a:sysClr val=\"window\" lastClr=\"FFFFFF\"/></a:lt1><a:dk2><a:srgbClr val=\"44546A\"/></a:dk2>"
+        "<a:lt2><a:srgbClr val=\"E7E6E6\"/></a:lt2><a:accent1><a:srgbClr val=\"4472C4\"/></a:accent1>"
+        "<a:accent2><a:srgbClr val=\"ED7D31\"/></a:accent2><a:accent3><a:schemeClr val=\"bg1\"/></a:accent3>"
+        "</a:clrScheme></a:themeElements></a:theme>";
+    for (PackageMember& member : members)
+        if (member.name == "xl/_rels/workbook.xml.rels")
+            member.content.insert(member.content.find("</Relationships>"),
+                                  "<Relationship Id=\"rIdM\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+                                  "relationships/theme\" Target=\"theme/theme1.xml\"/>");
+    members.push_back({"xl/theme/theme1.xml", theme});
+    return members;
+}
+
+}  // namespace tova::test

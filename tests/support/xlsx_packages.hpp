@@ -29,3 +29,14 @@ std::string with_declared_size(std::string archive, const std::string& member, u
 std::string worksheet_xml(const std::string& sheet_data);
 
 }  // namespace tova::test
+
+namespace tova::test {
+
+// A package whose cell formats colour by number, A1..F1 one format each: a
+// font of indexed colour 10, of theme colour 4 and of a shade of it; a fill of
+// indexed colour 13 with a border of 12; a fill of theme colour 0; a shade of
+// theme colour 5 with a border of theme colour 11, which the theme lacks. A2
+// holds a shared string and B2 an inline string ("a_x000D_b") written in runs.
+std::vector<PackageMember> coloured_package_members();
+
+}  // namespace tova::test

@@ -18,12 +18,14 @@ status 77 when openpyxl is missing.
 """
 import sys
 import warnings
+from xml.etree import ElementTree
 
 SKIP = 77
 LIMIT = 20000
 
 try:
     import openpyxl
+    from openpyxl.styles.colors import COLOR_INDEX
     from openpyxl.utils import get_column_letter
 except ImportError:
     sys.exit(SKIP)
@@ -44,8 +46,42 @@ JAPANESE_BUILTINS = {
 
 
 
-def color(c):
-    if c is None or c.type != "rgb" or c.rgb is None or not isinstance(c.rgb, str):
+# The theme's colours by the index a colour's theme attribute gives.
+SCHEME = ("lt1", "dk1", "lt2", "dk2", "accent1", "accent2", "accent3", "accent4", "accent5", "accent6",
+          "hlink", "folHlink")
+DRAWING = "{http://schemas.openxmlformats.org/drawingml/2006/main}"
+
+
+def theme_colors(workbook):
+    """RRGGBB by theme index, with whether it is the system's colour (window text, window)."""
+    if not hasattr(workbook, "_roundtrip_theme"):
+        found = {}
+        try:
+            scheme = ElementTree.fromstring(workbook.loaded_theme).find(f".//{DRAWING}clrScheme")
+            for index, tag in enumerate(SCHEME):
+                entry = scheme.find(DRAWING + tag)
+                for child in entry if entry is not None else ():
+                    value = child.get("val") if child.tag == DRAWING + "srgbClr" else child.get("lastClr")
+                    if value:
+                        found[index] = (value.upper(), child.tag == DRAWING + "sysClr")
+        except Exception:  # no theme, or one that does not read: its colours stay unknown
+            pass
+        workbook._roundtrip_theme = found
+    return workbook._roundtrip_theme
+
+
+def color(c, workbook=None, system_is_automatic=True):
+    """A colour by meaning: RGB, an indexed colour's RGB, a theme colour's own RGB; a
+    shade of a theme colour is unknown (None), as is automatic and, for text and
+    lines, the system's colour that automatic shows."""
+    if c is None:
+        return None
+    if c.type == "indexed" and isinstance(c.indexed, int):
+        return COLOR_INDEX[c.indexed][-6:] if c.indexed < 64 else None
+    if c.type == "theme" and workbook is not None and not c.tint:
+        rgb, system = theme_colors(workbook).get(c.theme, (None, False))
+        return None if system and system_is_automatic else rgb
+    if c.type != "rgb" or c.rgb is None or not isinstance(c.rgb, str):
         return None
     return c.rgb[-6:].upper()
 
@@ -79,14 +115,15 @@ def value(cell):
 
 def looks(cell):
     f, fill, b, a = cell.font, cell.fill, cell.border, cell.alignment
+    book = cell.parent.parent
     if getattr(fill, "tagname", None) == "gradientFill":
         fill_look = ("gradient", fill.degree, tuple(color(stop.color) for stop in fill.stop))
     else:
         pattern = fill.fill_type
-        fill_look = (pattern, color(fill.fgColor) if pattern not in (None, "none") else None)
+        fill_look = (pattern, color(fill.fgColor, book, False) if pattern not in (None, "none") else None)
     return {
         "format": number_format(cell),
-        "font": (f.name, f.sz and float(f.sz), bool(f.b), bool(f.i), f.u or None, color(f.color)),
+        "font": (f.name, f.sz and float(f.sz), bool(f.b), bool(f.i), f.u or None, color(f.color, book)),
         "fill": fill_look,
         "border": tuple((side.style if side is not None else None) for side in (b.left, b.right, b.top, b.bottom)),
         "alignment": (a.horizontal if a.horizontal != "general" else None,

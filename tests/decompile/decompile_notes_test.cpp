@@ -1,0 +1,42 @@
+// What a book read from a package holds that the statements cannot say is
+// named in the decompiled file's "!" lines, each thing once per range of
+// cells: colours of the theme and texts written in runs of formats. Colours
+// the package gives by number but that are plain colours are stated.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "support/decompiled_book.hpp"
+#include "support/xlsx_packages.hpp"
+
+namespace tova::decompile {
+namespace {
+
+TEST(DecompileNotes, ColoursOfTheThemeAndRunsOfFormatsAreNamedByTheirCells) {
+    const std::string dir = test::make_scratch_dir("decompile_notes");
+    const std::string path = dir + "/coloured.xlsx";
+    test::write_package(path, test::coloured_package_members());
+    test::BookPtr book = test::make_zeroed_book();
+    ASSERT_EQ(TOVA_open_book(book.get(), ("CHARSET=UTF8 MODE=READ BOOK=\"" + path + "\"").c_str()), 0);
+    const std::string file = test::decompiled(*book, Language::English);
+    TOVA_close_book(book.get(), "DESTROY");
+    std::filesystem::remove_all(dir);
+
+    std::vector<std::string> notes = test::comment_lines(file);
+    std::sort(notes.begin(), notes.end());
+    const std::vector<std::string> expected = {
+        "! not kept: border colour of the theme Sheet1!F1",
+        "! not kept: fill colour of the theme Sheet1!F1",
+        "! not kept: font colour of the theme Sheet1!C1",
+        "! not kept: rich text runs Sheet1!A2:B2",
+    };
+    EXPECT_EQ(notes, expected) << file;
+    const std::string statements = test::statements_only(file);
+    for (const char* stated : {"A1.FONT.COLOR=RED", "B1.FONT.COLOR=4472C4", "D1.FILL.COLOR=YELLOW",
+                               "D1.BORDER.COLOR=BLUE", "E1.FILL.COLOR=WHITE", "B2=\"a\rb\""})
+        EXPECT_NE(statements.find(stated), std::string::npos) << stated << "\n" << statements;
+}
+
+}  // namespace
+}  // namespace tova::decompile
