@@ -72,6 +72,12 @@ struct Departures {
     // An exact lookup of "3" finds the number 3 as well as the text, and one of an empty cell an empty text.
     bool lookups_convert = false;
     bool ranges_by_column = false;  // ranges are read column by column, each function its own way
+    // The rows or columns of a range (ROW(A1:A3)) stay an array through operators and conditions, computed
+    // element by element with conversions of its own, where the application reads their first.
+    bool arrays_elementwise = false;
+    // Of arguments holding different errors, the last comes out: arguments are read last to first.
+    bool later_errors_first = false;
+    bool zero_to_zero_is_one = false;  // 0^0, which the application takes for #NUM!
 };
 
 class Calculation {

@@ -1,9 +1,11 @@
 #include "calc/formula_eval.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
 #include "book/work_area.hpp"
+#include "calc/function_support.hpp"
 #include "calc/function_table.hpp"
 #include "kernel/failure.hpp"
 #include "model/cell_ref.hpp"
@@ -24,7 +26,29 @@ int type_rank(const Value& v) {
     }
 }
 
-Value number_result(double x) { return is_representable(x) ? Value::of(x) : Value::of_error(ErrorValue::Num); }
+// Whether an array computed among a function's arguments is read at its first element by the other
+// application too: it is not where the function picks among its arguments (IF, CHOOSE...), nor by POWER,
+// computed element by element as ^ is, nor by EXACT, which reads it as an empty text.
+bool reads_first_of_arrays(const FunctionEntry& function) {
+    static constexpr std::string_view kElementwise[] = {"IF", "IFS", "IFERROR", "IFNA", "CHOOSE", "SWITCH", "POWER", "EXACT"};
+    return !function.reads_arrays && std::find(std::begin(kElementwise), std::end(kElementwise), function.name) == std::end(kElementwise);
+}
+
+// Whether one of several arguments holds an error: the other application reads arguments last to first,
+// and may give a later argument's fault instead (MOD(#N/A,0)).
+bool error_among_arguments(Calculation& calc, std::span<const Value> args) {
+    if (args.size() < 2) return false;
+    for (const Value& arg : args) {
+        bool error = arg.kind == Value::Kind::Error;
+        if (arg.kind == Value::Kind::Reference)
+            calc.each_cell(arg.area, [&](int32_t, int32_t, const Value& v) {
+                error = v.kind == Value::Kind::Error;
+                return !error;
+            });
+        if (error) return true;
+    }
+    return false;
+}
 
 }  // namespace
 
@@ -216,17 +240,29 @@ Value Evaluator::eval_node(const Program& program, uint32_t index) {
             if (function == nullptr) break;
             std::vector<Value> args;
             args.reserve(node.child_count);
+            const bool parent_reads_one_value = read_as_one_value_;
+            read_as_one_value_ = reads_first_of_arrays(*function);
+            array_readers_open_ += function->reads_arrays;
             for (uint32_t child : tree.children_of(node)) args.push_back(eval(program, child));
-            // Inside an expression, the rows or columns of a range are an array to some applications.
-            if (index != program.root && !args.empty() && args[0].kind == Value::Kind::Reference &&
-                ((name == "ROW" && args[0].area.rows() > 1) || (name == "COLUMN" && args[0].area.columns() > 1)))
+            array_readers_open_ -= function->reads_arrays;
+            read_as_one_value_ = parent_reads_one_value;
+            // The rows or columns of a range are an array. Where only single values are read it is read at its
+            // first; whether a function reading arrays takes it whole depends on the application's array
+            // context, which is not modelled.
+            if (!args.empty() && args[0].kind == Value::Kind::Reference &&
+                ((name == "ROW" && args[0].area.rows() > 1) || (name == "COLUMN" && args[0].area.columns() > 1)) &&
+                (array_readers_open_ > 0 || (calc_.departures().arrays_elementwise && !read_as_one_value_)))
                 calc_.unmodelled();
+            if (calc_.departures().later_errors_first && error_among_arguments(calc_, args)) calc_.unmodelled();
             return function->routine(calc_, args);
         }
         case FormulaNode::Kind::Operator: {
             Value operands[2];
             const std::span<const uint32_t> children = tree.children_of(node);
+            const bool parent_reads_one_value = read_as_one_value_;
+            read_as_one_value_ = false;
             for (size_t i = 0; i < children.size() && i < 2; ++i) operands[i] = eval(program, children[i]);
+            read_as_one_value_ = parent_reads_one_value;
             return operate(node, operands);
         }
     }
@@ -258,7 +294,14 @@ Value Evaluator::operate(const FormulaNode& node, const Value* operands) {
     if (node.op == FormulaOp::Identity) return a.kind == Value::Kind::Blank ? Value::of(0.0) : a;
     const Value b = unary ? Value{} : calc_.scalar(operands[1]);
     if (a.kind == Value::Kind::Error) return a;
-    if (b.kind == Value::Kind::Error) return b;
+    if (b.kind == Value::Kind::Error) {
+        // "x"*#N/A: which fault comes out, the text's or the error, differs between applications.
+        double ignored = 0.0;
+        Value no_number;
+        if (node.op >= FormulaOp::Power && node.op <= FormulaOp::Subtract && !calc_.number(a, ignored, no_number))
+            calc_.unmodelled();
+        return b;
+    }
     switch (node.op) {
         case FormulaOp::Equal: case FormulaOp::NotEqual: case FormulaOp::Less:
         case FormulaOp::Greater: case FormulaOp::LessEqual: case FormulaOp::GreaterEqual:
@@ -294,19 +337,7 @@ Value Evaluator::operate(const FormulaNode& node, const Value* operands) {
         case FormulaOp::Divide:
             if (y == 0.0) return Value::of_error(ErrorValue::Div0);
             return number_result(x / y);
-        case FormulaOp::Power: {
-            if (x == 0.0 && y == 0.0) {
-                calc_.unmodelled();  // #NUM! in one application, 1 in another
-                return Value::of(1.0);
-            }
-            if (x == 0.0 && y < 0.0) {
-                calc_.unmodelled();  // #DIV/0! in one application, #NUM! in another
-                return Value::of_error(ErrorValue::Div0);
-            }
-            const double p = std::pow(x, y);
-            if (std::isnan(p)) return Value::of_error(ErrorValue::Num);
-            return number_result(p);
-        }
+        case FormulaOp::Power: return raised(calc_, x, y);
         default: break;
     }
     calc_.unmodelled();

@@ -54,6 +54,11 @@ private:
     Calculation calc_;
     std::vector<std::pair<CellArea, std::vector<uint32_t>>> area_members_;
     std::unordered_map<std::string, uint32_t> area_index_;
+    // Calls being evaluated whose arguments may be read as whole arrays.
+    uint32_t array_readers_open_ = 0;
+    // Whether the node being evaluated is an argument of a function reading one value, which is neither an
+    // operator's operand nor a condition or choice.
+    bool read_as_one_value_ = false;
 };
 
 }  // namespace tova::calc

@@ -48,19 +48,37 @@ bool is_representable(double number) { return std::isfinite(number) && std::fabs
 
 Decimal15 to_decimal15(double number) {
     Decimal15 out;
-    char text[40];
-    const auto written = std::to_chars(text, text + sizeof text - 1, number, std::chars_format::scientific, 14);
-    *written.ptr = '\0';  // "-d.ddddddddddddddde+XX", rounded as printf's "%.14e" rounds
+    if (number == 0.0) {
+        std::fill(std::begin(out.digits), std::end(out.digits), '0');
+        return out;
+    }
+    // Forty significant digits tell a value halfway between two of fifteen, which the application rounds
+    // away from zero where printf would round it to even.
+    char text[64];
+    const auto written = std::to_chars(text, text + sizeof text - 1, number, std::chars_format::scientific, 39);
+    *written.ptr = '\0';  // "-d.ddd...de+XX"
     const char* p = text;
     if (*p == '-') {
         out.negative = true;
         ++p;
     }
-    out.digits[0] = *p++;
+    char digits[40];
+    digits[0] = *p++;
     ++p;  // the point
-    for (int i = 1; i < 15; ++i) out.digits[i] = *p++;
+    for (int i = 1; i < 40; ++i) digits[i] = *p++;
     ++p;  // 'e'
-    out.exponent = number == 0.0 ? 0 : std::atoi(p) + 1;
+    out.exponent = std::atoi(p) + 1;
+    std::copy(digits, digits + 15, out.digits);
+    if (digits[15] >= '5') {
+        int i = 14;
+        for (; i >= 0 && out.digits[i] == '9'; --i) out.digits[i] = '0';
+        if (i >= 0) {
+            ++out.digits[i];
+        } else {  // 999...9 carried into a new leading digit
+            out.digits[0] = '1';
+            ++out.exponent;
+        }
+    }
     return out;
 }
 

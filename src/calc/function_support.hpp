@@ -3,6 +3,7 @@
 // a number, a text or a truth value.
 #pragma once
 
+#include <cfloat>
 #include <cmath>
 #include <span>
 #include <string>
@@ -13,20 +14,17 @@ namespace tova::calc {
 
 // The error a range of cells gives: the application's first in reading
 // order, row by row. LibreOffice departs: which error it gives, where a range
-// holds different ones in different rows and columns, differs from function
-// to function, so under the departures that case is not modelled.
+// holds different ones, differs from function to function (a later one in
+// the same column too), so under the departures that case is not modelled.
 class FirstError {
 public:
     explicit FirstError(Calculation& calc) : calc_(calc) {}
 
-    void see(int32_t row, int32_t column, const Value& v) {
+    void see(const Value& v) {
         if (!found_) {
             first_ = v;
-            row_ = row;
-            column_ = column;
             found_ = true;
-        } else if (v.error != first_.error && row != row_ && column != column_ &&
-                   calc_.departures().ranges_by_column) {
+        } else if (v.error != first_.error && calc_.departures().ranges_by_column) {
             calc_.unmodelled();
         }
     }
@@ -37,7 +35,6 @@ private:
     Calculation& calc_;
     bool found_ = false;
     Value first_;
-    int32_t row_ = 0, column_ = 0;
 };
 
 // Feeds `take(double)` the numbers of the arguments as SUM counts them: a
@@ -55,9 +52,9 @@ bool each_number(Calculation& calc, std::span<const Value> args, Value& error, T
     for (const Value& arg : args) {
         if (arg.kind == Value::Kind::Reference) {
             FirstError first(calc);
-            calc.each_cell(arg.area, [&](int32_t row, int32_t column, const Value& v) {
+            calc.each_cell(arg.area, [&](int32_t, int32_t, const Value& v) {
                 if (v.kind == Value::Kind::Number) take(v.number);
-                else if (v.kind == Value::Kind::Error) first.see(row, column, v);
+                else if (v.kind == Value::Kind::Error) first.see(v);
                 return true;
             });
             if (!first.found()) continue;
@@ -74,8 +71,9 @@ bool each_number(Calculation& calc, std::span<const Value> args, Value& error, T
             }
             continue;
         }
-        if (arg.kind == Value::Kind::Missing) {
-            calc.unmodelled();  // counted by one application, not by another
+        // An empty argument, or the empty value a lookup found: counted by one application, not by another.
+        if (arg.kind == Value::Kind::Missing || arg.kind == Value::Kind::Blank) {
+            calc.unmodelled();
             continue;
         }
         double x = 0.0;
@@ -95,11 +93,33 @@ inline bool boolean_arg(Calculation& calc, const Value& arg, bool& out, Value& e
     return calc.boolean(calc.scalar(arg), out, error);
 }
 
+// Counts and positions from 2^31 on: one application refuses them, another reads them.
+inline constexpr double kCountLimit = 2147483648.0;
+
 // A whole number argument (counts, positions): truncated, as the application takes them.
 inline bool integer_arg(Calculation& calc, const Value& arg, double& out, Value& error) {
     if (!number_arg(calc, arg, out, error)) return false;
     out = std::trunc(out);
+    if (std::fabs(out) >= kCountLimit) calc.unmodelled();
     return true;
+}
+
+// A number result; a number the file cannot hold is #NUM!.
+inline Value number_result(double x) { return is_representable(x) ? Value::of(x) : Value::of_error(model::ErrorValue::Num); }
+
+// x to the power y, for ^ and POWER alike.
+inline Value raised(Calculation& calc, double x, double y) {
+    if (x == 0.0 && y == 0.0) return calc.departures().zero_to_zero_is_one ? Value::of(1.0) : Value::of_error(model::ErrorValue::Num);
+    if (x == 0.0 && y < 0.0) return Value::of_error(model::ErrorValue::Div0);
+    // An odd root of a negative number, (-8)^(1/3): real to one application, #NUM! to another.
+    if (x < 0.0 && y != std::trunc(y) && std::fabs(std::remainder(1.0 / y, 2.0)) > 0.5) {
+        calc.unmodelled();
+        return Value::of_error(model::ErrorValue::Num);
+    }
+    const double p = std::pow(x, y);
+    if (std::isnan(p)) return Value::of_error(model::ErrorValue::Num);
+    if (x != 0.0 && std::fabs(p) < DBL_MIN) calc.unmodelled();  // too small to hold: 0 to one application, #NUM! to another
+    return number_result(p);
 }
 
 }  // namespace tova::calc

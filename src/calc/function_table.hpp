@@ -18,7 +18,12 @@ using Routine = Value (*)(Calculation& calc, std::span<const Value> args);
 struct FunctionEntry {
     std::string_view name;  // upper case, as the parser gives it
     Routine routine;
+    // Whether an argument may be read as a whole range or array. Every
+    // argument of the other functions is one value: an array computed inside
+    // them (ROW of several rows) is read at its first element.
+    bool reads_arrays = false;
 };
+inline constexpr bool kReadsArrays = true;
 
 const FunctionEntry* find_function(std::string_view upper_name);
 std::span<const FunctionEntry> computed_functions();

@@ -40,6 +40,8 @@ Value isna(Calculation& calc, std::span<const Value> args) {
 }
 Value islogical(Calculation& calc, std::span<const Value> args) {
     const bool numbers_were_truths = calc.departures().truth_values_as_numbers;
+    // Without a type of truth values, whether a computed number was one goes by the format its formula took.
+    if (numbers_were_truths && args[0].kind != Value::Kind::Reference) calc.unmodelled();
     return is(calc, args, [&](const Value& v) {
         return v.kind == Value::Kind::Boolean || (numbers_were_truths && v.kind == Value::Kind::Number && v.boolean);
     });

@@ -15,9 +15,9 @@ Value each_truth(Calculation& calc, std::span<const Value> args, Take&& take) {
     for (const Value& arg : args) {
         if (arg.kind == Value::Kind::Reference || arg.kind == Value::Kind::Array) {
             FirstError first(calc);
-            auto visit = [&](int32_t row, int32_t column, const Value& v) {
+            auto visit = [&](int32_t, int32_t, const Value& v) {
                 if (v.kind == Value::Kind::Error) {
-                    first.see(row, column, v);
+                    first.see(v);
                 } else if (v.kind == Value::Kind::Number || v.kind == Value::Kind::Boolean) {
                     take(v.kind == Value::Kind::Boolean ? v.boolean : v.number != 0.0);
                     any = true;
@@ -27,9 +27,7 @@ Value each_truth(Calculation& calc, std::span<const Value> args, Take&& take) {
             if (arg.kind == Value::Kind::Reference) {
                 calc.each_cell(arg.area, visit);
             } else {
-                const ValueArray& a = *arg.array;
-                for (uint32_t i = 0; i < a.cells.size(); ++i)
-                    visit(static_cast<int32_t>(i / a.columns), static_cast<int32_t>(i % a.columns), a.cells[i]);
+                for (const Value& v : arg.array->cells) visit(0, 0, v);
             }
             if (!first.found()) continue;
             return first.error();
@@ -38,6 +36,8 @@ Value each_truth(Calculation& calc, std::span<const Value> args, Take&& take) {
             calc.unmodelled();
             continue;
         }
+        // Where number texts are truth values elsewhere, these functions still refuse them.
+        if (arg.kind == Value::Kind::Text && calc.departures().truth_values_as_numbers) calc.unmodelled();
         bool b = false;
         Value error;
         if (!calc.boolean(arg, b, error)) return error;
@@ -48,10 +48,11 @@ Value each_truth(Calculation& calc, std::span<const Value> args, Take&& take) {
     return {};
 }
 
-Value chosen(Calculation& calc, const Value& v) {
-    // A reference chosen stays a reference (for functions around it); one cell reads as its value.
+Value chosen(const Value& v) {
+    // A reference chosen stays a reference, even to one cell: functions around it read it as they read
+    // references (AVERAGE leaves out an empty cell it names, where it counts an empty value as 0).
     if (v.kind == Value::Kind::Missing) return Value::of(0.0);
-    return v.is_single_cell() ? calc.scalar(v) : v;
+    return v;
 }
 
 }  // namespace
@@ -60,19 +61,19 @@ Value if_(Calculation& calc, std::span<const Value> args) {
     bool condition = false;
     Value error;
     if (!boolean_arg(calc, args[0], condition, error)) return error;
-    if (condition) return chosen(calc, args[1]);
+    if (condition) return chosen(args[1]);
     if (args.size() < 3) return Value::of_boolean(false);
-    return chosen(calc, args[2]);
+    return chosen(args[2]);
 }
 
 Value iferror(Calculation& calc, std::span<const Value> args) {
     const Value v = calc.scalar(args[0]);
-    return v.kind == Value::Kind::Error ? chosen(calc, args[1]) : chosen(calc, args[0]);
+    return v.kind == Value::Kind::Error ? chosen(args[1]) : chosen(args[0]);
 }
 
 Value ifna(Calculation& calc, std::span<const Value> args) {
     const Value v = calc.scalar(args[0]);
-    return v.kind == Value::Kind::Error && v.error == ErrorValue::NA ? chosen(calc, args[1]) : chosen(calc, args[0]);
+    return v.kind == Value::Kind::Error && v.error == ErrorValue::NA ? chosen(args[1]) : chosen(args[0]);
 }
 
 Value and_(Calculation& calc, std::span<const Value> args) {
@@ -108,7 +109,7 @@ Value choose(Calculation& calc, std::span<const Value> args) {
     Value error;
     if (!integer_arg(calc, args[0], index, error)) return error;
     if (index < 1 || index >= static_cast<double>(args.size())) return Value::of_error(ErrorValue::Value);
-    return chosen(calc, args[static_cast<size_t>(index)]);
+    return chosen(args[static_cast<size_t>(index)]);
 }
 
 }  // namespace tova::calc::logic
@@ -126,7 +127,7 @@ Value ifs(Calculation& calc, std::span<const Value> args) {
         bool condition = false;
         Value error;
         if (!boolean_arg(calc, args[i], condition, error)) return error;
-        if (condition) return chosen(calc, args[i + 1]);
+        if (condition) return chosen(args[i + 1]);
     }
     return Value::of_error(ErrorValue::NA);
 }
@@ -139,10 +140,10 @@ Value switch_(Calculation& calc, std::span<const Value> args) {
         const Value candidate = calc.scalar(args[i]);
         if (candidate.kind == Value::Kind::Error) return candidate;
         if (Calculation::match_key(candidate) == Calculation::match_key(subject) && subject.kind != Value::Kind::Blank)
-            return chosen(calc, args[i + 1]);
+            return chosen(args[i + 1]);
         if (subject.kind == Value::Kind::Blank || candidate.kind == Value::Kind::Blank) calc.unmodelled();
     }
-    return i < args.size() ? chosen(calc, args[i]) : Value::of_error(ErrorValue::NA);
+    return i < args.size() ? chosen(args[i]) : Value::of_error(ErrorValue::NA);
 }
 
 }  // namespace tova::calc::logic

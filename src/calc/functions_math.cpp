@@ -10,16 +10,13 @@ namespace {
 
 using model::ErrorValue;
 
-Value result(Calculation& calc, double x) {
-    (void)calc;
-    return is_representable(x) ? Value::of(x) : Value::of_error(ErrorValue::Num);
-}
-
 // The decimal places of a rounding function: whole numbers, and positive
-// fractions cut to whole (applications part ways on negative fractions).
+// fractions cut to whole (applications part ways on negative fractions, and
+// on places beyond 16 bits).
 bool places_of(double number, int& places) {
     constexpr double kPlacesLimit = 400;  // beyond, every double rounds alike
     if (number < 0 && std::trunc(number) != number) return false;
+    if (std::fabs(number) >= 32768) return false;
     places = static_cast<int>(std::fmax(-kPlacesLimit, std::fmin(kPlacesLimit, std::trunc(number))));
     return true;
 }
@@ -65,7 +62,7 @@ Value sum(Calculation& calc, std::span<const Value> args) {
     if (!each_number(calc, args, error, [&](double x) { total.add(x); })) return error;
     double out = 0.0;
     if (!total.settled(out)) calc.unmodelled();
-    return result(calc, out);
+    return number_result(out);
 }
 
 Value product(Calculation& calc, std::span<const Value> args) {
@@ -77,7 +74,7 @@ Value product(Calculation& calc, std::span<const Value> args) {
             any = true;
         }))
         return error;
-    return result(calc, any ? out : 0.0);
+    return number_result(any ? out : 0.0);
 }
 
 Value abs(Calculation& calc, std::span<const Value> args) {
@@ -100,19 +97,7 @@ Value mod(Calculation& calc, std::span<const Value> args) {
 }
 
 Value power(Calculation& calc, std::span<const Value> args) {
-    return binary(calc, args, [&](double x, double y) {
-        if (x == 0.0 && y == 0.0) {
-            calc.unmodelled();
-            return Value::of(1.0);
-        }
-        if (x == 0.0 && y < 0.0) {
-            calc.unmodelled();  // #DIV/0! in one application, #NUM! in another
-            return Value::of_error(ErrorValue::Div0);
-        }
-        const double p = std::pow(x, y);
-        if (std::isnan(p)) return Value::of_error(ErrorValue::Num);
-        return result(calc, p);
-    });
+    return binary(calc, args, [&](double x, double y) { return raised(calc, x, y); });
 }
 
 Value sqrt(Calculation& calc, std::span<const Value> args) {

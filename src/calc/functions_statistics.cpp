@@ -184,7 +184,7 @@ Value count(Calculation& calc, std::span<const Value> args) {
             double x = 0.0;
             Value error;
             n += calc.number(arg, x, error);  // a number text given directly counts
-        } else if (arg.kind == Value::Kind::Missing) {
+        } else if (arg.kind == Value::Kind::Missing || arg.kind == Value::Kind::Blank) {
             calc.unmodelled();  // counted by some applications only
         }
     }
@@ -201,8 +201,8 @@ Value counta(Calculation& calc, std::span<const Value> args) {
             });
         } else if (arg.kind == Value::Kind::Array) {
             n += static_cast<long>(arg.array->cells.size());
-        } else if (arg.kind == Value::Kind::Missing) {
-            calc.unmodelled();
+        } else if (arg.kind == Value::Kind::Missing || arg.kind == Value::Kind::Blank) {
+            calc.unmodelled();  // counted by some applications only
         } else {
             ++n;
         }

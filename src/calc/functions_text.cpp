@@ -36,7 +36,7 @@ bool characters(Calculation& calc, std::string_view text, std::vector<size_t>& s
 // between -1 and 0 is refused by one application and taken as 0 by another.
 bool count_arg(Calculation& calc, const Value& arg, double& out, Value& error) {
     if (!number_arg(calc, arg, out, error)) return false;
-    if (out < 0 && out > -1) calc.unmodelled();
+    if ((out < 0 && out > -1) || std::fabs(out) >= kCountLimit) calc.unmodelled();
     out = std::trunc(out);
     return true;
 }

@@ -26,7 +26,14 @@
 namespace tova {
 namespace {
 
-constexpr unsigned kSeed = 20261213;
+// The same formulas every run; TOVA_FORMULA_SEED asks for others, formulas nobody has looked at yet.
+unsigned seed() {
+    static const unsigned chosen = [] {
+        const char* asked = std::getenv("TOVA_FORMULA_SEED");
+        return asked != nullptr ? static_cast<unsigned>(std::strtoul(asked, nullptr, 10)) : 20261213u;
+    }();
+    return chosen;
+}
 // At least 20,000 formulas a run; TOVA_GENERATED_FORMULAS asks for another count.
 int formula_count() {
     static const int count = [] {
@@ -73,6 +80,14 @@ constexpr KnownDeparture kKnownDepartures[] = {
     // The application reads a range row by row: its first error is the first in reading order.
     {"ranges are read column by column", "SUM(A1:B4)", "#DIV/0!", nullptr, true},
     {"ranges are read column by column", "AND(A1:B4)", "#DIV/0!", nullptr, true},
+    // 0^0 is #NUM!, and 0 to a negative power a division by 0 (LibreOffice's error code shows otherwise).
+    {"0^0 is 1", "0^0", "#NUM!", "1"},
+    {"0^0 is 1", "POWER(0,-1)", "#DIV/0!", nullptr},
+    // Of arguments holding different errors, the application gives the first.
+    {"the later argument's error comes out", "CONCATENATE(A3,B4)", "#DIV/0!", nullptr, true},
+    // The rows of a range are an array; a function or operator reading one value reads its first.
+    {"arrays are computed element by element", "IF(ROW(A2:A3),CHOOSE(2,A1,A2))", "3", nullptr, true},
+    {"arrays are computed element by element", "ROW(A2:A3)^\"x\"", "#VALUE!", nullptr, true},
 };
 
 class Generator {
@@ -195,7 +210,7 @@ private:
 
 // The data sheets and the generated formulas, the same for the same seed.
 void fill_book(XLS_BOOK* book, std::map<std::string, std::string>& placed) {
-    Generator generator(kSeed);
+    Generator generator(seed());
     for (const char* name : {"SHEET_NAME=Data", "SHEET_NAME=\"Other Data\""}) {
         ASSERT_EQ(TOVA_open_sheet(book, name), 0);
         for (int r = 1; r <= kDataRows; ++r)
@@ -223,7 +238,7 @@ std::map<std::string, std::string> results_under_departures() {
     std::map<std::string, std::string> placed, results;
     EXPECT_EQ(TOVA_open_book(book.get(), "CHARSET=UTF8"), 0);
     fill_book(book.get(), placed);
-    EXPECT_EQ(calc::recalculate_under(*book, calc::Departures{true, true, true, true}), 0);
+    EXPECT_EQ(calc::recalculate_under(*book, calc::Departures{true, true, true, true, true, true, true}), 0);
     const model::Sheet& sheet = work_area(*book)->book.sheets.back();
     for (int k = 0; k < formula_count(); ++k) {
         const model::Cell* cell = model::find_cell(sheet, k / 20, k % 20);
@@ -260,7 +275,11 @@ bool same_as_office(const std::string& ours, const std::string& office) {
     if (!read_number(ours, number)) return false;
     if (office == "TRUE" || office == "FALSE") return (number != 0.0) == (office == "TRUE");
     if (office.empty()) return number == 0.0;
-    return read_number(office, theirs) && std::fabs(number - theirs) <= 1e-12 * std::fmax(std::fabs(number), std::fabs(theirs));
+    if (!read_number(office, theirs)) return false;
+    // LibreOffice writes at most 20 decimals: a smaller number shows only its first digits.
+    const size_t point = office.find('.');
+    const double last_place = point != std::string::npos && office.size() - point - 1 >= 20 ? 0.5e-20 : 0.0;
+    return std::fabs(number - theirs) <= std::fmax(1e-12 * std::fmax(std::fabs(number), std::fabs(theirs)), last_place);
 }
 
 TEST(FormulaGeneratorPeer, CachedValuesAgreeWithLibreOffice) {
@@ -285,7 +304,7 @@ TEST(FormulaGeneratorPeer, CachedValuesAgreeWithLibreOffice) {
         placed.erase(f[0]);
         if (f[1] == "uncached") {
             ++uncached;
-            if (std::getenv("TOVA_SHOW_UNCACHED") != nullptr) std::printf("uncached =%s\n", f[4].c_str());
+            if (std::getenv("TOVA_SHOW_UNCACHED") != nullptr) std::printf("uncached =%s\t%s\n", f[4].c_str(), f[3].c_str());
             continue;
         }
         if (f[1] == "agree") {
@@ -302,7 +321,7 @@ TEST(FormulaGeneratorPeer, CachedValuesAgreeWithLibreOffice) {
         << "formulas the comparison did not report, the first " << (placed.empty() ? "" : placed.begin()->first + " =" + placed.begin()->second);
     std::printf("[ generated ] %d formulas, seed %u: %d agree with LibreOffice, %d differ by its known departures, "
                 "%d uncached (%.2f%%)\n",
-                formula_count(), kSeed, agree, departures, uncached, 100.0 * uncached / formula_count());
+                formula_count(), seed(), agree, departures, uncached, 100.0 * uncached / formula_count());
     EXPECT_LT(uncached, formula_count() / 40) << "more than 2.5% of the formulas left uncached";
     std::filesystem::remove_all(dir);
 }
@@ -327,7 +346,7 @@ TEST(FormulaGeneratorPeer, KnownDeparturesHoldTheirHandCheckedValues) {
             formula.kind = model::kFormula;
             formula.text = d.formula;
             ASSERT_EQ(model::store_value(*model::ensure_cell(sheet, 4, 4), formula), 0);
-            ASSERT_EQ(calc::recalculate_under(*book, calc::Departures{departing, departing, departing, departing}), 0);
+            ASSERT_EQ(calc::recalculate_under(*book, calc::Departures{departing, departing, departing, departing, departing, departing, departing}), 0);
             const model::Cell* cell = model::find_cell(sheet, 4, 4);
             if (departing && d.office_unmodelled) {
                 EXPECT_EQ(cell->kind, model::kFormula) << d.what << ": " << d.formula;

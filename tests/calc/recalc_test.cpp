@@ -123,12 +123,17 @@ constexpr Case kCases[] = {
     {"VLOOKUP(2,A1:B3,2,FALSE)", "-2.25"}, {"VLOOKUP(9,A1:B3,2,FALSE)", "#N/A"}, {"MATCH(3,A1:A3,0)", "3"},
     {"INDEX(A1:B3,2,2)", "-2.25"}, {"SUMIF(A1:A3,\">1\",B1:B3)", "-2.25"}, {"COUNTIF(A1:A3,2)", "1"},
     {"CONCATENATE(\"a\",TRUE)", "aTRUE"}, {"-TRUE", "-1"}, {"COUNT(1,TRUE)", "2"}, {"XOR(TRUE,FALSE)", "1"},
+    {"0^0", "#NUM!"}, {"0^-1", "#DIV/0!"}, {"(-8)^3", "-512"}, {"-2.5^11&\"\"", "-23841.8579101563"},
+    // A range's rows are read at the first where one value is read; a cell chosen stays a reference.
+    {"ROW(B3:D9)+1", "4"}, {"IF(ROW(B3:D9)>3,1,2)", "2"}, {"AVERAGE(A1:A3,IF(TRUE,Z9))", "2"}, {"COUNTA(CHOOSE(1,Z9))", "0"},
     {"LEN(\"売上高\")", "3"}, {"MID(\"abcdef\",2,3)", "bcd"}, {"UPPER(D1)&LEFT(\"xyz\")", "ABCx"}, {"TRIM(\"  a  b \")", "a b"},
     // Outside the language, or computed differently by different applications: no result rather than a guess.
     {"[1]Sheet1!A1", kUnsupported}, {"Nope!A1", kUnsupported},
     {"Sheet1:Sheet2!A1", kUnsupported}, {"MyName*2", kUnsupported}, {"'abc'", kUnsupported}, {"_xlfn.STDEV.S(A1)", kUnsupported},
     {"A01+1", kUnsupported}, {"A1.5+1", kUnsupported}, {"XFE1+1", kUnsupported}, {"A1048577+1", kUnsupported},
-    {"A1:A3:A5", kUnsupported}, {"1.2.3", kUnsupported}, {"0^0", kUnsupported}, {"\"a-b\"<\"ab\"", kUnsupported},
+    {"A1:A3:A5", kUnsupported}, {"1.2.3", kUnsupported}, {"\"a-b\"<\"ab\"", kUnsupported},
+    {"(-8)^(1/3)", kUnsupported}, {"10^-400", kUnsupported}, {"\"x\"*#N/A", kUnsupported}, {"SUM(ROW(A1:A3))", kUnsupported},
+    {"LEFT(\"abc\",2^31)", kUnsupported}, {"ROUND(1.5,40000)", kUnsupported},
     {"\"1/2\"+1", kUnsupported}, {"SUM(\"3\")", "3"}, {"COUNTIF(A1:A3,\"a*\")", kUnsupported},
     // Syntax the application refuses.
     {"", kUnsupported}, {"*2", kUnsupported}, {"1+", kUnsupported}, {"2(3)", kUnsupported}, {"A1 A2", kUnsupported},

@@ -748,9 +748,17 @@ def agree(cached, computed, kind=None):
     if kind == "b":
         return {"1": "TRUE", "0": "FALSE"}.get(cached) == computed
     try:
-        return math.isclose(float(cached), office_number(computed), rel_tol=1e-9, abs_tol=1e-300)
+        return math.isclose(float(cached), office_number(computed), rel_tol=1e-12,
+                            abs_tol=max(1e-300, last_place_written(computed)))
     except ValueError:
         return False
+
+
+def last_place_written(text):
+    """Half a unit in the last place of a number LibreOffice wrote with its most decimals (20): a smaller
+    number shows only its first digits."""
+    decimals = re.fullmatch(r"-?\d*\.(\d{20,})", text)
+    return 0.5 * 10.0 ** -len(decimals.group(1)) if decimals else 0.0
 
 
 def package_formulas(book):
