@@ -26,12 +26,18 @@ int type_rank(const Value& v) {
     }
 }
 
+// Functions whose first argument picks which of the others is the result.
+bool chooses_among_arguments(std::string_view function) {
+    return function == "IF" || function == "IFS" || function == "IFERROR" || function == "IFNA" ||
+           function == "CHOOSE" || function == "SWITCH";
+}
+
 // Whether an array computed among a function's arguments is read at its first element by the other
-// application too: it is not where the function picks among its arguments (IF, CHOOSE...), nor by POWER,
-// computed element by element as ^ is, nor by EXACT, which reads it as an empty text.
+// application too: it is not where the function picks among its arguments, nor by POWER, computed element
+// by element as ^ is, nor by EXACT, which reads it as an empty text.
 bool reads_first_of_arrays(const FunctionEntry& function) {
-    static constexpr std::string_view kElementwise[] = {"IF", "IFS", "IFERROR", "IFNA", "CHOOSE", "SWITCH", "POWER", "EXACT"};
-    return !function.reads_arrays && std::find(std::begin(kElementwise), std::end(kElementwise), function.name) == std::end(kElementwise);
+    return function.arguments == Arguments::Values && !chooses_among_arguments(function.name) &&
+           function.name != "POWER" && function.name != "EXACT";
 }
 
 // Whether one of several arguments holds an error: the other application reads arguments last to first,
@@ -240,18 +246,18 @@ Value Evaluator::eval_node(const Program& program, uint32_t index) {
             if (function == nullptr) break;
             std::vector<Value> args;
             args.reserve(node.child_count);
-            const bool parent_reads_one_value = read_as_one_value_;
-            read_as_one_value_ = reads_first_of_arrays(*function);
-            array_readers_open_ += function->reads_arrays;
+            const ArrayContext around = arrays_;
+            if (!chooses_among_arguments(name)) arrays_.read_whole = function->arguments != Arguments::Values;
+            arrays_.read_at_first = reads_first_of_arrays(*function);
+            arrays_.forcing += function->arguments == Arguments::ForcedArrays;
             for (uint32_t child : tree.children_of(node)) args.push_back(eval(program, child));
-            array_readers_open_ -= function->reads_arrays;
-            read_as_one_value_ = parent_reads_one_value;
-            // The rows or columns of a range are an array. Where only single values are read it is read at its
-            // first; whether a function reading arrays takes it whole depends on the application's array
-            // context, which is not modelled.
+            arrays_ = around;
+            // The rows or columns of a range are an array. The nearest function around that reads one value
+            // reads it at its first; whether a function reading arrays takes it whole depends on the
+            // application's array context, which is not modelled.
             if (!args.empty() && args[0].kind == Value::Kind::Reference &&
                 ((name == "ROW" && args[0].area.rows() > 1) || (name == "COLUMN" && args[0].area.columns() > 1)) &&
-                (array_readers_open_ > 0 || (calc_.departures().arrays_elementwise && !read_as_one_value_)))
+                (arrays_.read_whole || arrays_.forcing > 0 || (calc_.departures().arrays_elementwise && !arrays_.read_at_first)))
                 calc_.unmodelled();
             if (calc_.departures().later_errors_first && error_among_arguments(calc_, args)) calc_.unmodelled();
             return function->routine(calc_, args);
@@ -259,10 +265,10 @@ Value Evaluator::eval_node(const Program& program, uint32_t index) {
         case FormulaNode::Kind::Operator: {
             Value operands[2];
             const std::span<const uint32_t> children = tree.children_of(node);
-            const bool parent_reads_one_value = read_as_one_value_;
-            read_as_one_value_ = false;
+            const ArrayContext around = arrays_;
+            arrays_.read_at_first = false;
             for (size_t i = 0; i < children.size() && i < 2; ++i) operands[i] = eval(program, children[i]);
-            read_as_one_value_ = parent_reads_one_value;
+            arrays_ = around;
             return operate(node, operands);
         }
     }

@@ -54,11 +54,13 @@ private:
     Calculation calc_;
     std::vector<std::pair<CellArea, std::vector<uint32_t>>> area_members_;
     std::unordered_map<std::string, uint32_t> area_index_;
-    // Calls being evaluated whose arguments may be read as whole arrays.
-    uint32_t array_readers_open_ = 0;
-    // Whether the node being evaluated is an argument of a function reading one value, which is neither an
-    // operator's operand nor a condition or choice.
-    bool read_as_one_value_ = false;
+    // How an array computed in the node being evaluated (ROW of several rows) is read.
+    struct ArrayContext {
+        bool read_whole = false;     // the nearest function around, through operators and choices, reads arrays
+        bool read_at_first = false;  // the direct parent reads one value, its first, in both applications
+        uint32_t forcing = 0;        // functions around computing their arguments as arrays
+    };
+    ArrayContext arrays_;
 };
 
 }  // namespace tova::calc

@@ -15,15 +15,20 @@ namespace tova::calc {
 // where the application checked them).
 using Routine = Value (*)(Calculation& calc, std::span<const Value> args);
 
+// How a function reads its arguments.
+enum class Arguments : uint8_t {
+    Values,        // each one value: an array computed in them (ROW of several rows) is read at its first element
+    Arrays,        // some may be a range or an array, read whole
+    ForcedArrays,  // so, and another application computes any expression given for them as an array
+};
+
 struct FunctionEntry {
     std::string_view name;  // upper case, as the parser gives it
     Routine routine;
-    // Whether an argument may be read as a whole range or array. Every
-    // argument of the other functions is one value: an array computed inside
-    // them (ROW of several rows) is read at its first element.
-    bool reads_arrays = false;
+    Arguments arguments = Arguments::Values;
 };
-inline constexpr bool kReadsArrays = true;
+inline constexpr Arguments kArrays = Arguments::Arrays;
+inline constexpr Arguments kForcedArrays = Arguments::ForcedArrays;
 
 const FunctionEntry* find_function(std::string_view upper_name);
 std::span<const FunctionEntry> computed_functions();
