@@ -82,7 +82,8 @@ def office_seconds(workload, count):
         profile = os.path.join(work, "profile")
         convert_seconds(office, profile, work, empty)  # the profile's first start
         baseline = convert_seconds(office, profile, work, empty)
-        return convert_seconds(office, profile, work, full) - baseline
+        # A workload smaller than the noise of a start shows as none rather than as a negative time.
+        return max(0.0, convert_seconds(office, profile, work, full) - baseline)
 
 
 if __name__ == "__main__":
