@@ -48,11 +48,18 @@ Value each_truth(Calculation& calc, std::span<const Value> args, Take&& take) {
     return {};
 }
 
+// What IF and CHOOSE give: a reference chosen stays a reference, even to one cell, and functions around it
+// read it as they read references (AVERAGE leaves out an empty cell it names).
 Value chosen(const Value& v) {
-    // A reference chosen stays a reference, even to one cell: functions around it read it as they read
-    // references (AVERAGE leaves out an empty cell it names, where it counts an empty value as 0).
     if (v.kind == Value::Kind::Missing) return Value::of(0.0);
     return v;
+}
+
+// What IFERROR, IFNA, IFS and SWITCH give: the value of a chosen cell (an empty one's empty value, which
+// functions around read as the applications part ways on it).
+Value chosen_value(Calculation& calc, const Value& v) {
+    if (v.kind == Value::Kind::Missing) return Value::of(0.0);
+    return v.is_single_cell() ? calc.scalar(v) : v;
 }
 
 }  // namespace
@@ -68,12 +75,12 @@ Value if_(Calculation& calc, std::span<const Value> args) {
 
 Value iferror(Calculation& calc, std::span<const Value> args) {
     const Value v = calc.scalar(args[0]);
-    return v.kind == Value::Kind::Error ? chosen(args[1]) : chosen(args[0]);
+    return v.kind == Value::Kind::Error ? chosen_value(calc, args[1]) : chosen_value(calc, args[0]);
 }
 
 Value ifna(Calculation& calc, std::span<const Value> args) {
     const Value v = calc.scalar(args[0]);
-    return v.kind == Value::Kind::Error && v.error == ErrorValue::NA ? chosen(args[1]) : chosen(args[0]);
+    return v.kind == Value::Kind::Error && v.error == ErrorValue::NA ? chosen_value(calc, args[1]) : chosen_value(calc, args[0]);
 }
 
 Value and_(Calculation& calc, std::span<const Value> args) {
@@ -127,7 +134,7 @@ Value ifs(Calculation& calc, std::span<const Value> args) {
         bool condition = false;
         Value error;
         if (!boolean_arg(calc, args[i], condition, error)) return error;
-        if (condition) return chosen(args[i + 1]);
+        if (condition) return chosen_value(calc, args[i + 1]);
     }
     return Value::of_error(ErrorValue::NA);
 }
@@ -140,10 +147,10 @@ Value switch_(Calculation& calc, std::span<const Value> args) {
         const Value candidate = calc.scalar(args[i]);
         if (candidate.kind == Value::Kind::Error) return candidate;
         if (Calculation::match_key(candidate) == Calculation::match_key(subject) && subject.kind != Value::Kind::Blank)
-            return chosen(args[i + 1]);
+            return chosen_value(calc, args[i + 1]);
         if (subject.kind == Value::Kind::Blank || candidate.kind == Value::Kind::Blank) calc.unmodelled();
     }
-    return i < args.size() ? chosen(args[i]) : Value::of_error(ErrorValue::NA);
+    return i < args.size() ? chosen_value(calc, args[i]) : Value::of_error(ErrorValue::NA);
 }
 
 }  // namespace tova::calc::logic

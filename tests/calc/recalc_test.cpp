@@ -125,7 +125,7 @@ constexpr Case kCases[] = {
     {"CONCATENATE(\"a\",TRUE)", "aTRUE"}, {"-TRUE", "-1"}, {"COUNT(1,TRUE)", "2"}, {"XOR(TRUE,FALSE)", "1"},
     {"0^0", "#NUM!"}, {"0^-1", "#DIV/0!"}, {"(-8)^3", "-512"}, {"-2.5^11&\"\"", "-23841.8579101563"},
     // A range's rows are read at the first where one value is read; a cell chosen stays a reference.
-    {"ROW(B3:D9)+1", "4"}, {"IF(ROW(B3:D9)>3,1,2)", "2"}, {"AVERAGE(A1:A3,IF(TRUE,Z9))", "2"}, {"COUNTA(CHOOSE(1,Z9))", "0"},
+    {"ROW(B3:D9)+1", "4"}, {"IF(ROW(B3:D9)>3,1,2)", "2"}, {"AVERAGE(A1:A3,IF(TRUE,Z9))", "2"}, {"COUNTA(CHOOSE(1,Z9))", "0"}, {"AVERAGE(A1:A3,IFERROR(Z9,0))", kUnsupported},
     {"LEN(\"売上高\")", "3"}, {"MID(\"abcdef\",2,3)", "bcd"}, {"UPPER(D1)&LEFT(\"xyz\")", "ABCx"}, {"TRIM(\"  a  b \")", "a b"},
     // Outside the language, or computed differently by different applications: no result rather than a guess.
     {"[1]Sheet1!A1", kUnsupported}, {"Nope!A1", kUnsupported},
