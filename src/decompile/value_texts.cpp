@@ -13,8 +13,6 @@ namespace {
 
 constexpr size_t kLongestNumberValue = 19;  // a longer value reads as text
 
-bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-
 // The shortest digits that read back as the number, written without an
 // exponent, with the decimal point moved `shift` places to the right.
 std::string plain_decimal(double number, int shift) {
@@ -68,7 +66,6 @@ std::string quoted(std::string_view text) {
         if (c == '"') out += '"';
         out += c;
     }
-    if (!text.empty() && is_blank(text.back())) out += ' ';
     out += '"';
     return out;
 }

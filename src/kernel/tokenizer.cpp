@@ -118,11 +118,10 @@ private:
                     if (!put('"', 2)) return Scan::TooLong;
                     continue;
                 }
-                // A ";" that ends the whole text is dropped after the value, as after any token.
-                if (ends_after(1) || is_blank(peek(1)) || (peek(1) == ';' && ends_after(2))) {
-                    if (token_.size() > 1 && is_blank(token_.back())) token_.pop_back();
+                // A ";" that ends the whole text is dropped after the value, as after any token;
+                // the blanks before the quote are the value's own.
+                if (ends_after(1) || is_blank(peek(1)) || (peek(1) == ';' && ends_after(2)))
                     return take(1) ? Scan::Closed : Scan::TooLong;
-                }
             }
             if (!take_char()) return Scan::TooLong;
         }

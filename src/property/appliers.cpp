@@ -11,16 +11,31 @@
 namespace tova::property {
 namespace {
 
+// Whether the statement changes how cells look.
+bool formats_cells(int32_t code) {
+    return (code >= stmt::kBorder && code <= stmt::kBorderDiagonalDown) ||
+           (code >= stmt::kFontName && code <= stmt::kFontColor) ||
+           (code >= stmt::kFillColor && code <= stmt::kFillPatternColor) ||
+           (code >= stmt::kFillGradationColor1 && code <= stmt::kFillGradationVariation) || code == stmt::kAlign ||
+           (code >= stmt::kWrap && code <= stmt::kShrink) || code == stmt::kFormat ||
+           (code >= stmt::kUnprotect && code <= stmt::kFormatCode);
+}
+
 // The rectangle a statement works on. Column letters stand for their first
-// cell, except in FORMAT, which formats the whole column: the cells it has and
-// those made later then look as if each had been given the format itself.
+// cell, except in FORMAT, which formats the whole column; whole rows (3:5) and
+// columns (C:E) are whole in every statement that formats cells. The cells
+// they have and those made later then look as if each had been given the
+// format itself, the book keeping it as the rows' or columns' own.
 XLS_RECT working_rectangle(const PropertyKey& key) {
     const XLS_RANGE_LIST& t = key.target;
+    const bool whole_lines = formats_cells(key.code);
     XLS_RECT r{0, 0, 0, 0};
     if (t.row >= 0 && t.column >= 0) r = {t.row, t.column, t.row, t.column};
     else if (t.row >= 0) r = {t.row, 0, t.row, 0};
     else if (t.column >= 0) r = {0, t.column, key.code == stmt::kFormat ? model::kLastRow : 0, t.column};
     else if (t.count > 0) r = t.ranges[0];
+    if (whole_lines && key.target_kind == TargetKind::ColumnRange) r.first_row = 0, r.last_row = model::kLastRow;
+    if (whole_lines && key.target_kind == TargetKind::RowRange) r.first_column = 0, r.last_column = model::kLastColumn;
     if (r.first_row > r.last_row) std::swap(r.first_row, r.last_row);
     if (r.first_column > r.last_column) std::swap(r.first_column, r.last_column);
     return r;

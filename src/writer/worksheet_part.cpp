@@ -134,6 +134,9 @@ bool hidden_column(const Sheet& sheet, int32_t column) {
            (sheet.column_options[column] & model::kColumnHidden) != 0;
 }
 
+// The width of a column nothing sized, in characters.
+constexpr double kDefaultColumnWidth = 8.38;
+
 // Columns up to the last sized, hidden or outlined one get one <col> each.
 int32_t columns_each_written(const Sheet& sheet) {
     int32_t end = sheet.properties.columns_sized() ? static_cast<int32_t>(sheet.column_widths.size()) : 0;
@@ -144,37 +147,53 @@ int32_t columns_each_written(const Sheet& sheet) {
     return end;
 }
 
-void write_col(XmlOut& out, const Sheet& sheet, int32_t c, bool sized) {
-    double width = sized && static_cast<size_t>(c) < sheet.column_widths.size() ? sheet.column_widths[c] : 0;
-    width = width == 0 ? 8.38 : width < 0 ? 0 : width;
+// The width set on the column in characters, or 0 where the sheet's default holds.
+double set_width(const Sheet& sheet, int32_t c) {
+    return sheet.properties.columns_sized() && static_cast<size_t>(c) < sheet.column_widths.size()
+               ? sheet.column_widths[c]
+               : 0;
+}
+
+// A column the sheet's default does not describe: sized, hidden, outlined or formatted.
+bool described_column(const Sheet& sheet, int32_t c) {
+    return set_width(sheet, c) != 0 || hidden_column(sheet, c) || outline_of(sheet, c) != 0 ||
+           sheet.column_formats.at(c).style > 0;
+}
+
+void write_col(XmlOut& out, const Sheet& sheet, int32_t c) {
+    const double width = set_width(sheet, c);
     out.raw("<col min=\"").number(int64_t{c} + 1).raw("\" max=\"").number(int64_t{c} + 1);
-    out.raw("\" width=\"").fixed(width, 3);
+    out.raw("\" width=\"").fixed(width == 0 ? kDefaultColumnWidth : std::max(width, 0.0), 3);
     if (int32_t style = sheet.column_formats.at(c).style; style > 0) out.raw("\" style=\"").number(style);
     out.raw('"');
     if (hidden_column(sheet, c)) out.raw(" hidden=\"1\"");
-    if (sized) out.raw(" bestFit=\"1\" customWidth=\"1\"");
+    if (width != 0) out.raw(" bestFit=\"1\" customWidth=\"1\"");
     const uint8_t outline = outline_of(sheet, c);
     if (outline & model::kOutlineLevelMask) out.raw(" outlineLevel=\"").number(outline & model::kOutlineLevelMask).raw('"');
     if (outline & model::kOutlineCollapsed) out.raw(" collapsed=\"1\"");
     out.raw("/>");
 }
 
-// One <col> per sized, hidden or outlined column, then one per run of formatted columns beyond them.
+// One <col> per sized, hidden, outlined or formatted column up to the last of
+// the first three, then one per run of formatted columns beyond them; the
+// other columns keep the sheet's default width.
 void write_cols(XmlOut& out, const Sheet& sheet) {
-    const bool sized = sheet.properties.columns_sized();
     const int32_t each = columns_each_written(sheet);
     const auto& formats = sheet.column_formats.runs();
     auto formatted = [](const model::FormatRuns::Run& run) { return run.format.style > 0; };
     const bool any_format = std::any_of(formats.begin(), formats.end(), [&](const auto& run) {
         return formatted(run) && run.last >= each;
     });
-    if (each == 0 && !any_format) return;
+    bool any_described = false;
+    for (int32_t c = 0; c < each && !any_described; ++c) any_described = described_column(sheet, c);
+    if (!any_described && !any_format) return;
     out.raw("<cols>");
-    for (int32_t c = 0; c < each; ++c) write_col(out, sheet, c, sized);
+    for (int32_t c = 0; c < each; ++c)
+        if (described_column(sheet, c)) write_col(out, sheet, c);
     for (const model::FormatRuns::Run& run : formats) {
         if (!formatted(run) || run.last < each) continue;
         out.raw("<col min=\"").number(int64_t{std::max(run.first, each)} + 1).raw("\" max=\"").number(int64_t{run.last} + 1);
-        out.raw("\" width=\"8.38\" style=\"").number(run.format.style).raw("\"/>");
+        out.raw("\" width=\"").fixed(kDefaultColumnWidth, 2).raw("\" style=\"").number(run.format.style).raw("\"/>");
     }
     out.raw("</cols>");
 }

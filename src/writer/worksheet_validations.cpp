@@ -55,7 +55,7 @@ int64_t whole(double value) {
 void write_bound(XmlOut& out, std::string_view element, int32_t kind, double value) {
     out.raw('<').raw(element).raw('>');
     if (kind == model::kValidDecimal || kind == model::kValidTime)
-        out.fixed(value, 6);
+        out.real(value);
     else
         out.number(whole(value));
     out.raw("</").raw(element).raw('>');

@@ -69,7 +69,10 @@ TEST_F(WorksheetPart, ColumnsMarginsAndProtection) {
     sheet().properties.page.margins.left = 2.5;
     sheet().properties.is_protected = true;
     std::string text = written();
-    EXPECT_NE(text.find("<col min=\"1\" max=\"1\" width=\"8.380\" bestFit=\"1\" customWidth=\"1\"/><col min=\"2\" max=\"2\" width=\"12.500\""), std::string::npos) << text;
+    // The columns not sized keep the sheet's default width.
+    EXPECT_NE(text.find("<cols><col min=\"2\" max=\"2\" width=\"12.500\" bestFit=\"1\" customWidth=\"1\"/></cols>"),
+              std::string::npos)
+        << text;
     EXPECT_NE(text.find("<pageMargins left=\"0.984250\""), std::string::npos);
     EXPECT_NE(text.find("pivotTables=\"0\" objects=\"0\" scenarios=\"0\"/>"), std::string::npos);  // no password attribute
 }
