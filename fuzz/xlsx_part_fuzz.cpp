@@ -67,6 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             std::vector<model::DifferentialFormat> dxfs(2);
             dxfs[1].fill_color = model::rgb(255, 0, 0);
             WorksheetContext context{kinds};
+            context.colors.theme[4] = ThemeColor{0x4472C4, false};
             context.string_count = 2;
             context.dxfs = &dxfs;
             const std::vector<Relationship> relationships = {{"rId1", "http://x/hyperlink", "https://example.com/", true},

@@ -26,6 +26,7 @@ constexpr int32_t kBooleanKey = vocab::kTypeBoolean;
 constexpr uint8_t kWrittenBaseAlignment = 20;
 constexpr uint8_t kNumberAlignment = 33;
 constexpr int32_t kErrorKey = vocab::kTypeError;
+constexpr double kDaysFrom1900To1904 = 1462;
 
 // The distinct looks of a book, numbered as they are met.
 class Looks {
@@ -122,6 +123,7 @@ public:
         return it->second;
     }
     std::pair<int32_t, int32_t> pair(int32_t key) const { return pairs_[static_cast<size_t>(key)]; }
+    int32_t size() const { return static_cast<int32_t>(pairs_.size()); }
 
 private:
     std::unordered_map<int64_t, int32_t> keys_;
@@ -224,34 +226,58 @@ private:
         }
     }
 
+    // The statements that give the cells of a key the look they want; what
+    // they cannot say goes to `unkept`, one "WHAT" each.
+    std::string format_line(const FormatKeys& keys, int32_t key, std::string_view target,
+                            std::vector<std::string>& unkept) const {
+        const auto [want, base] = keys.pair(key);
+        std::string line;
+        append_format_statements(looks_[want], looks_[base], out_.spelling(), target, {}, line, unkept);
+        for (std::string& what : unkept) what.pop_back();  // the blank before the place left empty
+        // A value put into a cell without a format of its own would take the book's number format.
+        if (line.empty() && base == looks_.unstyled()) append_neutral_statement(out_.spelling(), target, line);
+        return line;
+    }
+
     void write_cell_formats() {
         KeyGrid grid;
-        std::map<std::string_view, KeyGrid> unkept;  // by what the cells lose
+        std::map<std::string, KeyGrid> lost;  // by what the cells lose
         FormatKeys keys;
         for (int32_t r = 0; r < sheet_.rows_in_use(); ++r) {
             const model::Row& row = sheet_.rows[static_cast<size_t>(r)];
             if (row.streamed) out_.not_kept("rows written out while the book was made", where(rows_name(r, r)));
             for (const model::Cell& cell : row.cells) {
                 if (!cell.is_written()) continue;
-                for (std::string_view what : looks_.theme_colors_of(cell.style)) unkept[what].add(r, cell.column, 1);
-                if (in_runs(r, cell)) unkept["rich text runs"].add(r, cell.column, 1);
+                for (std::string_view what : looks_.theme_colors_of(cell.style))
+                    lost[std::string(what)].add(r, cell.column, 1);
+                if (in_runs(r, cell)) lost["rich text runs"].add(r, cell.column, 1);
                 const int32_t want = looks_.of_cell(cell), base = base_look(r, cell.column);
                 if (base == looks_.unstyled() && want == look_a_put_gives(cell)) continue;
                 grid.add(r, cell.column, keys.key(want, base));
             }
         }
-        for (const KeyedRectangle& rect : cover(grid)) {
-            const auto [want, base] = keys.pair(rect.key);
-            const std::string target = area_name(rect.area);
-            std::string line;
-            std::vector<std::string> unkept;
-            append_format_statements(looks_[want], looks_[base], out_.spelling(), target, where(target), line, unkept);
-            // A value put into a cell without a format of its own would take the book's number format.
-            if (line.empty() && base == looks_.unstyled()) append_neutral_statement(out_.spelling(), target, line);
-            out_.line(line);
-            out_.not_kept(std::move(unkept));
+        // Cells that need the very same statements are covered together, whatever
+        // looks they start from; what the statements cannot say is named by its own cells.
+        std::map<std::string, int32_t> first;
+        std::vector<int32_t> same(static_cast<size_t>(keys.size()));
+        std::vector<std::vector<std::string>> unkept(same.size());
+        for (int32_t key = 0; key < keys.size(); ++key) {
+            std::string line = format_line(keys, key, "A1", unkept[static_cast<size_t>(key)]);
+            same[static_cast<size_t>(key)] = first.try_emplace(std::move(line), key).first->second;
         }
-        for (const auto& [what, cells] : unkept)
+        KeyGrid alike;
+        for (size_t r = 0; r < grid.rows().size(); ++r) {
+            for (const KeyGrid::Entry& entry : grid.rows()[r]) {
+                const auto row = static_cast<int32_t>(r);
+                alike.add(row, entry.column, same[static_cast<size_t>(entry.key)]);
+                for (const std::string& what : unkept[static_cast<size_t>(entry.key)]) lost[what].add(row, entry.column, 1);
+            }
+        }
+        for (const KeyedRectangle& rect : cover(alike)) {
+            std::vector<std::string> named_below;
+            out_.line(format_line(keys, rect.key, area_name(rect.area), named_below));
+        }
+        for (const auto& [what, cells] : lost)
             for (const KeyedRectangle& rect : cover(cells)) out_.not_kept(what, where(area_name(rect.area)));
     }
 
@@ -304,8 +330,12 @@ private:
             case model::ValueKind::TimeSeconds: kind = model::kTimeSeconds; break;
             default: break;
         }
-        if (!book_.date1904)
-            if (auto date = date_value(kind, serial)) return *date;
+        // A book counting its days from 1904 shows by a serial the day 1,462 days
+        // later than a book the statements make, which counts from 1900: a date keeps the day it shows.
+        const bool dated = kind == model::kDate || kind == model::kDateTime;
+        const double shown = book_.date1904 && dated ? serial + kDaysFrom1900To1904 : serial;
+        if (auto date = date_value(kind, shown)) return *date;
+        if (shown != serial) return number_value(shown);
         return cell.kind == model::kInteger ? integer_value(cell.value.integer) : number_value(serial);
     }
 

@@ -213,6 +213,7 @@ void write_sheet_view(const model::Sheet& sheet, StatementLines& out) {
                       spelling.color((uint32_t{view.tab_rgb[0]} << 16) | (uint32_t{view.tab_rgb[1]} << 8) | view.tab_rgb[2]));
     else if (view.tab_color >= 0)
         out.statement({}, stmt::kSheetTabColor, spelling.color(model::palette_color(view.tab_color).value_or(0)));
+    if (view.tab_color_unheld) out.not_kept("tab colour of the theme", sheet.name);
     if (p.is_protected) {
         out.statement({}, stmt::kSheetProtect, spelling.yes_no(true));
         for (int32_t option = 0; option < model::kProtectionOptions; ++option)

@@ -51,6 +51,7 @@ struct SheetView {
     std::string selection;       // sqref text, empty for A1
     int32_t tab_color = -2;      // palette index; -1 RGB below; below -1 none
     uint8_t tab_rgb[3] = {0, 0, 0};
+    bool tab_color_unheld = false;  // read as a colour of the theme no colour here stands for (see kUnheldColor)
 };
 
 struct PageSetup {

@@ -306,6 +306,7 @@ int read_contents(Package& package, const std::string& path, bool in_memory, mod
         return rc;
     WorksheetContext context{value_kinds};
     context.dxfs = &dxfs;
+    context.colors = colors;
     context.string_base = book.strings.count();
     context.load_mode = options.load_mode;
     if (int rc = package.scan(names.shared_strings,

@@ -68,6 +68,7 @@ struct WorksheetContext {
     bool load_mode = false;    // formula cells take their cached values as values
     const std::vector<model::DifferentialFormat>* dxfs = nullptr;  // of the styles part, for conditional rules
     const std::vector<Relationship>* relationships = nullptr;      // the worksheet's own, for its hyperlinks
+    PackageColors colors;  // those colours given by number stand for
 };
 
 struct WorksheetOutcome {

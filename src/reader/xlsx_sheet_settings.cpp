@@ -200,12 +200,14 @@ void SheetSettingsReader::on_end(int depth, std::string_view name) {
 
 void SheetSettingsReader::on_sheet_properties(std::string_view name, std::string_view attributes) {
     model::SheetView& view = sheet_.properties.view;
-    std::string_view value;
-    uint8_t bytes[3];
-    if (name == "tabColor" && find_attribute(attributes, "rgb", value) && value.size() >= 6 &&
-        rgb_bytes(value.substr(value.size() - 6), bytes)) {
+    if (name == "tabColor") {
+        const ReadColor read = read_color(attributes, colors_);
+        view.tab_color_unheld = read.unheld;
+        if (read.color.code == 0) return;
         view.tab_color = -1;
-        std::copy(bytes, bytes + 3, view.tab_rgb);
+        view.tab_rgb[0] = read.color.red;
+        view.tab_rgb[1] = read.color.green;
+        view.tab_rgb[2] = read.color.blue;
     } else if (name == "pageSetUpPr") {
         sheet_.properties.page.fit_to_page = flag(attributes, "fitToPage", false);
     }

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "model/sheet.hpp"
+#include "reader/xlsx_colors.hpp"
 
 namespace tova::reader {
 
@@ -15,7 +16,8 @@ namespace tova::reader {
 // Values out of their range are brought into it or left out, never trusted.
 class SheetSettingsReader {
 public:
-    explicit SheetSettingsReader(model::Sheet& sheet) : sheet_(sheet) {}
+    // Colours given by number are taken from `colors`.
+    SheetSettingsReader(model::Sheet& sheet, const PackageColors& colors) : sheet_(sheet), colors_(colors) {}
 
     void on_start(int depth, std::string_view name, std::string_view attributes);
     void on_text(std::string_view text);
@@ -32,6 +34,7 @@ private:
     void on_page_setup(std::string_view attributes);
 
     model::Sheet& sheet_;
+    const PackageColors& colors_;
     std::string parent_;           // the element at depth 2 being read
     int views_ = 0;                // sheetView elements met: the first one is the sheet's
     bool has_pane_ = false;

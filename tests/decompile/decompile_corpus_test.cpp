@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -36,18 +37,7 @@ constexpr ExpectedDifference kExpectedDifferences[] = {
     {"header_image16.xlsx", "headers of a picture alone: the empty section statements left make no header"},
     {"60825.xlsx", "a sheet the workbook lists without a part, which openpyxl leaves out"},
     {"duplicate-filename.xlsx", "two members of one name, of which the reader and openpyxl read different ones"},
-    {"45540_form_Footer.xlsx", "whole-sheet formats where formatted rows cross formatted columns"},
-    {"45540_form_Header.xlsx", "whole-sheet formats where formatted rows cross formatted columns"},
-    {"51626_contact.xlsx", "whole-sheet formats where formatted rows cross formatted columns"},
-    {"53105.xlsx", "whole-sheet formats where formatted rows cross formatted columns"},
-    {"54206.xlsx", "whole-sheet formats where formatted rows cross formatted columns"},
-    {"56644.xlsx", "whole-sheet formats where formatted rows cross formatted columns"},
-    {"57523.xlsx", "whole-sheet formats where formatted rows cross formatted columns"},
-    {"60289.xlsx", "whole-sheet formats where formatted rows cross formatted columns"},
-    {"DateFormatTests.xlsx", "whole-sheet formats where formatted rows cross formatted columns"},
-    {"FillWithoutColor.xlsx", "whole-sheet formats where formatted rows cross formatted columns"},
-    {"Tables.xlsx", "whole-sheet formats where formatted rows cross formatted columns"},
-    {"style-alternate-content.xlsx", "whole-sheet formats where formatted rows cross formatted columns"},
+    {"60289.xlsx", "a text of two lines parted by CR LF: the lines of a statement file part them by LF alone"},
     {"formula_stress_test.xlsx", "a lookup over a range holding its own cell (Lookup!B15): a circular reference stops the save"},
 };
 
@@ -152,6 +142,8 @@ TEST_F(DecompileCorpus, EveryPackageIsMadeAgainWithTheSameValues) {
         const std::string problem = make_again(files_[n], n, made);
         if (!problem.empty()) problems[files_[n]].push_back(problem);
     }
+    std::printf("decompiled corpus: %zu of %zu packages made again and decompiled to the same statements\n",
+                made.size(), files_.size());
     const bool judged = !made.empty() && test::run_command("/usr/bin/python3 -c 'import openpyxl' 2>/dev/null").status == 0;
     std::map<std::string, int> format_differences;
     if (judged) {

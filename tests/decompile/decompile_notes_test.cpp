@@ -30,6 +30,7 @@ TEST(DecompileNotes, ColoursOfTheThemeAndRunsOfFormatsAreNamedByTheirCells) {
         "! not kept: fill colour of the theme Sheet1!F1",
         "! not kept: font colour of the theme Sheet1!C1",
         "! not kept: rich text runs Sheet1!A2:B2",
+        "! not kept: tab colour of the theme Sheet1",
     };
     EXPECT_EQ(notes, expected) << file;
     const std::string statements = test::statements_only(file);

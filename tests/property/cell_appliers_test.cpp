@@ -269,12 +269,13 @@ TEST_F(CellAppliers, TextColumnMakesLaterValuesTextAndKeepsTheHeader) {
     EXPECT_EQ(cell(4, 3)->kind, model::kInteger);
 }
 
-TEST_F(CellAppliers, TextCellAndColumnRangeChangeOnlyTheirCells) {
-    ASSERT_EQ(put("A1=7 A1.FORMAT=文字列 A1=\"=1+1\" E:E.FORMAT=文字列 E2=5"), 0) << message();
+TEST_F(CellAppliers, TextCellChangesItselfAndAColumnRangeItsWholeColumns) {
+    ASSERT_EQ(put("A1=7 A1.FORMAT=文字列 A1=\"=1+1\" F9=1 E:E.FORMAT=文字列 E2=5"), 0) << message();
     EXPECT_EQ(workbook().strings.at(cell(0, 0)->value.string_index), "=1+1");
-    EXPECT_TRUE(sheet().column_formats.at(4).empty());
-    EXPECT_EQ(cell(0, 4)->kind, model::kLiteralText);
-    EXPECT_EQ(cell(1, 4)->kind, model::kInteger);
+    EXPECT_TRUE(sheet().column_formats.at(4).literal_text);
+    EXPECT_TRUE(sheet().column_formats.at(5).empty());
+    EXPECT_EQ(cell(1, 4)->kind, model::kSharedString);  // a value put later is a text
+    EXPECT_EQ(cell(8, 5)->kind, model::kInteger);
 }
 
 // Values that are no text as shown keep their value; the text number format makes later values text.
@@ -289,8 +290,10 @@ TEST_F(CellAppliers, TextFormatOnValuesThatAreNoTextMakesLaterValuesText) {
 }
 
 TEST_F(CellAppliers, ColumnNumberFormatIsTheColumnsFormat) {
-    ASSERT_EQ(put("C:D.FORMAT=パーセント"), 0) << message();  // a column range is one rectangle: C1 and D1 only
-    EXPECT_TRUE(sheet().column_formats.empty());
+    ASSERT_EQ(put("D:E.FORMAT=パーセント"), 0) << message();  // whole columns, as C alone in FORMAT
+    EXPECT_GT(sheet().column_formats.at(3).style, 0);
+    EXPECT_EQ(sheet().column_formats.at(4).style, sheet().column_formats.at(3).style);
+    EXPECT_TRUE(sheet().column_formats.at(2).empty());
     ASSERT_EQ(put("C3=1 C.FORMAT=パーセント C7=0.5"), 0) << message();
     const int32_t column_style = sheet().column_formats.at(2).style;
     ASSERT_GT(column_style, 0);
@@ -298,7 +301,6 @@ TEST_F(CellAppliers, ColumnNumberFormatIsTheColumnsFormat) {
     EXPECT_EQ(column_xf.numfmt_kind, model::kNumFmtTableIndex);
     EXPECT_EQ(styles_of(*book_).numfmts[column_xf.numfmt - 1].kind, 501);
     EXPECT_EQ(cell(6, 2)->style, column_style);
-    EXPECT_EQ(xf(0, 2).numfmt, column_xf.numfmt);
     EXPECT_EQ(xf(2, 2).numfmt, column_xf.numfmt);  // a cell the column had before
 }
 

@@ -79,6 +79,7 @@ TEST(XlsxColors, FormatsReadTheirColoursAndMarkWhatTheyCannotHold) {
     EXPECT_TRUE(styles.fills[xf(6).fill].unheld_color);
     EXPECT_TRUE(styles.borders[xf(6).border - 1].unheld_color);
     EXPECT_FALSE(styles.fonts[xf(2).font].unheld_color || styles.fills[xf(5).fill].unheld_color);
+    EXPECT_TRUE(model.sheets[0].properties.view.tab_color_unheld);
     EXPECT_EQ(model.package.rich_strings, std::vector<int32_t>{0});
     ASSERT_EQ(model.sheets[0].package.rich_text_cells.size(), 1u);
     EXPECT_EQ(model.sheets[0].package.rich_text_cells[0].column, 1);

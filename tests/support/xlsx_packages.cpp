@@ -102,7 +102,9 @@ std::vector<PackageMember> coloured_package_members() {
     for (int i = 1; i <= 6; ++i) cells += "<c r=\"" + std::string(1, static_cast<char>('A' + i - 1)) + "1\" s=\"" + std::to_string(i) + "\"/>";
     cells += "</row><row r=\"2\"><c r=\"A2\" t=\"s\"><v>0</v></c>"
              "<c r=\"B2\" t=\"inlineStr\"><is><r><t>a_x000D_</t></r><r><rPr><i/></rPr><t>b</t></r></is></c></row>";
-    std::vector<PackageMember> members = package_members({worksheet_xml(cells)}, styles, strings);
+    std::string worksheet = worksheet_xml(cells);
+    worksheet.insert(worksheet.find("<sheetData>"), "<sheetPr><tabColor theme=\"4\" tint=\"0.5\"/></sheetPr>");
+    std::vector<PackageMember> members = package_members({worksheet}, styles, strings);
     const std::string theme =
         "<a:theme xmlns:a=\"http://schemas.openxmlformats.org/drawingml/2006/main\" name=\"t\"><a:themeElements>"
         "<a:clrScheme name=\"s\"><a:dk1><a:sysClr val=\"windowText\" lastClr=\"000000\"/></a:dk1>"

@@ -37,6 +37,7 @@ namespace tova::test {
 // indexed colour 13 with a border of 12; a fill of theme colour 0; a shade of
 // theme colour 5 with a border of theme colour 11, which the theme lacks. A2
 // holds a shared string and B2 an inline string ("a_x000D_b") written in runs.
+// The sheet's tab has a shade of theme colour 4.
 std::vector<PackageMember> coloured_package_members();
 
 }  // namespace tova::test
