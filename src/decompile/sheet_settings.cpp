@@ -219,7 +219,7 @@ void write_sheet_view(const model::Sheet& sheet, StatementLines& out) {
         for (int32_t option = 0; option < model::kProtectionOptions; ++option)
             if (p.protection[static_cast<size_t>(option)])
                 out.statement({}, stmt::kProtectFormatCells + option, spelling.yes_no(true));
-        if (!p.password.empty()) out.not_kept("sheet password", sheet.name);
+        if (!p.password.empty() || !p.password_hash.empty()) out.not_kept("sheet password", sheet.name);
     }
 }
 

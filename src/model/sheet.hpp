@@ -93,6 +93,9 @@ struct SheetProperties {
     bool hidden = false;
     bool is_protected = false;
     std::string password;        // sheet protection password (Shift-JIS, as hashed), empty for none
+    // The protection's password as a file gave it: the four hexadecimal digits
+    // of its legacy hash, or the name of a newer algorithm whose hash is not kept.
+    std::string password_hash;
     std::array<uint8_t, kProtectionOptions> protection{};
     std::array<HeaderFooterText, kHeaderFooterSections> header_footer;
     int32_t default_row_height = 1350;        // hundredths of a point

@@ -7,6 +7,7 @@
 #include "model/page_tokens.hpp"
 #include "reader/xlsx_reports.hpp"
 #include "reader/xlsx_values.hpp"
+#include "platform/encoding.hpp"
 #include "reader/xml_scanner.hpp"
 
 namespace tova::reader {
@@ -257,6 +258,12 @@ void SheetSettingsReader::on_selection(std::string_view attributes) {
 void SheetSettingsReader::on_protection(std::string_view attributes) {
     model::SheetProperties& p = sheet_.properties;
     p.is_protected = flag(attributes, "sheet", false);
+    std::string_view value;
+    p.password_hash.clear();
+    if (find_attribute(attributes, "password", value) && value.size() == 4 && enc::is_hex_text(value))
+        p.password_hash = value;
+    else if (find_attribute(attributes, "algorithmName", value))
+        p.password_hash = decoded(value.substr(0, 64));
     for (size_t i = 0; i < model::kProtectionOptions; ++i)
         p.protection[i] = flag(attributes, model::kProtectionAttributes[i], model::protection_default(i) != 0) ? 1 : 0;
 }

@@ -3,6 +3,7 @@
 
 #include "model/cell_store.hpp"
 #include "model/page_tokens.hpp"
+#include "platform/encoding.hpp"
 #include "writer/legacy_password.hpp"
 #include "writer/package_patches.hpp"
 #include "writer/printer_settings_part.hpp"
@@ -204,6 +205,8 @@ void write_protection_and_filter(XmlOut& out, const Sheet& sheet) {
         out.raw("<sheetProtection sheet=\"1\"");
         for (size_t i = 0; i < model::kProtectionOptions; ++i) out.attribute(model::kProtectionAttributes[i], p.protection[i]);
         if (!p.password.empty()) out.raw(" password=\"").raw(legacy_password_hash(p.password)).raw('"');
+        else if (p.password_hash.size() == 4 && enc::is_hex_text(p.password_hash))
+            out.raw(" password=\"").raw(p.password_hash).raw('"');
         out.raw("/>");
     }
     if (p.filter[0] >= 0 && p.filter[1] >= 0 && p.filter[2] >= 0 && p.filter[3] >= 0) {

@@ -281,5 +281,24 @@ TEST_F(XlsxSettings, HostileSettingsAreClampedOrLeftOut) {
     EXPECT_EQ(p.header_footer[model::kFooterRight].text, "y");
 }
 
+// A password's legacy hash is kept as the file gave it; a newer algorithm's is
+// named by the algorithm alone.
+TEST_F(XlsxSettings, AProtectionPasswordKeepsItsHash) {
+    auto sheet = [](const std::string& protection) {
+        return "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData/>" +
+               protection + "</worksheet>";
+    };
+    const std::string path = dir_ + "/protected.xlsx";
+    test::write_package(path, test::package_members({sheet("<sheetProtection sheet=\"1\" password=\"CC1A\"/>"),
+                                                     sheet("<sheetProtection algorithmName=\"SHA-512\" "
+                                                           "hashValue=\"x\" saltValue=\"y\" spinCount=\"9\" sheet=\"1\"/>"),
+                                                     sheet("<sheetProtection sheet=\"1\" password=\"<&>\"/>")}));
+    auto book = open(path, "READ");
+    const auto& sheets = work_area(*book)->book.sheets;
+    EXPECT_EQ(sheets.at(0).properties.password_hash, "CC1A");
+    EXPECT_EQ(sheets.at(1).properties.password_hash, "SHA-512");
+    EXPECT_EQ(sheets.at(2).properties.password_hash, "");
+}
+
 }  // namespace
 }  // namespace tova

@@ -75,6 +75,8 @@ TEST_F(WorksheetPart, ColumnsMarginsAndProtection) {
         << text;
     EXPECT_NE(text.find("<pageMargins left=\"0.984250\""), std::string::npos);
     EXPECT_NE(text.find("pivotTables=\"0\" objects=\"0\" scenarios=\"0\"/>"), std::string::npos);  // no password attribute
+    sheet().properties.password_hash = "CC1A";  // as a file read gave it
+    EXPECT_TRUE(has("scenarios=\"0\" password=\"CC1A\"/>"));
 }
 
 TEST_F(WorksheetPart, Panes) {
