@@ -37,8 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         case 3: {
             PackageColors colors;
-            colors.theme[1] = 0x000000;
-            colors.theme[4] = 0x4472C4;
+            colors.theme[1] = ThemeColor{0x000000, true};
+            colors.theme[4] = ThemeColor{0x4472C4, false};
             read_styles(scanner, book.styles, kinds, colors, log);
             reader::XmlTextInput again(std::string_view(reinterpret_cast<const char*>(data) + 1, size - 1));
             XmlScanner dxf_scanner(again);
