@@ -1,6 +1,8 @@
 // Splitting a key into sections and reading its words from right to left.
 #include "property/parser.hpp"
 
+#include <cstring>
+#include <string>
 #include <vector>
 
 #include "kernel/failure.hpp"
@@ -24,6 +26,8 @@ std::vector<std::string_view> split_sections(int charset, std::string_view key) 
         } else if (key[position] == '.') {
             sections.push_back(key.substr(start, position - start));
             start = ++position;
+        } else if (static_cast<unsigned char>(key[position]) < 0x80) {
+            ++position;  // no character set has a lead byte below 0x80
         } else {
             position = enc::next_char(charset, key, position);
         }
@@ -40,6 +44,39 @@ int check_sections(XLS_BOOK& book, int charset, std::string_view key, const std:
             return fail(book, kBadArgument, Msg::BufferOverflow,
                         {static_cast<long long>(section.size()), std::string_view("tob_parse_property() section")});
     return 0;
+}
+
+// Reports repeat one statement row after row (A5:H5.BORDER, A6:H6.BORDER...).
+// What the words after a key's target name depends on those words and the
+// character set alone, so the last reading of them is kept, per thread, and a
+// key that repeats them reads only its target.
+// Kept in place, so that remembering never allocates: a longer path is not kept.
+class RememberedWords {
+public:
+    bool holds(int charset, std::string_view words) const {
+        return charset == charset_ && words == std::string_view(words_, size_);
+    }
+    int32_t code() const { return code_; }
+    void keep(int charset, std::string_view words, int32_t code) {
+        charset_ = 0;
+        if (words.size() > sizeof words_) return;
+        std::memcpy(words_, words.data(), words.size());
+        size_ = words.size();
+        code_ = code;
+        charset_ = charset;
+    }
+
+private:
+    int charset_ = 0;  // none yet
+    char words_[128];  // the key after its target, from the first "."
+    size_t size_ = 0;
+    int32_t code_ = stmt::kNone;
+};
+
+thread_local RememberedWords remembered_words;
+
+bool is_word(int charset, std::string_view section) {
+    return !words_spelled(enc::conv_charset(charset, enc::kShiftJis, section)).empty();
 }
 
 std::optional<Msg> first_group_message(const WordChoice& choice) {
@@ -62,6 +99,12 @@ int tob_parse_property(XLS_BOOK& book, std::string_view key, PropertyKey& parsed
     const int charset = charset_of(book);
     const std::vector<std::string_view> sections = split_sections(charset, key);
     if (int rc = check_sections(book, charset, key, sections)) return rc;
+    const std::string_view after_target = key.substr(sections[0].size());
+    RememberedWords& remembered = remembered_words;
+    if (sections.size() > 1 && remembered.holds(charset, after_target) && !is_word(charset, sections[0])) {
+        parsed.code = remembered.code();
+        return parse_target(book, sections[0], false, parsed);
+    }
 
     std::vector<WordChoice> path;
     bool possible = true;
@@ -83,6 +126,7 @@ int tob_parse_property(XLS_BOOK& book, std::string_view key, PropertyKey& parsed
             return fail(book, kBadArgument, *message, {std::string_view(quoted(charset, key))});
     }
     parsed.code = possible ? statement_of(path) : stmt::kNone;
+    if (has_target && sections.size() > 1) remembered.keep(charset, after_target, parsed.code);
     return has_target ? parse_target(book, sections[0], sections.size() == 1, parsed) : 0;
 }
 

@@ -1,6 +1,7 @@
 #include "property/word_table.hpp"
 
 #include <algorithm>
+#include <bitset>
 #include <string>
 #include <unordered_map>
 
@@ -202,6 +203,20 @@ std::string folded(std::string_view text) {
 struct SpellingIndex {
     std::unordered_map<std::string, std::vector<uint16_t>> english;
     std::unordered_map<std::string, std::vector<uint16_t>> japanese;
+    // The bytes of the spellings as the maps hold them: a section with a byte
+    // that neither they nor its folded form hold (the ":" of a range, say) is
+    // no word, and is not looked up.
+    std::bitset<256> spelling_bytes;
+
+    void add_bytes(std::string_view spelling) {
+        for (char c : spelling) spelling_bytes.set(static_cast<unsigned char>(c));
+    }
+    bool could_spell(std::string_view sjis) const {
+        return std::all_of(sjis.begin(), sjis.end(), [this](char c) {
+            return spelling_bytes.test(static_cast<unsigned char>(c)) ||
+                   spelling_bytes.test(static_cast<unsigned char>(ascii_lower(c)));
+        });
+    }
 };
 
 const SpellingIndex& spelling_index() {
@@ -209,9 +224,17 @@ const SpellingIndex& spelling_index() {
         SpellingIndex built;
         for (uint16_t i = 0; i < std::size(kWords); ++i) {
             const WordEntry& entry = kWords[i];
-            if (!entry.english.empty()) built.english[folded(entry.english)].push_back(i);
-            for (std::string_view form : entry.japanese)
-                if (!form.empty()) built.japanese[enc::conv_charset(enc::kUtf8, enc::kShiftJis, form)].push_back(i);
+            if (!entry.english.empty()) {
+                const std::string english = folded(entry.english);
+                built.english[english].push_back(i);
+                built.add_bytes(english);
+            }
+            for (std::string_view form : entry.japanese) {
+                if (form.empty()) continue;
+                const std::string sjis = enc::conv_charset(enc::kUtf8, enc::kShiftJis, form);
+                built.japanese[sjis].push_back(i);
+                built.add_bytes(sjis);
+            }
         }
         return built;
     }();
@@ -222,6 +245,7 @@ const SpellingIndex& spelling_index() {
 
 std::vector<Word> words_spelled(std::string_view sjis) {
     const SpellingIndex& index = spelling_index();
+    if (!index.could_spell(sjis)) return {};
     std::vector<uint16_t> entries;
     if (auto found = index.english.find(folded(sjis)); found != index.english.end()) entries = found->second;
     if (auto found = index.japanese.find(std::string(sjis)); found != index.japanese.end())

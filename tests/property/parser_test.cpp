@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "property/help_sections.hpp"
@@ -410,6 +411,92 @@ TEST_F(ParserTest, ManyDotsStopAtTheLimit) {
     std::string key = "A1" + std::string(100000, '.');
     EXPECT_EQ(parse(key, parsed), kBadArgument);
     EXPECT_EQ(message().substr(0, 10), "TOVA-02211");
+}
+
+// ---------------------------------------------------------------------------
+// A key read right after another: the words after a target are kept from the
+// key before, and must read exactly as a key read first would.
+
+struct Reading {
+    int rc;
+    std::string message;
+    PropertyKey parsed;
+};
+
+class KeyAfterKeyTest : public ParserTest {
+protected:
+    Reading read(const std::string& utf8_key) {
+        Reading r;
+        r.rc = parse(utf8_key, r.parsed);
+        r.message = message();
+        return r;
+    }
+    // The key read on a thread of its own, where no key was read before it.
+    Reading read_first(const std::string& utf8_key) {
+        Reading r;
+        std::thread([&] { r = read(utf8_key); }).join();
+        return r;
+    }
+};
+
+void expect_same_reading(const Reading& got, const Reading& first) {
+    EXPECT_EQ(got.rc, first.rc);
+    EXPECT_EQ(got.message, first.message);
+    if (got.rc != 0 || first.rc != 0) return;
+    EXPECT_EQ(got.parsed.code, first.parsed.code);
+    EXPECT_EQ(got.parsed.target_kind, first.parsed.target_kind);
+    EXPECT_EQ(got.parsed.target_text, first.parsed.target_text);
+    EXPECT_EQ(got.parsed.target.sheet, first.parsed.target.sheet);
+    EXPECT_EQ(got.parsed.target.row, first.parsed.target.row);
+    EXPECT_EQ(got.parsed.target.column, first.parsed.target.column);
+    ASSERT_EQ(got.parsed.target.count, first.parsed.target.count);
+    for (int32_t i = 0; i < got.parsed.target.count; ++i) {
+        EXPECT_EQ(got.parsed.target.ranges[i].first_row, first.parsed.target.ranges[i].first_row);
+        EXPECT_EQ(got.parsed.target.ranges[i].last_column, first.parsed.target.ranges[i].last_column);
+    }
+}
+
+struct KeyPair {
+    const char* before;
+    const char* key;
+};
+
+constexpr KeyPair kKeyPairs[] = {
+    {"A5:H5.BORDER", "A6:H6.BORDER"},        // the same words on the next row
+    {"A5:H5.BORDER", "Sheet2!A6:H6.BORDER"},  // on another sheet
+    {"A1.WIDTH", "X.WIDTH"},                  // a first section that is itself a word
+    {"A1.COLOR", "FONT.COLOR"},
+    {"A1.BORDER", "A1.BORDER.COLOR"},         // more words
+    {"A1.BORDER.COLOR", "A1.COLOR"},          // fewer
+    {"A1.FONT.SIZE", "A1.FILL.SIZE"},         // other words, no statement
+    {"A1.FONT.SIZE", "B2.フォント.サイズ"},   // the same statement spelt otherwise
+    {"A1.FONT.SIZE", "A1.IMAGE.SIZE"},        // a group word's failure
+    {"A1.BORDER", "A1.NOSUCH"},               // a word the language does not know
+    {"A1.NOSUCH", "A2.BORDER"},
+    {"A1:B2.BORDER", "A1:B2:C3.BORDER"},      // a target that cannot be
+    {"A1.BORDER", "A1"},                      // no words at all
+};
+
+TEST_F(KeyAfterKeyTest, ReadsAsTheKeyReadFirst) {
+    for (int charset : kCharsets) {
+        use_charset(charset);
+        for (const KeyPair& pair : kKeyPairs) {
+            SCOPED_TRACE(std::string(pair.before) + " then " + pair.key);
+            read(pair.before);
+            expect_same_reading(read(pair.key), read_first(pair.key));
+        }
+    }
+}
+
+TEST_F(KeyAfterKeyTest, TheSameBytesInAnotherCharacterSetReadAfresh) {
+    use_charset(enc::kUtf8);
+    const std::string key = "A1.\xE7\xBD\xAB\xE7\xB7\x9A";  // 罫線 (BORDER) in UTF-8
+    PropertyKey parsed;
+    ASSERT_EQ(property::tob_parse_property(*book_, key, parsed), 0);
+    EXPECT_EQ(parsed.code, stmt::kBorder);
+    use_charset(enc::kShiftJis);
+    const int rc = property::tob_parse_property(*book_, "A2" + key.substr(2), parsed);
+    EXPECT_TRUE(rc != 0 || parsed.code != stmt::kBorder);
 }
 
 // ---------------------------------------------------------------------------
