@@ -1,6 +1,8 @@
 // The tokenizer of argument lists, statements and expressions, the comma list
 // splitter and quote removal.
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <string_view>
 
 #include "kernel/arglist.hpp"
@@ -10,9 +12,32 @@
 namespace tova::args {
 namespace {
 
-bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+// What a byte is to the scanner, looked up once per byte: statement lists are
+// long runs of plain tokens.
+enum ByteClass : uint8_t {
+    kBlank = 1,     // separates tokens
+    kCloses = 2,    // ends a plain token in every mode: "=" and the quotes
+    kOperator = 4,  // ends a plain token in expression mode
+    kMultibyte = 8, // may open a multibyte character: no character set has a lead byte below 0x80
+};
 
-bool is_operator(char c) { return std::string_view("%()*+,-/^").find(c) != std::string_view::npos; }
+constexpr std::array<uint8_t, 256> kByteClasses = [] {
+    std::array<uint8_t, 256> classes{};
+    for (unsigned char c : std::string_view(" \t\r\n")) classes[c] |= kBlank;
+    for (unsigned char c : std::string_view("=\"'")) classes[c] |= kCloses;
+    for (unsigned char c : std::string_view("%()*+,-/^")) classes[c] |= kOperator;
+    for (size_t c = 0x80; c < classes.size(); ++c) classes[c] |= kMultibyte;
+    return classes;
+}();
+
+uint8_t class_of(char c) { return kByteClasses[static_cast<unsigned char>(c)]; }
+
+bool is_blank(char c) { return (class_of(c) & kBlank) != 0; }
+
+bool is_operator(char c) { return (class_of(c) & kOperator) != 0; }
+
+// The classes that end a plain token in a mode.
+uint8_t plain_enders(Mode mode) { return kBlank | kCloses | (mode == Mode::Expression ? kOperator : 0); }
 
 size_t max_length(Mode mode) {
     switch (mode) {
@@ -72,17 +97,14 @@ private:
         return true;
     }
 
-    static bool ends_plain(char c, Mode mode) {
-        return is_blank(c) || c == '=' || c == '"' || c == '\'' || (mode == Mode::Expression && is_operator(c));
-    }
+    static bool ends_plain(char c, Mode mode) { return (class_of(c) & plain_enders(mode)) != 0; }
 
     Scan scan_plain(Mode mode) {
+        const uint8_t run_enders = plain_enders(mode) | kMultibyte;
         while (!at_end()) {
-            // A run of single-byte characters goes in one piece: no character
-            // set has a lead byte below 0x80.
+            // A run of single-byte characters goes in one piece.
             size_t run = position_;
-            while (run < source_.size() && static_cast<unsigned char>(source_[run]) < 0x80 && !ends_plain(source_[run], mode))
-                ++run;
+            while (run < source_.size() && (class_of(source_[run]) & run_enders) == 0) ++run;
             if (run > position_ && !take(run - position_)) return Scan::TooLong;
             if (at_end()) break;
             if (ends_plain(peek(), mode)) return Scan::Closed;

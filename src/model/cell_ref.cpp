@@ -30,8 +30,24 @@ std::string column_letters(int32_t column) {
 // Zero-based row of a row number text; -1 (out of bounds) when it is not
 // digits alone: G7.25 or A1. is no reference to G7 or A1.
 int64_t row_index_of(std::string_view number) {
-    const bool digits = !number.empty() && std::all_of(number.begin(), number.end(), is_digit);
-    return digits ? int64_t{leading_integer(number)} - 1 : -1;
+    // Any number past the last row is out of bounds alike: the value stops growing there.
+    constexpr int64_t kPastLastRow = kLastRow + 2;
+    if (number.empty()) return -1;
+    int64_t value = 0;
+    for (char c : number) {
+        if (!is_digit(c)) return -1;
+        value = std::min(value * 10 + (c - '0'), kPastLastRow);
+    }
+    return value - 1;
+}
+
+// Where the column letters of a reference end: find_first_of("0123456789$*(") without a search per byte.
+size_t letters_end(std::string_view text) {
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (is_digit(c) || c == '$' || c == '*' || c == '(') return i;
+    }
+    return std::string_view::npos;
 }
 
 int store_position(int64_t row_index, int64_t column_index, int32_t& row, int32_t& column) {
@@ -159,7 +175,7 @@ int parse_cell_ref(const RefContext& context, int32_t sheet, std::string_view te
         rest.remove_prefix(close + 1);
     }
 
-    size_t stop = rest.find_first_of("0123456789$*(");
+    size_t stop = letters_end(rest);
     if (stop == std::string_view::npos) return -1;
     std::string_view letters = rest.substr(0, stop);
     if (column_from_expression ? !letters.empty() : (column_index = column_from_letters(letters)) < 0) return -1;

@@ -97,6 +97,7 @@ Cell* ensure_cell(Sheet& sheet, int32_t row, int32_t column) {
     std::vector<Cell>& cells = r->cells;
     if (cells.capacity() == 0) cells.swap(sheet.spare_cells);
     Cell* cell;
+    if (!cells.empty() && cells.back().column == column) return &cells.back();  // the cell just put, asked again
     if (cells.empty() || cells.back().column < column) {
         cell = &cells.emplace_back();  // rows are mostly filled from left to right
     } else {

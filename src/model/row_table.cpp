@@ -52,6 +52,7 @@ void RowTable::renumber_gaps() {
 }
 
 Row& RowTable::record(size_t row) {
+    if (row >= released_end_) return records_[row - released_];  // past every gap: no search
     auto found = gap_at_or_after(row);
     if (found == gaps_.end() || found->first > row) return records_[slot(row)];
     // Split the gap around the row, whose record goes where the gap's rows would start.
