@@ -94,23 +94,44 @@ bool RowBlockReader::take(void* out, size_t count) {
     return true;
 }
 
+const unsigned char* RowBlockReader::span(size_t count) {
+    if (filled_ - used_ < count) {
+        buffer_.resize(kBufferBytes);
+        std::memmove(buffer_.data(), buffer_.data() + used_, filled_ - used_);
+        filled_ -= used_;
+        used_ = 0;
+        filled_ += std::fread(buffer_.data() + filled_, 1, buffer_.size() - filled_, file_);
+        if (filled_ < count) return nullptr;
+    }
+    const unsigned char* at = buffer_.data() + used_;
+    used_ += count;
+    return at;
+}
+
 bool RowBlockReader::next(std::vector<StreamedCell>& cells) {
     cells.clear();
-    unsigned char header[16];
-    if (!take(header, 4)) return false;
+    const unsigned char* header = span(4);
+    if (header == nullptr) return false;
     uint32_t count = get_le(header, 4);
     if (count > static_cast<uint32_t>(kMaxCellRecords)) return false;
     cells.resize(count);
     for (StreamedCell& cell : cells) {
-        if (!take(header, sizeof header)) return false;
+        header = span(16);
+        if (header == nullptr) return false;
         cell.kind = header[0];
         cell.flags = static_cast<int16_t>(get_le(header + 2, 2));
         cell.style = static_cast<int32_t>(get_le(header + 4, 4));
         cell.number = static_cast<int32_t>(get_le(header + 8, 4));
         uint32_t length = get_le(header + 12, 4);
         if (length > (1u << 26)) return false;  // no cell text comes near this; the file is damaged
-        cell.text.resize(length);
-        if (length != 0 && !take(cell.text.data(), length)) return false;
+        if (length <= kBufferBytes) {
+            const unsigned char* text = span(length);
+            if (text == nullptr) return false;
+            cell.text.assign(reinterpret_cast<const char*>(text), length);
+        } else {
+            cell.text.resize(length);
+            if (!take(cell.text.data(), length)) return false;
+        }
     }
     return true;
 }

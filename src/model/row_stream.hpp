@@ -42,6 +42,9 @@ private:
     static constexpr size_t kBufferBytes = size_t{1} << 18;
 
     bool take(void* out, size_t count);
+    // `count` bytes (at most kBufferBytes) in one piece of the buffer, read on
+    // from the file as needed; null when the file ends first.
+    const unsigned char* span(size_t count);
 
     std::FILE* file_;
     std::vector<unsigned char> buffer_;

@@ -1,6 +1,8 @@
 // <sheetData>: one <row> per row that carries cells, height or visibility;
 // cells from memory or read back from the sheet's rows file.
 #include <algorithm>
+#include <charconv>
+#include <cstring>
 
 #include "kernel/failure.hpp"
 #include "model/cell_store.hpp"
@@ -33,18 +35,14 @@ public:
 
     // Writes one <c>; false for a kind the writer does not know.
     bool write(int32_t row, int32_t column, const CellView& cell) {
-        out_.raw("<c r=\"").cell_ref(row, column).raw('"');
-        write_style(cell);
+        const int32_t style = style_of(cell);
+        if (is_short(cell)) {
+            out_.direct(kShortCellBytes, [&](char* at) { return put_short(open_cell(at, row, column, style), cell); });
+            return true;
+        }
+        out_.direct(kCellOpeningBytes, [&](char* at) { return open_cell(at, row, column, style); });
         switch (cell.kind) {
-            case model::kEmpty:
-                out_.raw("/>");
-                return true;
-            case model::kInteger:
-                out_.raw("><v>");
-                if (cell.text.empty()) out_.number(cell.integer);
-                else out_.raw(cell.text);
-                out_.raw("</v></c>");
-                return true;
+            case model::kInteger:  // with a long text: as written
             case model::kDecimal:
             case model::kPercent:
             case model::kDate:
@@ -56,14 +54,8 @@ public:
                 else out_.raw(cell.text);
                 out_.raw("</v></c>");
                 return true;
-            case model::kSharedString:
-                out_.raw(" t=\"s\"><v>").number(strings_.written(static_cast<int32_t>(cell.integer))).raw("</v></c>");
-                return true;
             case model::kLiteralText:
                 write_inline_string(cell.text);
-                return true;
-            case model::kBoolean:
-                out_.raw(" t=\"b\"><v>").number(cell.integer != 0 ? 1 : 0).raw("</v></c>");
                 return true;
             case model::kError:
                 out_.raw(" t=\"e\"><v>").escaped(cell.text, enc::XML_ESCAPE_KEEP_NL).raw("</v></c>");
@@ -78,8 +70,21 @@ public:
     }
 
 private:
-    // The cell's format, else (outside template mode) the built-in one for its kind.
-    void write_style(const CellView& cell) {
+    // `<c r="XFD1048576" s="2147483647"` at the most.
+    static constexpr size_t kCellOpeningBytes = 40;
+    // With a value of up to 32 bytes and what closes the cell.
+    static constexpr size_t kShortValueBytes = 32;
+    static constexpr size_t kShortCellBytes = kCellOpeningBytes + kShortValueBytes + 32;
+
+    static char* put(char* at, std::string_view text) {
+        std::memcpy(at, text.data(), text.size());
+        return at + text.size();
+    }
+    static char* put_number(char* at, int64_t value) { return std::to_chars(at, at + 24, value).ptr; }
+
+    // The cell's format, else (outside template mode) the built-in one for its
+    // kind; -1 when the cell names none.
+    int32_t style_of(const CellView& cell) const {
         int32_t style = cell.style;
         if (style <= 0 && !template_mode_) {
             switch (cell.kind) {
@@ -91,7 +96,57 @@ private:
         }
         // Readers take a cell without a format under a formatted row or column
         // for one they need not keep, unless it names the default format.
-        if (style > 0 || cell.under_line_format) out_.raw(" s=\"").number(std::max(style, 0)).raw('"');
+        if (style > 0 || cell.under_line_format) return std::max(style, 0);
+        return -1;
+    }
+
+    // `<c r="A1"` with the format; the row's digits are printed once for all its cells.
+    char* open_cell(char* at, int32_t row, int32_t column, int32_t style) {
+        if (row != digits_row_) {
+            digits_row_ = row;
+            digits_size_ = static_cast<size_t>(std::to_chars(row_digits_, row_digits_ + sizeof row_digits_,
+                                                             static_cast<int64_t>(row) + 1).ptr - row_digits_);
+        }
+        at = put(at, "<c r=\"");
+        char letters[4];
+        int count = 0;
+        for (int32_t c = column + 1; c > 0 && count < 4; c = (c - 1) / 26) letters[count++] = static_cast<char>('A' + (c - 1) % 26);
+        while (count > 0) *at++ = letters[--count];
+        at = put(at, std::string_view(row_digits_, digits_size_));
+        *at++ = '"';
+        if (style >= 0) {
+            at = put(at, " s=\"");
+            at = put_number(at, style);
+            *at++ = '"';
+        }
+        return at;
+    }
+
+    // Cells whose whole element fits in kShortCellBytes: the kinds most reports are made of.
+    static bool is_short(const CellView& cell) {
+        switch (cell.kind) {
+            case model::kEmpty: case model::kSharedString: case model::kBoolean: return true;
+            case model::kInteger: return cell.text.size() <= kShortValueBytes;
+            default: return false;
+        }
+    }
+
+    char* put_short(char* at, const CellView& cell) const {
+        switch (cell.kind) {
+            case model::kEmpty: return put(at, "/>");
+            case model::kInteger:
+                at = put(at, "><v>");
+                at = cell.text.empty() ? put_number(at, cell.integer) : put(at, cell.text);
+                return put(at, "</v></c>");
+            case model::kSharedString:
+                at = put(at, " t=\"s\"><v>");
+                at = put_number(at, strings_.written(static_cast<int32_t>(cell.integer)));
+                return put(at, "</v></c>");
+            default:
+                at = put(at, " t=\"b\"><v>");
+                *at++ = cell.integer != 0 ? '1' : '0';
+                return put(at, "</v></c>");
+        }
     }
 
     void write_inline_string(std::string_view text) {
@@ -119,6 +174,9 @@ private:
     const model::StyleRegistry& styles_;
     bool template_mode_;
     const StringPlaces& strings_;
+    int32_t digits_row_ = -1;
+    char row_digits_[12];
+    size_t digits_size_ = 0;
 };
 
 // A row's opening tag: its format when it has one of its own, its height and

@@ -52,6 +52,17 @@ public:
         buffer_.push_back(c);
         return *this;
     }
+    // Appends what `fill` writes through a pointer to room for `most` bytes,
+    // returning where it stopped: a short element in one piece.
+    template <class Fill>
+    XmlOut& direct(size_t most, Fill&& fill) {
+        const size_t at = buffer_.size();
+        buffer_.resize(at + most);
+        const char* end = fill(buffer_.data() + at);
+        buffer_.resize(static_cast<size_t>(end - buffer_.data()));
+        if (buffer_.size() >= kFlushAt) flush();
+        return *this;
+    }
     XmlOut& number(int64_t value);
     XmlOut& unsigned_number(uint64_t value);
     // Fixed notation with the given number of decimals, as "%.*f" writes it.
