@@ -27,6 +27,11 @@ constexpr size_t kListItemMax = 4000;
 // mode kOpenQuote with the rest of the text when a quoted value never closes.
 int next_token(int charset, std::string_view source, size_t& position, std::string& token, Mode mode);
 
+// Takes the "=" of a statement when it is the next token (the position then
+// points just past it); false, with the position unchanged, otherwise. The
+// same as reading the next argument and finding "=", without making a token.
+bool take_equals(std::string_view source, size_t& position);
+
 inline int next_argument(int charset, std::string_view source, size_t& position, std::string& token) {
     return next_token(charset, source, position, token, Mode::Argument);
 }

@@ -190,6 +190,14 @@ int next_token(int charset, std::string_view source, size_t& position, std::stri
     return token.empty() ? kNothing : 0;
 }
 
+bool take_equals(std::string_view source, size_t& position) {
+    size_t at = position;
+    while (at < source.size() && is_blank(source[at])) ++at;
+    if (at == source.size() || source[at] != '=') return false;
+    position = at + 1;
+    return true;
+}
+
 int fail_too_long(XLS_LOG& log, int charset, std::string_view source, size_t position, size_t max) {
     // Enough of the token to find it in the list; all of it would fill the message.
     constexpr size_t kShownBytes = 40;

@@ -268,7 +268,8 @@ void extend_streamed_extent(Sheet& sheet, int32_t row, const std::vector<Cell>& 
 int stream_out_row(Sheet& sheet, int32_t row, XLS_LOG& log) {
     Row& target = *ensure_row(sheet, row);
     extend_streamed_extent(sheet, row, target.cells);
-    std::string block;
+    std::string& block = sheet.spare_block;
+    block.clear();
     encode_row_block(target.cells, block);
     if (std::fwrite(block.data(), 1, block.size(), sheet.rows_file.stream()) != block.size())
         return fail(log, kCannotWriteTemp, Msg::TempFileWrite, {std::string_view(sheet.rows_file.path())});

@@ -52,26 +52,35 @@ std::string_view streamed_text(const Cell& cell, int32_t number, char (&digits)[
     }
 }
 
-void put_entry(std::string& out, uint8_t kind, int32_t style, int32_t number, std::string_view text) {
-    char header[16] = {static_cast<char>(kind)};  // reserved byte and flags stay 0
-    put_le(header + 4, static_cast<uint32_t>(style));
-    put_le(header + 8, static_cast<uint32_t>(number));
-    put_le(header + 12, static_cast<uint32_t>(text.size()));
-    out.append(header, sizeof header).append(text);
+// Writes an entry at `at`, which has room for its header and text; returns its end.
+char* put_entry(char* at, uint8_t kind, int32_t style, int32_t number, std::string_view text) {
+    at[0] = static_cast<char>(kind);
+    at[1] = at[2] = at[3] = 0;  // the reserved byte and the flags
+    put_le(at + 4, static_cast<uint32_t>(style));
+    put_le(at + 8, static_cast<uint32_t>(number));
+    put_le(at + 12, static_cast<uint32_t>(text.size()));
+    if (!text.empty()) std::memcpy(at + 16, text.data(), text.size());
+    return at + 16 + text.size();
 }
 
 }  // namespace
 
 void encode_row_block(const std::vector<Cell>& cells, std::string& out) {
-    char count[4];
-    put_le(count, static_cast<uint32_t>(cells.empty() ? 0 : cells.back().column + 1));
-    out.append(count, sizeof count);
+    constexpr size_t kHeaderBytes = 16;
+    const int32_t count = cells.empty() ? 0 : cells.back().column + 1;
+    size_t at = out.size();
+    // Every entry's header at once; room for the texts is made as they come.
+    out.resize(at + 4 + static_cast<size_t>(count) * kHeaderBytes);
+    put_le(out.data() + at, static_cast<uint32_t>(count));
+    at += 4;
     int32_t column = 0;
     char digits[32];
     for (const Cell& cell : cells) {
-        for (; column < cell.column; ++column) put_entry(out, kEmpty, 0, 0, {});
+        for (; column < cell.column; ++column) at = static_cast<size_t>(put_entry(out.data() + at, kEmpty, 0, 0, {}) - out.data());
         const int32_t number = number_field(cell);
-        put_entry(out, cell.kind, cell.style, number, streamed_text(cell, number, digits));
+        const std::string_view text = streamed_text(cell, number, digits);
+        if (!text.empty()) out.resize(out.size() + text.size());
+        at = static_cast<size_t>(put_entry(out.data() + at, cell.kind, cell.style, number, text) - out.data());
         ++column;
     }
 }

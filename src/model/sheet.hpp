@@ -135,6 +135,8 @@ struct Sheet {
     // The cell buffer of the row streamed last, emptied, for the next row's
     // cells: streamed rows reuse one buffer instead of growing their own.
     std::vector<Cell> spare_cells;
+    // The block of the row streamed last, likewise: rows are encoded without an allocation.
+    std::string spare_block;
 
     TempFile rows_file;
     SheetProperties properties;

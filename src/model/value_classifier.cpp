@@ -203,6 +203,26 @@ bool has_valid_thousands(std::string_view number) {
     return digits >= 1 && digits <= 3;
 }
 
+namespace {
+
+// Most values put are whole numbers of digits alone (a minus at most): read at
+// once, as the general reading below reads them, and short enough never to overflow.
+bool read_plain_integer(std::string_view v, int64_t& value) {
+    constexpr size_t kMostDigits = 18;
+    const bool negative = v.front() == '-';
+    const std::string_view digits = v.substr(negative ? 1 : 0);
+    if (digits.empty() || digits.size() > kMostDigits) return false;
+    int64_t magnitude = 0;
+    for (char c : digits) {
+        if (!is_digit(c)) return false;
+        magnitude = magnitude * 10 + (c - '0');
+    }
+    value = negative ? -magnitude : magnitude;
+    return true;
+}
+
+}  // namespace
+
 Classified classify_value(std::string_view value, bool keep_apostrophe, bool force_text) {
     std::string_view v = args::without_quotes(value);
     if (v.empty()) {
@@ -217,6 +237,10 @@ Classified classify_value(std::string_view value, bool keep_apostrophe, bool for
         Classified out;
         out.kind = InputKind::Formula;
         out.text.assign(trim_formula(v.substr(1)));
+        return out;
+    }
+    if (Classified out; read_plain_integer(v, out.integer)) {
+        out.kind = InputKind::Integer;
         return out;
     }
     if (v.size() < 20 && is_number_text(v)) {

@@ -108,7 +108,8 @@ int put_values(XLS_BOOK& book, const char* list) {
     std::string key, equals, value;
     for (;;) {
         if (int rc = next_key(book, charset, source, position, key)) return rc == kNothing ? 0 : rc;
-        if (args::next_argument(charset, source, position, equals) != 0 || equals != "=") {
+        if (!args::take_equals(source, position)) {
+            args::next_argument(charset, source, position, equals);
             const std::string shown = quoted(charset, equals.empty() ? key : equals);
             return fail(book, kBadArgument, Msg::BadEquals, {std::string_view(shown)});
         }

@@ -125,6 +125,8 @@ const std::vector<Mistake>& mistakes() {
          -101, Msg::FileOpen, {"/none.txt"}},
         {"statement without a value", [](XLS_BOOK* b, auto&) { return put(b, "A1.FONT.SIZE"); },
          -3, Msg::BadEquals, {"A1.FONT.SIZE"}},
+        {"statement whose = is missing", [](XLS_BOOK* b, auto&) { return put(b, "A1=1 A2 \t 10 A3=3"); },
+         -3, Msg::BadEquals, {"10"}},
         {"keyword without a value", [](XLS_BOOK* b, auto&) { return TOVA_read_file(b, "FILE="); },
          -3, Msg::MissingValue, {"FILE"}},
         {"values before any sheet", [](XLS_BOOK* b, auto&) {

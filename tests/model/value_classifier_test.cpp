@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 namespace tova::model {
 namespace {
 
@@ -88,6 +90,27 @@ TEST(ValueClassifier, ValuesCarried) {
               (std::tuple(2024, 2, 3, 10, 30)));
     Classified day60 = classify_value("1440:00", false, false);  // 60 days: the counted 1900-02-29
     EXPECT_EQ((std::tuple(day60.date.month, day60.date.day)), (std::tuple(2, 29)));
+}
+
+// Whole numbers of digits alone are read at once; longer ones, signs and
+// separators the general way: both must agree at their edges.
+TEST(ValueClassifier, WholeNumbersAtTheEdgesOfTheShortReading) {
+    const struct {
+        const char* value;
+        int64_t integer;
+    } kWhole[] = {
+        {"0", 0}, {"-0", 0}, {"007", 7}, {"-42", -42}, {"+5", 5},
+        {"999999999999999999", 999999999999999999}, {"-999999999999999999", -999999999999999999},
+        {"1234567890123456789", 1234567890123456789}, {"-123456789012345678", -123456789012345678},
+    };
+    for (const auto& c : kWhole) {
+        Classified got = classify_value(c.value, false, false);
+        EXPECT_EQ(static_cast<int>(got.kind), static_cast<int>(K::Integer)) << c.value;
+        EXPECT_EQ(got.integer, c.integer) << c.value;
+    }
+    // Twenty characters and more are text, whatever they hold.
+    for (const char* text : {"-", "--1", "1-", "12a", "-x", "-1234567890123456789"})
+        EXPECT_EQ(static_cast<int>(classify_value(text, false, false).kind), static_cast<int>(K::Text)) << text;
 }
 
 TEST(ValueClassifier, TextCellsKeepWhatIsWritten) {
