@@ -96,6 +96,7 @@ Cell* ensure_cell(Sheet& sheet, int32_t row, int32_t column) {
     if (r == nullptr) return nullptr;
     std::vector<Cell>& cells = r->cells;
     if (cells.capacity() == 0) cells.swap(sheet.spare_cells);
+    if (cells.capacity() == 0) cells.reserve(sheet.recent_row_cells);
     Cell* cell;
     if (!cells.empty() && cells.back().column == column) return &cells.back();  // the cell just put, asked again
     if (cells.empty() || cells.back().column < column) {
@@ -105,6 +106,7 @@ Cell* ensure_cell(Sheet& sheet, int32_t row, int32_t column) {
         if (at->column == column) return &*at;
         cell = &*cells.emplace(at);
     }
+    sheet.recent_row_cells = cells.size();
     cell->column = static_cast<uint16_t>(column);
     start_blank(sheet, row, *cell);
     ensure_columns(sheet, column);

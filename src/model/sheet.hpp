@@ -137,6 +137,9 @@ struct Sheet {
     std::vector<Cell> spare_cells;
     // The block of the row streamed last, likewise: rows are encoded without an allocation.
     std::string spare_block;
+    // How many cells the row given a cell last has: a row's first cell makes
+    // room for as many, so that rows alike are allocated once, to their size.
+    size_t recent_row_cells = 0;
 
     TempFile rows_file;
     SheetProperties properties;
