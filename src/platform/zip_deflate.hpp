@@ -11,7 +11,9 @@
 // small, four to five times faster. On plain text (a shared strings part of
 // varied words) short walks lose a third of the ratio. So each entry's first
 // 256 KiB are deflated both ways and the entry keeps the short walk only
-// where it costs at most 4% in size; smaller entries take the default.
+// where it costs at most 6% in size (a first piece denser than the rest, as
+// a bordered sheet's styles, costs more there than over the whole entry);
+// smaller entries take the default.
 #pragma once
 
 #include <cstddef>
@@ -49,7 +51,7 @@ public:
 private:
     static constexpr MatchEffort kDefaultWalk{8, 16, 128, 128};  // zlib's level 6
     static constexpr MatchEffort kShortWalk{8, 32, 258, 8};
-    static constexpr uint64_t kShortWalkSlackPercent = 4;
+    static constexpr uint64_t kShortWalkSlackPercent = 6;
     // Two pieces a worker keeps them busy while the caller fills the next.
     static constexpr unsigned kMaxWorkers = DeflateWorkers::kMaxQueued / 2;
     // Pieces allocated at most: those handed over, and one being filled.
