@@ -111,7 +111,8 @@ inline Value number_result(double x) { return is_representable(x) ? Value::of(x)
 inline Value raised(Calculation& calc, double x, double y) {
     if (x == 0.0 && y == 0.0) return calc.departures().zero_to_zero_is_one ? Value::of(1.0) : Value::of_error(model::ErrorValue::Num);
     if (x == 0.0 && y < 0.0) return Value::of_error(model::ErrorValue::Div0);
-    // An odd root of a negative number, (-8)^(1/3): real to one application, #NUM! to another.
+    // A negative number to a fraction nearer an odd root's than an even one's, (-8)^(1/3): real to one
+    // application, #NUM! to another.
     if (x < 0.0 && y != std::trunc(y) && std::fabs(std::remainder(1.0 / y, 2.0)) > 0.5) {
         calc.unmodelled();
         return Value::of_error(model::ErrorValue::Num);
