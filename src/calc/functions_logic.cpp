@@ -59,7 +59,7 @@ Value chosen(const Value& v) {
 // functions around read as the applications part ways on it).
 Value chosen_value(Calculation& calc, const Value& v) {
     if (v.kind == Value::Kind::Missing) return Value::of(0.0);
-    return v.is_single_cell() ? calc.scalar(v) : v;
+    return v.is_single_cell() && !calc.departures().choices_keep_references ? calc.scalar(v) : v;
 }
 
 }  // namespace

@@ -238,7 +238,7 @@ std::map<std::string, std::string> results_under_departures() {
     std::map<std::string, std::string> placed, results;
     EXPECT_EQ(TOVA_open_book(book.get(), "CHARSET=UTF8"), 0);
     fill_book(book.get(), placed);
-    EXPECT_EQ(calc::recalculate_under(*book, calc::Departures{true, true, true, true, true, true, true}), 0);
+    EXPECT_EQ(calc::recalculate_under(*book, calc::Departures{true, true, true, true, true, true, true, true}), 0);
     const model::Sheet& sheet = work_area(*book)->book.sheets.back();
     for (int k = 0; k < formula_count(); ++k) {
         const model::Cell* cell = model::find_cell(sheet, k / 20, k % 20);
@@ -346,7 +346,7 @@ TEST(FormulaGeneratorPeer, KnownDeparturesHoldTheirHandCheckedValues) {
             formula.kind = model::kFormula;
             formula.text = d.formula;
             ASSERT_EQ(model::store_value(*model::ensure_cell(sheet, 4, 4), formula), 0);
-            ASSERT_EQ(calc::recalculate_under(*book, calc::Departures{departing, departing, departing, departing, departing, departing, departing}), 0);
+            ASSERT_EQ(calc::recalculate_under(*book, calc::Departures{departing, departing, departing, departing, departing, departing, departing, departing}), 0);
             const model::Cell* cell = model::find_cell(sheet, 4, 4);
             if (departing && d.office_unmodelled) {
                 EXPECT_EQ(cell->kind, model::kFormula) << d.what << ": " << d.formula;
