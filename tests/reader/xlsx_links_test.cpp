@@ -9,6 +9,7 @@
 #include <string>
 
 #include "book/work_area.hpp"
+#include "support/python_book_test.hpp"
 #include "support/readers.hpp"
 #include "support/test_support.hpp"
 #include "support/xlsx_packages.hpp"
@@ -51,35 +52,9 @@ std::vector<std::string> described(const model::Workbook& book) {
     return lines;
 }
 
-class XlsxLinks : public ::testing::Test {
+class XlsxLinks : public test::PythonBookTest {
 protected:
-    void SetUp() override { dir_ = test::make_scratch_dir("xlsx_links"); }
-    void TearDown() override { fs::remove_all(dir_); }
-
-    test::BookPtr open(const std::string& path, const char* mode) {
-        auto book = test::make_zeroed_book();
-        EXPECT_EQ(TOVA_open_book(book.get(), ("CHARSET=UTF8 MODE=" + std::string(mode) + " BOOK=\"" + path + "\"").c_str()), 0)
-            << test::utf8_of_sjis(book->log.error_info);
-        return book;
-    }
-
-    // Runs python on the script with the arguments; its output, or nullopt when it failed.
-    std::optional<std::string> python(const std::string& script, const std::string& arguments) {
-        const std::string script_path = dir_ + "/script.py";
-        std::FILE* out = std::fopen(script_path.c_str(), "w");
-        if (out == nullptr) return std::nullopt;
-        std::fputs(script.c_str(), out);
-        std::fclose(out);
-        auto run = test::run_command("/usr/bin/python3 " + test::shell_quote(script_path) + " " + arguments + " 2>&1");
-        if (run.status != 0) {
-            failure_ = run.output;
-            return std::nullopt;
-        }
-        return run.output;
-    }
-
-    std::string dir_;
-    std::string failure_;
+    XlsxLinks() : PythonBookTest("xlsx_links") {}
 };
 
 TEST_F(XlsxLinks, WhatTheLibrarySavesComesBackAsItWasGiven) {

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "book/work_area.hpp"
+#include "support/python_book_test.hpp"
 #include "support/readers.hpp"
 #include "support/xlsx_packages.hpp"
 #include "support/test_support.hpp"
@@ -64,32 +65,9 @@ std::string described(const model::SheetProperties& p) {
     return s;
 }
 
-class XlsxSettings : public ::testing::Test {
+class XlsxSettings : public test::PythonBookTest {
 protected:
-    void SetUp() override { dir_ = test::make_scratch_dir("xlsx_settings"); }
-    void TearDown() override { fs::remove_all(dir_); }
-
-    test::BookPtr open(const std::string& path, const char* mode) {
-        auto book = test::make_zeroed_book();
-        EXPECT_EQ(TOVA_open_book(book.get(), ("CHARSET=UTF8 MODE=" + std::string(mode) + " BOOK=\"" + path + "\"").c_str()), 0)
-            << test::utf8_of_sjis(book->log.error_info);
-        return book;
-    }
-
-    // Runs the python script with the book's path as its argument; false when openpyxl is not there.
-    bool made_by_python(const std::string& script, const std::string& path) {
-        const std::string script_path = dir_ + "/make.py";
-        std::FILE* out = std::fopen(script_path.c_str(), "w");
-        if (out == nullptr) return false;
-        std::fputs(script.c_str(), out);
-        std::fclose(out);
-        auto made = test::run_command("/usr/bin/python3 " + test::shell_quote(script_path) + " " + test::shell_quote(path) + " 2>&1");
-        made_output_ = made.output;
-        return made.status == 0;
-    }
-
-    std::string dir_;
-    std::string made_output_;
+    XlsxSettings() : PythonBookTest("xlsx_settings") {}
 };
 
 constexpr const char* kStatements =
@@ -167,7 +145,7 @@ constexpr const char* kOpenpyxlSettings =
 
 TEST_F(XlsxSettings, WhatOpenpyxlWritesIsReadAndAnUpdateKeepsItOnce) {
     const std::string path = dir_ + "/openpyxl.xlsx";
-    if (!made_by_python(kOpenpyxlSettings, path)) GTEST_SKIP() << "openpyxl did not write the book: " << made_output_;
+    if (!python(kOpenpyxlSettings, test::shell_quote(path))) GTEST_SKIP() << "openpyxl did not write the book: " << failure_;
     const std::string original = dir_ + "/original.xlsx";
     fs::copy_file(path, original);
     {
