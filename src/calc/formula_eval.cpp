@@ -62,6 +62,7 @@ Evaluator::Evaluator(XLS_BOOK& book, const Departures& departures)
     : book_(book), workbook_(work_area(book)->book), calc_(workbook_, results_, departures) {}
 
 void Evaluator::collect() {
+    RecentFormulas recent;
     for (int32_t s = 0; s < static_cast<int32_t>(workbook_.sheets.size()); ++s) {
         const model::Sheet& sheet = workbook_.sheets[static_cast<size_t>(s)];
         for (int32_t r = 0; r < sheet.rows_in_use(); ++r)
@@ -70,14 +71,13 @@ void Evaluator::collect() {
                 Formula f;
                 f.cell = CellId{s, r, cell.column};
                 // A shared or array formula, or one whose cell a package typed, means more than its text says.
-                const size_t first_node = programs_.tree.nodes.size();
                 if (cell.formula_tag_attributes().empty() && cell.formula_attributes().empty())
-                    f.compiled = compile_program(workbook_, f.cell, cell.formula(), programs_, f.program);
+                    f.compiled = compile_program(workbook_, f.cell, cell.formula(), programs_, recent, f.program);
                 // A formula calling a function the library does not compute is
                 // left to the application whole, and what it reads orders
                 // nothing: CELL("width",A:A) in column A reads no value, so it
                 // makes no cycle the application would report.
-                if (f.compiled && !computes_every_call(first_node)) {
+                if (f.compiled && !computes_every_call(f.program)) {
                     f.compiled = false;
                     f.program.read_count = 0;
                 }
@@ -88,9 +88,9 @@ void Evaluator::collect() {
     results_.entries.assign(formulas_.size(), FormulaResults::Entry{});
 }
 
-bool Evaluator::computes_every_call(size_t first_node) {
+bool Evaluator::computes_every_call(const Program& program) {
     const model::FormulaTree& tree = programs_.tree;
-    for (size_t i = first_node; i < tree.nodes.size(); ++i) {
+    for (uint32_t i = program.first_node; i <= program.root; ++i) {
         const FormulaNode& node = tree.nodes[i];
         if (node.kind != FormulaNode::Kind::Call || find_function(tree.text(node)) != nullptr) continue;
         report_unsupported_function(tree.text(node));
@@ -229,7 +229,7 @@ Value Evaluator::eval_node(const Program& program, uint32_t index) {
             return v;
         }
         case FormulaNode::Kind::Reference:
-        case FormulaNode::Kind::Name: return area_or_unmodelled(index);
+        case FormulaNode::Kind::Name: return area_or_unmodelled(program, index);
         case FormulaNode::Kind::Array: {
             auto array = std::make_shared<ValueArray>();
             array->columns = node.array_columns;
@@ -276,8 +276,8 @@ Value Evaluator::eval_node(const Program& program, uint32_t index) {
     return Value::of_error(ErrorValue::Name);
 }
 
-Value Evaluator::area_or_unmodelled(uint32_t node) {
-    if (programs_.resolved[node]) return Value::of_area(programs_.areas[node]);
+Value Evaluator::area_or_unmodelled(const Program& program, uint32_t node) {
+    if (const CellArea* area = program.area(programs_, node)) return Value::of_area(*area);
     calc_.unmodelled();
     return Value::of_error(ErrorValue::Name);
 }

@@ -33,15 +33,14 @@ public:
 private:
     void collect();
     // False, naming the first on standard error with debug on, when the
-    // formula whose nodes start at `first_node` calls a function the library
-    // does not compute.
-    bool computes_every_call(size_t first_node);
+    // formula calls a function the library does not compute.
+    bool computes_every_call(const Program& program);
     int order(std::vector<uint32_t>& sequence);
     const std::vector<uint32_t>& formulas_in(const CellArea& area);
     void compute(uint32_t formula);
     Value eval(const Program& program, uint32_t node) { return calc_.modelled(eval_node(program, node)); }
     Value eval_node(const Program& program, uint32_t node);
-    Value area_or_unmodelled(uint32_t node);
+    Value area_or_unmodelled(const Program& program, uint32_t node);
     Value operate(const model::FormulaNode& node, const Value* operands);
     Value compare(model::FormulaOp op, const Value& a, const Value& b);
     void report_unsupported_function(std::string_view name);

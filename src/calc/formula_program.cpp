@@ -22,42 +22,24 @@ bool reads_positions_only(std::string_view function) {
     return function == "ROW" || function == "COLUMN" || function == "ROWS" || function == "COLUMNS";
 }
 
-}  // namespace
-
-bool compile_program(const model::Workbook& book, CellId own, std::string_view formula, Programs& store,
-                     Program& program) {
-    const size_t first = store.tree.nodes.size();
-    model::FormulaSyntaxError error;
-    if (!model::parse_formula(formula, store.tree, error)) return false;
+// The areas of the formula's nodes, as parsed: each reference on the sheet
+// it names, each name as the rectangle the book holds for it.
+void resolve_parsed(const model::Workbook& book, CellId own, const Program& program, Programs& store) {
     const model::FormulaTree& tree = store.tree;
-    const size_t end = tree.nodes.size();
-    store.areas.resize(end, CellArea{});
-    store.resolved.resize(end, 0);
-    program.root = static_cast<uint32_t>(end - 1);
-    program.first_read = static_cast<uint32_t>(store.reads.size());
-    // Arguments of ROW, COLUMN, ROWS and COLUMNS, marked only in formulas that call them.
-    std::vector<uint8_t> position_only;
-    for (size_t i = first; i < end; ++i) {
+    std::vector<CellArea>& areas = store.areas;
+    std::vector<uint8_t>& resolved = store.resolved;
+    for (uint32_t i = program.first_node; i <= program.root; ++i) {
         const model::FormulaNode& node = tree.nodes[i];
-        if (node.kind != model::FormulaNode::Kind::Call || !reads_positions_only(tree.text(node))) continue;
-        position_only.resize(end - first, 0);
-        for (uint32_t child : tree.children_of(node)) position_only[child - first] = 1;
-    }
-    auto resolve = [&](size_t i, const CellArea& area) {
-        store.areas[i] = area;
-        store.resolved[i] = 1;
-        if (position_only.empty() || !position_only[i - first]) store.reads.push_back(area);
-    };
-    for (size_t i = first; i < end; ++i) {
-        const model::FormulaNode& node = tree.nodes[i];
+        const size_t at = program.first_area + (i - program.first_node);
         if (node.kind == model::FormulaNode::Kind::Name) {
             // A name the book holds for one rectangle reads as that rectangle; any other is left to the application.
             const model::DefinedName* name =
                 tree.name_sheet(node).empty() ? model::find_defined_name(book.names, tree.text(node)) : nullptr;
             if (name == nullptr || name->sheet < 0 || name->areas.size() != 1) continue;
             const XLS_RECT& r = name->areas[0];
-            resolve(i, CellArea{name->sheet, std::min(r.first_row, r.last_row), std::min(r.first_column, r.last_column),
-                                std::max(r.first_row, r.last_row), std::max(r.first_column, r.last_column)});
+            areas[at] = CellArea{name->sheet, std::min(r.first_row, r.last_row), std::min(r.first_column, r.last_column),
+                                 std::max(r.first_row, r.last_row), std::max(r.first_column, r.last_column)};
+            resolved[at] = 1;
             continue;
         }
         if (node.kind != model::FormulaNode::Kind::Reference) continue;
@@ -65,8 +47,99 @@ bool compile_program(const model::Workbook& book, CellId own, std::string_view f
         if (r.is_broken || !r.last_sheet.empty()) continue;
         const int32_t sheet = r.first_sheet.empty() ? own.sheet : sheet_named(book, r.first_sheet);
         if (sheet < 0) continue;
-        resolve(i, CellArea{sheet, r.first_row, r.first_column, r.last_row, r.last_column});
+        areas[at] = CellArea{sheet, r.first_row, r.first_column, r.last_row, r.last_column};
+        resolved[at] = 1;
     }
+}
+
+// The areas of a formula filled from `source`: its references moved as the
+// formula's text moved them, names where they were.
+void resolve_moved(const RecentFormulas::Entry& source, CellId own, const std::vector<model::ReferenceMove>& moves,
+                   const Program& program, Programs& store) {
+    const model::FormulaTree& tree = store.tree;
+    std::vector<CellArea>& areas = store.areas;
+    std::vector<uint8_t>& resolved = store.resolved;
+    const int32_t rows = own.row - source.cell.row, columns = own.column - source.cell.column;
+    for (uint32_t i = program.first_node; i <= program.root; ++i) {
+        const size_t from = source.program.first_area + (i - program.first_node);
+        const size_t at = program.first_area + (i - program.first_node);
+        if (!resolved[from]) continue;
+        CellArea area = areas[from];
+        const model::FormulaNode& node = tree.nodes[i];
+        if (node.kind == model::FormulaNode::Kind::Reference) {
+            const model::ReferenceMove move = moves[node.reference - source.parsed.first_reference];
+            if (move.columns) {
+                area.first_column += columns;
+                area.last_column += columns;
+            }
+            if (move.rows) {
+                area.first_row += rows;
+                area.last_row += rows;
+            }
+        }
+        areas[at] = area;
+        resolved[at] = 1;
+    }
+}
+
+// The recent formula this one was filled from, with `recent.moves` set; or null.
+const RecentFormulas::Entry* filled_from(std::string_view formula, CellId own, const model::FormulaTree& tree,
+                                         RecentFormulas& recent) {
+    if (recent.sheet != own.sheet) {
+        recent = RecentFormulas{};
+        recent.sheet = own.sheet;
+    }
+    const size_t column = static_cast<size_t>(own.column);
+    if (recent.in_column.size() <= column) recent.in_column.resize(column + 1);
+    for (const RecentFormulas::Entry* entry : {&recent.in_column[column], &recent.last})
+        if (entry->set && model::is_moved_formula(formula, entry->parsed, tree, own.row - entry->cell.row,
+                                                  own.column - entry->cell.column, recent.moves))
+            return entry;
+    return nullptr;
+}
+
+}  // namespace
+
+bool compile_program(const model::Workbook& book, CellId own, std::string_view formula, Programs& store,
+                     RecentFormulas& recent, Program& program) {
+    const RecentFormulas::Entry* source = filled_from(formula, own, store.tree, recent);
+    model::ParsedFormula parsed{formula, static_cast<uint32_t>(store.tree.references.size()), 0};
+    if (source != nullptr) {
+        program.first_node = source->program.first_node;
+        program.root = source->program.root;
+    } else {
+        model::FormulaSyntaxError error;
+        program.first_node = static_cast<uint32_t>(store.tree.nodes.size());
+        if (!model::parse_formula(formula, store.tree, error)) return false;
+        program.root = store.tree.root();
+        parsed.reference_end = static_cast<uint32_t>(store.tree.references.size());
+    }
+    const model::FormulaTree& tree = store.tree;
+    const uint32_t node_count = program.root - program.first_node + 1;
+    program.first_area = static_cast<uint32_t>(store.areas.size());
+    store.areas.resize(store.areas.size() + node_count, CellArea{});
+    store.resolved.resize(store.resolved.size() + node_count, 0);
+    if (source != nullptr) {
+        resolve_moved(*source, own, recent.moves, program, store);
+    } else {
+        resolve_parsed(book, own, program, store);
+        recent.last = RecentFormulas::Entry{own, parsed, program, true};
+        recent.in_column[static_cast<size_t>(own.column)] = recent.last;
+    }
+    // What it reads, but for the arguments of ROW, COLUMN, ROWS and COLUMNS
+    // (marked only in formulas that call them).
+    std::vector<uint8_t> position_only;
+    for (uint32_t i = program.first_node; i <= program.root; ++i) {
+        const model::FormulaNode& node = tree.nodes[i];
+        if (node.kind != model::FormulaNode::Kind::Call || !reads_positions_only(tree.text(node))) continue;
+        position_only.resize(node_count, 0);
+        for (uint32_t child : tree.children_of(node)) position_only[child - program.first_node] = 1;
+    }
+    program.first_read = static_cast<uint32_t>(store.reads.size());
+    for (uint32_t i = program.first_node; i <= program.root; ++i)
+        if (const CellArea* area = program.area(store, i);
+            area != nullptr && (position_only.empty() || !position_only[i - program.first_node]))
+            store.reads.push_back(*area);
     program.read_count = static_cast<uint32_t>(store.reads.size() - program.first_read);
     return true;
 }

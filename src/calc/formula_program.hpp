@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "calc/formula_value.hpp"
+#include "model/formula_moved.hpp"
 #include "model/formula_syntax.hpp"
 #include "model/workbook.hpp"
 
@@ -16,7 +17,8 @@ struct CellId {
 };
 
 // The formulas of one save, compiled into one store: their nodes share one
-// tree, and per node the rectangle a Reference or Name node stands for;
+// tree (a formula filled from another shares that one's nodes), and per
+// node of each formula the rectangle a Reference or Name node stands for;
 // `resolved` is 0 where the reference names no sheet of the book (a 3-D one,
 // or #REF!) or the name no single rectangle the book holds.
 struct Programs {
@@ -28,15 +30,39 @@ struct Programs {
     std::vector<CellArea> reads;
 };
 
-// One formula in the store: its root node and its slice of `reads`.
+// One formula in the store: its nodes in the tree (the last its root), its
+// slice of `areas` and `resolved` (one per node), and of `reads`.
 struct Program {
-    uint32_t root = 0;
+    uint32_t first_node = 0, root = 0;
+    uint32_t first_area = 0;
     uint32_t first_read = 0, read_count = 0;
+
+    // The rectangle the node stands for, or null.
+    const CellArea* area(const Programs& store, uint32_t node) const {
+        const size_t at = first_area + (node - first_node);
+        return store.resolved[at] ? &store.areas[at] : nullptr;
+    }
+};
+
+// The formulas parsed last on one sheet, whose trees a formula filled down
+// or across from them shares: the last one of each column, and the last
+// one. Their texts must hold while this does.
+struct RecentFormulas {
+    struct Entry {
+        CellId cell;
+        model::ParsedFormula parsed;
+        Program program;
+        bool set = false;
+    };
+    int32_t sheet = -1;
+    std::vector<Entry> in_column;
+    Entry last;
+    std::vector<model::ReferenceMove> moves;
 };
 
 // False when the formula does not parse (it came from a package as written);
 // the store is then as it was.
 bool compile_program(const model::Workbook& book, CellId own, std::string_view formula, Programs& store,
-                     Program& program);
+                     RecentFormulas& recent, Program& program);
 
 }  // namespace tova::calc

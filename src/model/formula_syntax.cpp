@@ -199,6 +199,8 @@ private:
             case Kind::Reference:
                 add(FormulaNode::Kind::Reference).reference = static_cast<uint32_t>(tree_.references.size());
                 tree_.references.push_back(token_.reference);
+                tree_.references.back().begin = static_cast<uint32_t>(token_.begin);
+                tree_.references.back().end = static_cast<uint32_t>(token_.end);
                 break;
             case Kind::Name: {
                 FormulaNode& node = add(FormulaNode::Kind::Name);

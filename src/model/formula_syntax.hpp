@@ -35,6 +35,7 @@ struct ReferenceSyntax {
     int32_t first_row = 0, first_column = 0, last_row = 0, last_column = 0;
     bool is_area = false;     // written with ":" (A1:A1 is a range of one cell)
     bool is_broken = false;   // #REF! after a sheet name
+    uint32_t begin = 0, end = 0;  // byte offsets in its formula, sheet prefix included
 };
 
 // A node of a tree. Its texts, reference and children live in the tree, so

@@ -258,6 +258,22 @@ TEST_F(Recalc, PositionsAndFunctionsLeftToTheApplicationMakeNoCycle) {
     EXPECT_FALSE(recalc_on());
 }
 
+// Formulas filled down and across share one parse; each reads its own cells.
+TEST_F(Recalc, FilledFormulasReadTheirOwnCells) {
+    for (int r = 0; r < 3; ++r) {
+        put_formula(0, r, 6, "A" + std::to_string(r + 1) + "+$B$1");         // G: 2.5, 3.5, 4.5
+        put_formula(0, r, 7, "G" + std::to_string(r + 1) + "*A$2");          // H: 5, 7, 9
+        put_formula(0, r, 8, "SUM(A" + std::to_string(r + 1) + ":A3)");    // I: 6, 5, 3
+    }
+    put_formula(0, 3, 6, "G3+1");  // G4 then, filled across: H4 and I4
+    put_formula(0, 3, 7, "H3+1");
+    put_formula(0, 3, 8, "I3+1");
+    ASSERT_EQ(calc::tob_recalculate(*book_), 0) << message();
+    const char* expected[4][3] = {{"2.5", "5", "6"}, {"3.5", "7", "5"}, {"4.5", "9", "3"}, {"5.5", "10", "4"}};
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 3; ++c) EXPECT_STREQ(result(0, r, 6 + c), expected[r][c]) << r << "," << c;
+}
+
 TEST_F(Recalc, NestedEvaluationUsesTheEvaluatedCellsOwnPosition) {
     put_formula(0, 0, 6, "G5+ROW()");        // G1, evaluated first, needs G5
     put_formula(0, 4, 6, "ROW()*10+H5");     // G5, on its own row 5
