@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "calc/formula_program.hpp"
@@ -91,6 +92,18 @@ public:
 
     void unmodelled() { unmodelled_ = true; }
     bool is_unmodelled() const { return unmodelled_; }
+    // Whether anything was left unmodelled since the last call.
+    bool take_unmodelled() { return std::exchange(unmodelled_, false); }
+
+    // A function choosing among its arguments (IF, CHOOSE) names those its
+    // value comes from: the conditions it read and the argument it chose.
+    // The applications do not compute the others, so what those left
+    // unmodelled does not reach its value.
+    void start_choice(size_t arguments) { used_arguments_.assign(arguments, 0); }
+    void uses_argument(size_t index) {
+        if (index < used_arguments_.size()) used_arguments_[index] = 1;
+    }
+    bool used_argument(size_t index) const { return index < used_arguments_.size() && used_arguments_[index] != 0; }
     void start(CellId cell) {
         own = cell;
         unmodelled_ = false;
@@ -136,6 +149,7 @@ private:
     const FormulaResults& results_;
     const Departures departures_;
     bool unmodelled_ = false;
+    std::vector<uint8_t> used_arguments_;
     std::unordered_map<std::string, LookupIndex> lookups_;
     std::unordered_map<std::string, CriteriaGroups> groups_;
 };

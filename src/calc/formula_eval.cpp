@@ -246,11 +246,18 @@ Value Evaluator::eval_node(const Program& program, uint32_t index) {
             if (function == nullptr) break;
             std::vector<Value> args;
             args.reserve(node.child_count);
+            const bool chooses = chooses_among_arguments(name);
+            // Of a function choosing among its arguments, whether each left anything unmodelled.
+            std::vector<uint8_t> unmodelled_in;
+            const bool unmodelled_before = chooses && calc_.take_unmodelled();
             const ArrayContext around = arrays_;
-            if (!chooses_among_arguments(name)) arrays_.read_whole = function->arguments != Arguments::Values;
+            if (!chooses) arrays_.read_whole = function->arguments != Arguments::Values;
             arrays_.read_at_first = reads_first_of_arrays(*function);
             arrays_.forcing += function->arguments == Arguments::ForcedArrays;
-            for (uint32_t child : tree.children_of(node)) args.push_back(eval(program, child));
+            for (uint32_t child : tree.children_of(node)) {
+                args.push_back(eval(program, child));
+                if (chooses) unmodelled_in.push_back(calc_.take_unmodelled());
+            }
             arrays_ = around;
             // The rows or columns of a range are an array. The nearest function around that reads one value
             // reads it at its first; whether a function reading arrays takes it whole depends on the
@@ -260,7 +267,13 @@ Value Evaluator::eval_node(const Program& program, uint32_t index) {
                 (arrays_.read_whole || arrays_.forcing > 0 || (calc_.departures().arrays_elementwise && !arrays_.read_at_first)))
                 calc_.unmodelled();
             if (calc_.departures().later_errors_first && error_among_arguments(calc_, args)) calc_.unmodelled();
-            return function->routine(calc_, args);
+            if (!chooses) return function->routine(calc_, args);
+            calc_.start_choice(args.size());
+            Value chosen = function->routine(calc_, args);
+            for (size_t i = 0; i < args.size(); ++i)
+                if (unmodelled_in[i] && calc_.used_argument(i)) calc_.unmodelled();
+            if (unmodelled_before) calc_.unmodelled();
+            return chosen;
         }
         case FormulaNode::Kind::Operator: {
             Value operands[2];

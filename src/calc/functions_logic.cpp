@@ -48,16 +48,32 @@ Value each_truth(Calculation& calc, std::span<const Value> args, Take&& take) {
     return {};
 }
 
-// What IF and CHOOSE give: a reference chosen stays a reference, even to one cell, and functions around it
-// read it as they read references (AVERAGE leaves out an empty cell it names).
-Value chosen(const Value& v) {
+// What IF and CHOOSE give, argument `index`: a reference chosen stays a reference, even to one cell, and
+// functions around it read it as they read references (AVERAGE leaves out an empty cell it names).
+Value chosen(Calculation& calc, std::span<const Value> args, size_t index) {
+    calc.uses_argument(index);
+    const Value& v = args[index];
     if (v.kind == Value::Kind::Missing) return Value::of(0.0);
     return v;
 }
 
+// A condition, argument `index`, read as a truth value.
+bool condition_arg(Calculation& calc, std::span<const Value> args, size_t index, bool& out, Value& error) {
+    calc.uses_argument(index);
+    return boolean_arg(calc, args[index], out, error);
+}
+
+// A value an argument gives, read to choose by it.
+Value examined(Calculation& calc, std::span<const Value> args, size_t index) {
+    calc.uses_argument(index);
+    return calc.scalar(args[index]);
+}
+
 // What IFERROR, IFNA, IFS and SWITCH give: the value of a chosen cell (an empty one's empty value, which
 // functions around read as the applications part ways on it).
-Value chosen_value(Calculation& calc, const Value& v) {
+Value chosen_value(Calculation& calc, std::span<const Value> args, size_t index) {
+    calc.uses_argument(index);
+    const Value& v = args[index];
     if (v.kind == Value::Kind::Missing) return Value::of(0.0);
     return v.is_single_cell() && !calc.departures().choices_keep_references ? calc.scalar(v) : v;
 }
@@ -67,20 +83,20 @@ Value chosen_value(Calculation& calc, const Value& v) {
 Value if_(Calculation& calc, std::span<const Value> args) {
     bool condition = false;
     Value error;
-    if (!boolean_arg(calc, args[0], condition, error)) return error;
-    if (condition) return chosen(args[1]);
+    if (!condition_arg(calc, args, 0, condition, error)) return error;
+    if (condition) return chosen(calc, args, 1);
     if (args.size() < 3) return Value::of_boolean(false);
-    return chosen(args[2]);
+    return chosen(calc, args, 2);
 }
 
 Value iferror(Calculation& calc, std::span<const Value> args) {
-    const Value v = calc.scalar(args[0]);
-    return v.kind == Value::Kind::Error ? chosen_value(calc, args[1]) : chosen_value(calc, args[0]);
+    const Value v = examined(calc, args, 0);
+    return chosen_value(calc, args, v.kind == Value::Kind::Error ? 1 : 0);
 }
 
 Value ifna(Calculation& calc, std::span<const Value> args) {
-    const Value v = calc.scalar(args[0]);
-    return v.kind == Value::Kind::Error && v.error == ErrorValue::NA ? chosen_value(calc, args[1]) : chosen_value(calc, args[0]);
+    const Value v = examined(calc, args, 0);
+    return chosen_value(calc, args, v.kind == Value::Kind::Error && v.error == ErrorValue::NA ? 1 : 0);
 }
 
 Value and_(Calculation& calc, std::span<const Value> args) {
@@ -114,9 +130,10 @@ Value false_(Calculation&, std::span<const Value>) { return Value::of_boolean(fa
 Value choose(Calculation& calc, std::span<const Value> args) {
     double index = 0.0;
     Value error;
+    calc.uses_argument(0);
     if (!integer_arg(calc, args[0], index, error)) return error;
     if (index < 1 || index >= static_cast<double>(args.size())) return Value::of_error(ErrorValue::Value);
-    return chosen(args[static_cast<size_t>(index)]);
+    return chosen(calc, args, static_cast<size_t>(index));
 }
 
 }  // namespace tova::calc::logic
@@ -133,24 +150,24 @@ Value ifs(Calculation& calc, std::span<const Value> args) {
     for (size_t i = 0; i < args.size(); i += 2) {
         bool condition = false;
         Value error;
-        if (!boolean_arg(calc, args[i], condition, error)) return error;
-        if (condition) return chosen_value(calc, args[i + 1]);
+        if (!condition_arg(calc, args, i, condition, error)) return error;
+        if (condition) return chosen_value(calc, args, i + 1);
     }
     return Value::of_error(ErrorValue::NA);
 }
 
 Value switch_(Calculation& calc, std::span<const Value> args) {
-    const Value subject = calc.scalar(args[0]);
+    const Value subject = examined(calc, args, 0);
     if (subject.kind == Value::Kind::Error) return subject;
     size_t i = 1;
     for (; i + 1 < args.size(); i += 2) {
-        const Value candidate = calc.scalar(args[i]);
+        const Value candidate = examined(calc, args, i);
         if (candidate.kind == Value::Kind::Error) return candidate;
         if (Calculation::match_key(candidate) == Calculation::match_key(subject) && subject.kind != Value::Kind::Blank)
-            return chosen_value(calc, args[i + 1]);
+            return chosen_value(calc, args, i + 1);
         if (subject.kind == Value::Kind::Blank || candidate.kind == Value::Kind::Blank) calc.unmodelled();
     }
-    return i < args.size() ? chosen_value(calc, args[i]) : Value::of_error(ErrorValue::NA);
+    return i < args.size() ? chosen_value(calc, args, i) : Value::of_error(ErrorValue::NA);
 }
 
 }  // namespace tova::calc::logic

@@ -126,6 +126,12 @@ constexpr Case kCases[] = {
     {"0^0", "#NUM!"}, {"0^-1", "#DIV/0!"}, {"(-8)^3", "-512"}, {"-2.5^11&\"\"", "-23841.8579101563"},
     // A range's rows are read at the first where one value is read; a cell chosen stays a reference.
     {"ROW(B3:D9)+1", "4"}, {"IF(ROW(B3:D9)>3,1,2)", "2"}, {"AVERAGE(A1:A3,IF(TRUE,Z9))", "2"}, {"COUNTA(CHOOSE(1,Z9))", "0"}, {"AVERAGE(A1:A3,IFERROR(Z9,0))", kUnsupported},
+    // What an argument passed over leaves unmodelled does not reach a function choosing among its arguments.
+    {"IF(A1=1,5,\"1/2\"+1)", "5"}, {"IF(A1=2,5,\"1/2\"+1)", kUnsupported}, {"IF(\"1/2\"+1,5,6)", kUnsupported},
+    {"CHOOSE(1,7,\"1/2\"+1)", "7"}, {"CHOOSE(2,7,\"1/2\"+1)", kUnsupported}, {"IFERROR(3,\"1/2\"+1)", "3"},
+    {"IFERROR(1/0,\"1/2\"+1)", kUnsupported}, {"IFS(A1=1,4,\"1/2\"+1,5)", "4"}, {"IFS(A1=2,4,\"1/2\"+1,5)", kUnsupported},
+    {"SWITCH(A1,1,\"one\",\"1/2\"+1)", "one"}, {"SWITCH(A1,\"1/2\"+1,\"one\",2)", kUnsupported},
+    {"_xlfn.IFNA(2,\"1/2\"+1)", "2"}, {"IF(TRUE,1,\"1/2\"+1)+(\"1/2\"+1)", kUnsupported},
     {"LEN(\"売上高\")", "3"}, {"MID(\"abcdef\",2,3)", "bcd"}, {"UPPER(D1)&LEFT(\"xyz\")", "ABCx"}, {"TRIM(\"  a  b \")", "a b"},
     // Outside the language, or computed differently by different applications: no result rather than a guess.
     {"[1]Sheet1!A1", kUnsupported}, {"Nope!A1", kUnsupported},
