@@ -125,6 +125,15 @@ Cell* find_cell(Sheet& sheet, int32_t row, int32_t column) {
     return const_cast<Cell*>(find_cell(static_cast<const Sheet&>(sheet), row, column));
 }
 
+std::span<Cell> cells_between(Sheet& sheet, int32_t row, int32_t first, int32_t last) {
+    if (row < 0 || row >= sheet.rows_in_use() || std::as_const(sheet.rows)[row].streamed) return {};
+    std::vector<Cell>& cells = sheet.rows[row].cells;
+    auto begin = cell_at_or_after(cells, first);
+    auto end = begin;
+    while (end != cells.end() && end->column <= last) ++end;
+    return {begin, end};
+}
+
 void ensure_columns(Sheet& sheet, int32_t column) {
     if (column < static_cast<int32_t>(sheet.column_widths.size())) return;
     sheet.column_widths.resize(static_cast<size_t>(column) + 1, 0.0);

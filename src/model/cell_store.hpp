@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -38,6 +39,10 @@ void set_row_heights(Sheet& sheet, int32_t first, int32_t last, uint16_t hundred
 // The cell if it exists (and its row is still in memory), else null.
 const Cell* find_cell(const Sheet& sheet, int32_t row, int32_t column);
 Cell* find_cell(Sheet& sheet, int32_t row, int32_t column);
+
+// The cells the row has from column `first` to `last`, in column order; none
+// when the row was streamed out.
+std::span<Cell> cells_between(Sheet& sheet, int32_t row, int32_t first, int32_t last);
 
 // Grows the sheet's per-column arrays to cover the column.
 void ensure_columns(Sheet& sheet, int32_t column);

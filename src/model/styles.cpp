@@ -122,6 +122,11 @@ const XLS_XF& cell_format(const StyleRegistry& styles, const Cell& cell) {
     return styles.xfs.contains(cell.style - 1) ? styles.xfs[cell.style - 1] : styles.default_xf;
 }
 
+void replace_default_font(StyleRegistry& styles, const XLS_FONT& font) {
+    styles.fonts.replace(0, font);
+    styles.changes.forget();
+}
+
 int32_t tob_set_xf(StyleRegistry& styles, const XLS_XF& xf, XLS_LOG& log) {
     if (styles.xfs.size() >= MAX_XF) return limit_reached(log, styles.xfs.size(), "tob_set_xf() MAX_XF");
     return styles.xfs.append(xf);

@@ -17,6 +17,7 @@
 
 #include "model/cell.hpp"
 #include "model/code_tokens.hpp"
+#include "model/format_change_memo.hpp"
 #include "tova_api.h"
 
 namespace tova::model {
@@ -248,6 +249,7 @@ struct StyleRegistry {
     int32_t number_style = 0;
     int32_t builtin_xf[kBuiltinXfCount] = {};  // 1-based; 0 in a book that has none
     int32_t hyperlink_font = 0;                // 0-based
+    FormatChangeMemo changes;  // valid while the tables only grow
 };
 
 // The cell's format, or the default one when it has none.
@@ -262,6 +264,10 @@ void initialise_styles(StyleRegistry& styles);
 // the two fills the file format reserves): a book read from .xls takes its cell
 // formats from the file but reads no fonts or fills.
 void initialise_fonts_and_fills(StyleRegistry& styles);
+
+// Changes the book's default font in place, so that every cell without a
+// font of its own follows; what font changes made of formats no longer holds.
+void replace_default_font(StyleRegistry& styles, const XLS_FONT& font);
 
 // Appenders: the new entry's 0-based index (add_border: 1-based, as a cell
 // format refers to it), or -9 with TOVA-03009 in the log at the table's limit.

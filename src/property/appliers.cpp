@@ -76,6 +76,11 @@ private:
 
 bool has_applier(int32_t code) { return find_applier(code) != nullptr; }
 
+bool restyles_cells(int32_t code) {
+    const ApplierEntry* applier = find_applier(code);
+    return applier != nullptr && applier->restyles_cells;
+}
+
 int refuse_too_many_cells(XLS_BOOK& book, std::string_view shown_target) {
     return fail(book, kBadArgument, Msg::RangeTooLarge, {shown_target, static_cast<long long>(model::kMaxCellsMade)});
 }

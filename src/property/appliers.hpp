@@ -30,6 +30,10 @@ struct ApplierEntry {
     int32_t first_code;
     int32_t last_code;
     Applier apply;
+    // Changes nothing but the styles of its target's cells, each cell's new
+    // style depending on its old one alone: what it made of a style holds for
+    // the same statement on other cells.
+    bool restyles_cells = false;
 };
 
 // Each group of statements keeps its own table.
@@ -47,6 +51,9 @@ std::span<const ApplierEntry> control_appliers();    // form controls and their 
 
 // True when some applier takes the statement code.
 bool has_applier(int32_t code);
+
+// True when the statement's applier only restyles cells (ApplierEntry::restyles_cells).
+bool restyles_cells(int32_t code);
 
 // A rectangle that would need more cells than may be made: TOVA-02102 naming the target, -3.
 int refuse_too_many_cells(XLS_BOOK& book, std::string_view shown_target);

@@ -116,7 +116,7 @@ int apply_book_font(StatementContext& c) {
     if (fonts.size() == 0) fonts.append({});
     model::XLS_FONT font = fonts[0];
     if (int rc = set_font_field(c, font, kFields[c.code - stmt::kBookFontName], kRules)) return rc;
-    fonts.replace(0, font);
+    model::replace_default_font(styles_of(c.book), font);
     return 0;
 }
 

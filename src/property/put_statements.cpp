@@ -14,6 +14,7 @@
 #include "property/appliers.hpp"
 #include "property/cell_statements.hpp"
 #include "property/parser.hpp"
+#include "property/statement_replay.hpp"
 #include "tova_api.h"
 
 namespace tova::property {
@@ -51,6 +52,7 @@ int define_variable(XLS_BOOK& book, std::string_view name, std::string_view valu
 
 // A key that is not a cell: a property statement, or a variable definition.
 int property_statement(XLS_BOOK& book, const std::string& key, const std::string& value) {
+    if (replayed(book, key, value)) return 0;
     const std::string shown = quoted(charset_of(book), key);
     PropertyKey parsed;
     if (int rc = tob_parse_property(book, key, parsed)) return rc;
@@ -67,7 +69,10 @@ int property_statement(XLS_BOOK& book, const std::string& key, const std::string
     }
     if (flag_on(book, XLS_FLAG_TEMPLATE_MODE) && !allowed_in_template_mode(parsed.code))
         return fail(book, kBadArgument, Msg::TemplateKeyword, {std::string_view(shown)});
-    return apply_property(book, parsed, shown, value);
+    RestyleLesson lesson(book, parsed, key, value);
+    const int rc = apply_property(book, parsed, shown, value);
+    if (rc == 0) lesson.learn_from_success();
+    return rc;
 }
 
 // The tokenizer gives 'My Sheet'!A1 as two tokens; a key is both when nothing
