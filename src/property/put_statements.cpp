@@ -51,8 +51,8 @@ int define_variable(XLS_BOOK& book, std::string_view name, std::string_view valu
 }
 
 // A key that is not a cell: a property statement, or a variable definition.
-int property_statement(XLS_BOOK& book, const std::string& key, const std::string& value) {
-    if (replayed(book, key, value)) return 0;
+int property_statement(XLS_BOOK& book, WorkArea& area, const std::string& key, const std::string& value) {
+    if (replayed(book, area, key, value)) return 0;
     const std::string shown = quoted(charset_of(book), key);
     PropertyKey parsed;
     if (int rc = tob_parse_property(book, key, parsed)) return rc;
@@ -146,7 +146,7 @@ int put_values(XLS_BOOK& book, const char* list) {
             rc = put_cell_at(book, area, row, column, value);
         } else {
             scope.restore();
-            rc = property_statement(book, key, value);
+            rc = property_statement(book, area, key, value);
         }
         if (rc == -9) return fail_silently(book, kDoesNotFit);
         if (rc != 0) return rc;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <span>
 
-#include "book/work_area.hpp"
 #include "kernel/flags.hpp"
 #include "model/cell_ref.hpp"
 #include "model/cell_store.hpp"
@@ -52,8 +51,8 @@ std::optional<XLS_RECT> plain_range(std::string_view target) {
     return rect;
 }
 
-model::Sheet* current_sheet(XLS_BOOK& book) {
-    std::vector<model::Sheet>& sheets = work_area(book)->book.sheets;
+model::Sheet* current_sheet(const XLS_BOOK& book, WorkArea& area) {
+    std::vector<model::Sheet>& sheets = area.book.sheets;
     return book.cur_sheet >= 0 && book.cur_sheet < static_cast<int32_t>(sheets.size()) ? &sheets[book.cur_sheet]
                                                                                      : nullptr;
 }
@@ -69,15 +68,16 @@ ChangeName::ChangeName(int charset, std::string_view words, std::string_view val
     size_ = size;
 }
 
-bool replayed(XLS_BOOK& book, std::string_view key, std::string_view value) {
+bool replayed(XLS_BOOK& book, WorkArea& area, std::string_view key, std::string_view value) {
     const size_t dot = key.find('.');
     if (dot == std::string_view::npos || flag_on(book, XLS_FLAG_TEMPLATE_MODE)) return false;
     const std::optional<XLS_RECT> rect = plain_range(key.substr(0, dot));
-    model::Sheet* sheet = current_sheet(book);
+    model::Sheet* sheet = current_sheet(book, area);
     if (!rect || sheet == nullptr) return false;
-    const ChangeName name(charset_of(book), key.substr(dot), value);
-    const model::FormatChangeMemo::Change* change = styles_of(book).changes.find(name.view());
-    if (change == nullptr || name.view().empty()) return false;
+    const ChangeName name(area.book.charset, key.substr(dot), value);
+    if (name.view().empty()) return false;
+    const model::FormatChangeMemo::Change* change = area.book.styles.changes.find(name.view());
+    if (change == nullptr) return false;
 
     // Every cell is answered for before any changes, so a statement the memo
     // cannot finish runs the ordinary way from the start.
@@ -105,7 +105,7 @@ RestyleLesson::RestyleLesson(XLS_BOOK& book, const PropertyKey& parsed, std::str
     if (!restyles_cells(parsed.code) || parsed.target.sheet >= 0 || parsed.target.count != 1 || name_.view().empty())
         return;
     const std::optional<XLS_RECT> rect = plain_range(parsed.target_text);
-    const model::Sheet* sheet = current_sheet(book);
+    const model::Sheet* sheet = current_sheet(book, *work_area(book));
     if (!rect || sheet == nullptr) return;
     rect_ = *rect;
     size_t count = 0;
@@ -118,7 +118,7 @@ RestyleLesson::RestyleLesson(XLS_BOOK& book, const PropertyKey& parsed, std::str
 }
 
 void RestyleLesson::learn_from_success() {
-    model::Sheet* sheet = current_sheet(book_);
+    model::Sheet* sheet = current_sheet(book_, *work_area(book_));
     if (!watching_ || sheet == nullptr) return;
     model::FormatChangeMemo& memo = styles_of(book_).changes;
     size_t count = 0;

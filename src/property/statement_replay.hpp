@@ -13,6 +13,7 @@
 #include <optional>
 #include <string_view>
 
+#include "book/work_area.hpp"
 #include "model/format_change_memo.hpp"
 #include "property/parser.hpp"
 #include "tova_api.h"
@@ -28,13 +29,13 @@ public:
     std::string_view view() const noexcept { return {bytes_.data(), size_}; }
 
 private:
-    std::array<char, model::FormatChangeMemo::kNameMax> bytes_{};
+    std::array<char, model::FormatChangeMemo::kNameMax> bytes_;  // the first size_ hold the name
     size_t size_ = 0;
 };
 
-// Restyles the cells of `key`'s target from the memo when it can answer for
-// every one of them: true when the statement is done.
-bool replayed(XLS_BOOK& book, std::string_view key, std::string_view value);
+// Restyles the cells of `key`'s target on the current sheet from the memo
+// when it can answer for every one of them: true when the statement is done.
+bool replayed(XLS_BOOK& book, WorkArea& area, std::string_view key, std::string_view value);
 
 // Watches a statement run the ordinary way and, when it succeeded, teaches
 // the memo what it made of the styles its cells had.
