@@ -14,6 +14,20 @@ bool rules_on(const model::Workbook& book, int32_t sheet) {
                        [&](const model::ConditionalRule& r) { return r.sheet == sheet; });
 }
 
+// How many times a tag opens in a text.
+size_t openings(std::string_view text, std::string_view tag) {
+    size_t count = 0;
+    for (size_t at = text.find(tag); at != std::string_view::npos; at = text.find(tag, at + tag.size())) ++count;
+    return count;
+}
+
+// Rules of kinds or thresholds the statements cannot say stay in the package only.
+bool rules_left_out(const model::Workbook& book, int32_t sheet) {
+    const auto held = std::count_if(book.conditional_formats.begin(), book.conditional_formats.end(),
+                                    [&](const model::ConditionalRule& r) { return r.sheet == sheet; });
+    return openings(book.sheets[static_cast<size_t>(sheet)].package.tail, "<cfRule ") > static_cast<size_t>(held);
+}
+
 bool validations_on(const model::Workbook& book, int32_t sheet) {
     return std::any_of(book.validations.begin(), book.validations.end(),
                        [&](const model::Validation& v) { return v.sheet == sheet; });
@@ -89,6 +103,8 @@ std::vector<std::string> package_remnants(const model::Workbook& book) {
             if (sheet.package.tail.find(element.tag) != std::string::npos &&
                 !element.held(book, static_cast<int32_t>(s)))
                 notes.push_back(std::string(element.what) + " " + sheet.name);
+        if (rules_on(book, static_cast<int32_t>(s)) && rules_left_out(book, static_cast<int32_t>(s)))
+            notes.push_back("conditional formats of kinds or thresholds the statements lack " + sheet.name);
     }
     for (const BookPart& part : kBookParts)
         if (std::any_of(book.package_members.begin(), book.package_members.end(),

@@ -113,21 +113,29 @@ private:
     int32_t hyperlink_ = 0;
 };
 
-// Pairs of (look wanted, look a cell starts from) numbered as keys of the cover.
+// What the format statements of a cell must do: give it the look wanted from
+// the look it starts from, and make it where no value put makes it.
+struct FormatNeed {
+    int32_t want = 0;
+    int32_t base = 0;
+    bool make = false;
+    auto operator<=>(const FormatNeed&) const = default;
+};
+
+// Needs numbered as keys of the cover.
 class FormatKeys {
 public:
-    int32_t key(int32_t want, int32_t base) {
-        const int64_t pair = (int64_t{want} << 32) | static_cast<uint32_t>(base);
-        auto [it, added] = keys_.try_emplace(pair, static_cast<int32_t>(pairs_.size()));
-        if (added) pairs_.push_back({want, base});
+    int32_t key(const FormatNeed& need) {
+        auto [it, added] = keys_.try_emplace(need, static_cast<int32_t>(needs_.size()));
+        if (added) needs_.push_back(need);
         return it->second;
     }
-    std::pair<int32_t, int32_t> pair(int32_t key) const { return pairs_[static_cast<size_t>(key)]; }
-    int32_t size() const { return static_cast<int32_t>(pairs_.size()); }
+    const FormatNeed& need(int32_t key) const { return needs_[static_cast<size_t>(key)]; }
+    int32_t size() const { return static_cast<int32_t>(needs_.size()); }
 
 private:
-    std::unordered_map<int64_t, int32_t> keys_;
-    std::vector<std::pair<int32_t, int32_t>> pairs_;
+    std::map<FormatNeed, int32_t> keys_;
+    std::vector<FormatNeed> needs_;
 };
 
 class SheetCells {
@@ -137,7 +145,9 @@ public:
           sheet_(book.sheets[static_cast<size_t>(sheet)]),
           out_(out),
           looks_(book.styles, !book.package.workbook_part.empty()),
-          shared_(sheet_) {
+          shared_(sheet_),
+          common_column_format_(sheet_.column_formats.most_common(0, model::kLastColumn)),
+          rows_kept_(!rows_cross_columns()) {
         for (const model::Hyperlink& link : sheet_.hyperlinks)
             if (link.kind == model::LinkKind::External) linked_.insert(position(link.row, link.column));
         for (const model::PackageSheet::CellPlace& cell : sheet_.package.rich_text_cells)
@@ -146,7 +156,8 @@ public:
 
     void write() {
         write_line_formats(sheet_.column_formats, true);
-        write_line_formats(sheet_.row_formats, false);
+        if (rows_kept_) write_line_formats(sheet_.row_formats, false);
+        else name_row_formats();
         write_hyperlinks();
         write_cell_formats();
         write_values();
@@ -157,6 +168,22 @@ private:
     static int64_t position(int32_t row, int32_t column) { return (int64_t{row} << 16) | column; }
 
     std::string where(std::string_view target) const { return place(sheet_.name, target); }
+
+    // Whether a formatted row crosses a column whose format is not the commonest:
+    // formatting the row there makes cells, which the book has not.
+    bool rows_cross_columns() const {
+        const auto& rows = sheet_.row_formats.runs();
+        if (std::none_of(rows.begin(), rows.end(), [](const auto& run) { return !run.format.empty(); })) return false;
+        const auto columns = sheet_.column_formats.stretches(0, model::kLastColumn);
+        return std::any_of(columns.begin(), columns.end(),
+                           [&](const auto& stretch) { return !(stretch.format == common_column_format_); });
+    }
+
+    void name_row_formats() {
+        for (const model::FormatRuns::Run& run : sheet_.row_formats.runs())
+            if (!run.format.empty())
+                out_.not_kept("format of rows crossing formatted columns", where(rows_name(run.first, run.last)));
+    }
 
     // Formats of whole columns or rows: what cells made in them start from.
     void write_line_formats(const model::FormatRuns& runs, bool columns) {
@@ -179,14 +206,13 @@ private:
                 stretches.push_back({run.first, run.last, look});
         }
         for (const Stretch& stretch : stretches) {
-            // Named by their corners: a row or column target stands for the lines' cells in use only.
-            const XLS_RECT area = columns ? XLS_RECT{0, stretch.first, model::kLastRow, stretch.last}
-                                          : XLS_RECT{stretch.first, 0, stretch.last, model::kLastColumn};
-            const std::string target = corners_name(area);
+            // Named as whole lines, as the cells covering whole lines are: the statements format such lines whole.
+            const std::string target =
+                columns ? columns_name(stretch.first, stretch.last) : rows_name(stretch.first, stretch.last);
             std::string line;
             std::vector<std::string> unkept;
-            append_format_statements(looks_[stretch.look], looks_[looks_.unstyled()], out_.spelling(), target,
-                                     where(target), line, unkept);
+            append_format_statements(looks_[stretch.look], looks_[columns ? looks_.unstyled() : row_base_look()],
+                                     out_.spelling(), target, where(target), line, unkept);
             if (line.empty()) append_neutral_statement(out_.spelling(), target, line);
             out_.line(line);
             out_.not_kept(std::move(unkept));
@@ -202,10 +228,15 @@ private:
         }
     }
 
+    // A row formatted whole starts from the commonest format of the columns.
+    int32_t row_base_look() {
+        return common_column_format_.style == 0 ? looks_.unstyled() : looks_.of_style(common_column_format_.style);
+    }
+
     // The look a cell of the rebuilt book has before its own format statements.
     int32_t base_look(int32_t row, int32_t column) {
         if (linked_.count(position(row, column))) return looks_.hyperlink();
-        model::BlankFormat blank = sheet_.row_formats.at(row);
+        model::BlankFormat blank = rows_kept_ ? sheet_.row_formats.at(row) : model::BlankFormat{};
         if (blank.style == 0) blank = sheet_.column_formats.at(column);
         return blank.style == 0 ? looks_.unstyled() : looks_.of_style(blank.style);
     }
@@ -230,12 +261,15 @@ private:
     // they cannot say goes to `unkept`, one "WHAT" each.
     std::string format_line(const FormatKeys& keys, int32_t key, std::string_view target,
                             std::vector<std::string>& unkept) const {
-        const auto [want, base] = keys.pair(key);
+        const FormatNeed& need = keys.need(key);
         std::string line;
-        append_format_statements(looks_[want], looks_[base], out_.spelling(), target, {}, line, unkept);
+        append_format_statements(looks_[need.want], looks_[need.base], out_.spelling(), target, {}, line, unkept);
         for (std::string& what : unkept) what.pop_back();  // the blank before the place left empty
-        // A value put into a cell without a format of its own would take the book's number format.
-        if (line.empty() && base == looks_.unstyled()) append_neutral_statement(out_.spelling(), target, line);
+        // A value put into a cell without a format of its own would take the
+        // book's number format; a blank cell that looks as its row or column
+        // does is still a cell, which readers see with its format.
+        if (line.empty() && (need.base == looks_.unstyled() || need.make))
+            append_neutral_statement(out_.spelling(), target, line);
         return line;
     }
 
@@ -252,8 +286,9 @@ private:
                     lost[std::string(what)].add(r, cell.column, 1);
                 if (in_runs(r, cell)) lost["rich text runs"].add(r, cell.column, 1);
                 const int32_t want = looks_.of_cell(cell), base = base_look(r, cell.column);
-                if (base == looks_.unstyled() && want == look_a_put_gives(cell)) continue;
-                grid.add(r, cell.column, keys.key(want, base));
+                const bool made_by_value = puts_value(r, cell);
+                if (made_by_value && base == looks_.unstyled() && want == look_a_put_gives(cell)) continue;
+                grid.add(r, cell.column, keys.key({want, base, !made_by_value}));
             }
         }
         // Cells that need the very same statements are covered together, whatever
@@ -279,6 +314,20 @@ private:
         }
         for (const auto& [what, cells] : lost)
             for (const KeyedRectangle& rect : cover(cells)) out_.not_kept(what, where(area_name(rect.area)));
+    }
+
+    // Whether the value statements put a value into the cell, which makes it.
+    bool puts_value(int32_t row, const model::Cell& cell) const {
+        switch (cell.kind) {
+            case model::kEmpty: return false;
+            case model::kSharedString:
+                return cell.value.string_index < book_.strings.in_memory() &&
+                       !book_.strings.at(cell.value.string_index).empty();
+            case model::kLiteralText: return !cell.text().empty();
+            case model::kFormula:
+            case model::kFormulaResult: return shared_.formula_of(row, cell).has_value() || result_of(cell).has_value();
+            default: return true;
+        }
     }
 
     // Whether the cell's text was written in runs of formats, of which it keeps the text alone.
@@ -411,6 +460,8 @@ private:
     SharedFormulas shared_;
     std::unordered_set<int64_t> linked_;
     std::unordered_set<int64_t> rich_inline_;
+    model::BlankFormat common_column_format_;
+    bool rows_kept_;
 };
 
 }  // namespace

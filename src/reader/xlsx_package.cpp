@@ -283,6 +283,16 @@ void remember_source(const std::string& path, bool in_memory, model::PackageBook
     if (qfs::qfs_identity(absolute, kept.source_identity) == 0) kept.source_path = std::move(absolute);
 }
 
+// A package without a styles part shows its cells in the file format's own default font.
+void show_in_format_default_font(model::StyleRegistry& styles) {
+    model::XLS_FONT font = styles.fonts.size() > 0 ? styles.fonts[0] : model::XLS_FONT{};
+    font.code = model::kOwnFontName;
+    font.name.assign("Calibri");
+    font.size = 11;
+    if (styles.fonts.size() == 0) styles.fonts.append(font);
+    else styles.fonts.replace(0, font);
+}
+
 int read_contents(Package& package, const std::string& path, bool in_memory, model::Workbook& book,
                   const PackageOptions& options, PackageOutcome& outcome, XLS_LOG& log) {
     PartNames names;
@@ -301,6 +311,7 @@ int read_contents(Package& package, const std::string& path, bool in_memory, mod
     if (int rc = package.scan(names.styles,
                               [&](XmlScanner& s) { return read_styles(s, book.styles, value_kinds, colors, log); }))
         return rc;
+    if (!package.has(names.styles)) show_in_format_default_font(book.styles);
     std::vector<model::DifferentialFormat> dxfs;
     if (int rc = package.scan(names.styles, [&](XmlScanner& s) { return read_differential_formats(s, dxfs); }))
         return rc;

@@ -261,6 +261,9 @@ private:
         double height = -1;
         bool hidden = false;
         uint64_t outline = 0;
+        uint64_t style = 0;
+        std::string_view style_text;
+        bool custom_format = false;
         row_extras_.clear();
         AttributeWalker walker(attributes);
         std::string_view key, value;
@@ -278,10 +281,20 @@ private:
                 if (parse_count(value, model::kMaxOutlineLevel, level)) outline = (outline & ~model::kOutlineLevelMask) | level;
             } else if (key == "collapsed") {
                 if (is_true(value)) outline |= model::kOutlineCollapsed;
+            } else if (key == "s") {
+                style_text = value;
+            } else if (key == "customFormat") {
+                custom_format = is_true(value);
             } else if (key != "spans" && key != "customHeight") {
                 append_attribute(row_extras_, key, value);
             }
         }
+        // A row's format is its own only where the row says so; otherwise its s is kept as written.
+        // Only rows in ascending order are taken, which bounds the work of a part listing rows backwards.
+        const bool formatted = custom_format && row > last_formatted_row_ && parse_count(style_text, UINT32_MAX, style) &&
+                               style > 0 && style < context_.value_kinds.size();
+        if (!formatted && !style_text.empty()) append_attribute(row_extras_, "s", style_text);
+        if (!formatted && custom_format) append_attribute(row_extras_, "customFormat", "1");
         if (row >= kSheetRows) return bad_reference("row beyond 1048576");
         if (last_row_ >= 0 && last_row_ < sheet_.rows_in_use()) previous_width_ = sheet_.rows[last_row_].cells.size();
         model::Row* record = model::ensure_row(sheet_, row);
@@ -291,6 +304,13 @@ private:
         if (height >= 0) record->height = static_cast<uint16_t>(std::lround(height * 100));
         if (hidden) record->options[0] = 0;
         record->outline = static_cast<uint8_t>(outline);
+        if (formatted) {
+            last_formatted_row_ = row;
+            sheet_.row_formats.change(row, row, [&](model::BlankFormat& format) {
+                format.style = static_cast<int32_t>(style);
+                return 0;
+            });
+        }
         if (!row_extras_.empty()) keep_row_tag(row);
         last_row_ = row;
         next_column_ = 0;
@@ -548,6 +568,7 @@ private:
 
     uint64_t columns_done_ = 0;  // the last column a <col> range covered
     int32_t last_row_ = -1;
+    int32_t last_formatted_row_ = -1;  // the last row whose own format was taken
     size_t previous_width_ = 0;
     std::string row_extras_;
     std::unordered_map<std::string, int32_t> row_tag_index_;

@@ -1,7 +1,7 @@
 // The public packages of the shared corpus, decompiled and made again: the
 // statements run, the book made again decompiles to the same statements, and
-// openpyxl reads the same values and types in both books, but where a "!"
-// line names what the statements could not make.
+// openpyxl reads the same values, types and formats in both books, but where a
+// "!" line names what the statements could not make.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -39,6 +39,10 @@ constexpr ExpectedDifference kExpectedDifferences[] = {
     {"duplicate-filename.xlsx", "two members of one name, of which the reader and openpyxl read different ones"},
     {"60289.xlsx", "a text of two lines parted by CR LF: the lines of a statement file part them by LF alone"},
     {"formula_stress_test.xlsx", "a lookup over a range holding its own cell (Lookup!B15): a circular reference stops the save"},
+    {"whitespace_trim.xlsx", "a font without a name: openpyxl reads none, the reader the library's default font"},
+    {"inlineStr_with_value.xlsx", "a first fill of solid black, which the reader takes for the reserved no-fill entry"},
+    {"noSharedStringTable.xlsx", "built-in format 39, which the library spells #,##0.00 ;(#,##0.00) and openpyxl otherwise"},
+    {"Book1.xlsx", "a row of height 0 not hidden, and a <col> without a width that openpyxl reads as 13 wide"},
 };
 
 const char* expected_difference(const std::string& path) {
@@ -121,20 +125,6 @@ std::map<size_t, std::vector<std::string>> openpyxl_differences(const std::vecto
     return differences;
 }
 
-// A value that differs is explained by a "!" line naming its cell, or its sheet as a whole.
-bool explained(const std::string& difference, const std::string& statements) {
-    std::istringstream fields(difference);
-    std::string kind, sheet, place;
-    std::getline(fields, kind, '\t');
-    std::getline(fields, sheet, '\t');
-    std::getline(fields, place, '\t');
-    for (const std::string& note : test::comment_lines(statements)) {
-        if (note.ends_with(" " + sheet + "!" + place) || note.ends_with(" " + sheet)) return true;
-        if (place.empty() && note.find(" " + sheet + "!") != std::string::npos) return true;
-    }
-    return false;
-}
-
 TEST_F(DecompileCorpus, EveryPackageIsMadeAgainWithTheSameValues) {
     std::vector<MadeAgain> made;
     std::map<std::string, std::vector<std::string>> problems;  // by file, what did not come back
@@ -145,14 +135,15 @@ TEST_F(DecompileCorpus, EveryPackageIsMadeAgainWithTheSameValues) {
     std::printf("decompiled corpus: %zu of %zu packages made again and decompiled to the same statements\n",
                 made.size(), files_.size());
     const bool judged = !made.empty() && test::run_command("/usr/bin/python3 -c 'import openpyxl' 2>/dev/null").status == 0;
-    std::map<std::string, int> format_differences;
+    std::map<std::string, int> named_differences;
     if (judged) {
         for (const auto& [pair, differences] : openpyxl_differences(made)) {
+            const std::vector<std::string> notes = test::comment_lines(made[pair].statements);
             for (const std::string& difference : differences) {
                 const std::string kind = difference.substr(0, difference.find('\t'));
                 if (kind == "unreadable") continue;
-                if (kind != "value" && kind != "sheet" && kind != "merge") ++format_differences[kind];
-                else if (!explained(difference, made[pair].statements)) problems[made[pair].original].push_back(difference);
+                if (test::named_by(difference, notes)) ++named_differences[kind];
+                else problems[made[pair].original].push_back(difference);
             }
         }
     }
@@ -165,9 +156,8 @@ TEST_F(DecompileCorpus, EveryPackageIsMadeAgainWithTheSameValues) {
             ADD_FAILURE() << file << " comes back the same now: drop it from the list";
         }
     }
-    for (const auto& [kind, count] : format_differences)
-        std::printf("decompiled corpus: %d differences of %s (theme colours and what the reader keeps aside)\n", count,
-                    kind.c_str());
+    for (const auto& [kind, count] : named_differences)
+        std::printf("decompiled corpus: %d differences of %s, each named by a \"!\" line\n", count, kind.c_str());
 }
 
 }  // namespace

@@ -292,7 +292,7 @@ TEST_F(XlsxPackage, TheWorksheetXmlTheModelDoesNotHoldIsKeptVerbatim) {
                              "<pageMargins left=\"0.7\" right=\"0.7\" top=\"0.75\" bottom=\"0.75\" header=\"0.3\" footer=\"0.3\"/><extLst/>";
     const std::string xml = "<?xml version=\"1.0\"?>\n" + start + properties + "<dimension ref=\"A1\"/>" + views + format + cols +
                             "<sheetData><row r=\"1\" spans=\"1:2\" s=\"1\" customFormat=\"1\" x14ac:dyDescent=\"0.4\"><c r=\"A1\"/></row>"
-                            "<row r=\"2\"/><row r=\"3\" x14ac:dyDescent=\"0.4\" s=\"1\" customFormat=\"1\"/></sheetData>" +
+                            "<row r=\"2\" s=\"1\"/><row r=\"3\" x14ac:dyDescent=\"0.4\" s=\"1\" customFormat=\"1\"/></sheetData>" +
                             tail + "</worksheet>";
     ASSERT_EQ(read(test::package_members({xml}, kStyles)), 0) << message();
     const model::Sheet& sheet = book_.sheets[0];
@@ -306,10 +306,14 @@ TEST_F(XlsxPackage, TheWorksheetXmlTheModelDoesNotHoldIsKeptVerbatim) {
     EXPECT_EQ(sheet.properties.default_row_height, 1875);
     EXPECT_EQ(sheet.package.columns, cols);
     EXPECT_EQ(sheet.package.tail, tail);
-    EXPECT_EQ(sheet.package.row_tag(0), " s=\"1\" customFormat=\"1\" x14ac:dyDescent=\"0.4\"");
-    EXPECT_EQ(sheet.package.row_tag(1), "");
-    EXPECT_EQ(sheet.package.row_tag(2), " x14ac:dyDescent=\"0.4\" s=\"1\" customFormat=\"1\"");
+    // A row's own format goes to the model; a format the row does not claim as its own stays as written.
+    EXPECT_EQ(sheet.package.row_tag(0), " x14ac:dyDescent=\"0.4\"");
+    EXPECT_EQ(sheet.package.row_tag(1), " s=\"1\"");
+    EXPECT_EQ(sheet.package.row_tag(2), " x14ac:dyDescent=\"0.4\"");
     EXPECT_EQ(sheet.package.row_tag_texts.size(), 2u);
+    EXPECT_EQ(sheet.row_formats.at(0).style, 1);
+    EXPECT_TRUE(sheet.row_formats.at(1).empty());
+    EXPECT_EQ(sheet.row_formats.at(2).style, 1);
 }
 
 TEST_F(XlsxPackage, HostilePackagesEndWithACleanCodeAndMessage) {

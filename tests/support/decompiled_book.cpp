@@ -1,7 +1,10 @@
 #include "support/decompiled_book.hpp"
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
+
+#include "model/cell_ref.hpp"
 
 namespace tova::test {
 
@@ -35,6 +38,57 @@ std::vector<std::string> comment_lines(const std::string& file) {
     for (std::string line; std::getline(in, line);)
         if (line.starts_with('!')) out.push_back(line);
     return out;
+}
+
+namespace {
+
+constexpr XLS_RECT kNowhere = {0, 0, -1, -1};
+
+// The cells a place names: a cell, a range, rows (3:5) or columns (A:C, or a column's letters alone).
+XLS_RECT area_of(std::string_view place) {
+    XLS_RECT area = kNowhere;
+    int32_t row = 0, column = 0;
+    if (model::parse_cell_simple(place, row, column) == 0) return {row, column, row, column};
+    if (model::parse_range_simple(place, area) == 0) return area;
+    if (model::parse_row_range(place, area.first_row, area.last_row) == 0) {
+        area.first_column = 0;
+        area.last_column = model::kLastColumn;
+        return area;
+    }
+    const size_t colon = place.find(':');
+    const std::string_view first = place.substr(0, colon);
+    const std::string_view last = colon == std::string_view::npos ? first : place.substr(colon + 1);
+    const auto letters = [](std::string_view text) {
+        return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= 'A' && c <= 'Z'; });
+    };
+    if (letters(first) && letters(last))
+        return {0, model::column_from_letters(first), model::kLastRow, model::column_from_letters(last)};
+    return kNowhere;
+}
+
+bool holds(const XLS_RECT& outer, const XLS_RECT& inner) {
+    return outer.first_row <= inner.first_row && inner.last_row <= outer.last_row &&
+           outer.first_column <= inner.first_column && inner.last_column <= outer.last_column;
+}
+
+}  // namespace
+
+bool named_by(const std::string& difference, const std::vector<std::string>& notes) {
+    std::istringstream fields(difference);
+    std::string kind, sheet, place;
+    std::getline(fields, kind, '\t');
+    std::getline(fields, sheet, '\t');
+    std::getline(fields, place, '\t');
+    const XLS_RECT where = area_of(place);
+    for (const std::string& note : notes) {
+        if (note.ends_with(" " + sheet)) return true;
+        const size_t at = note.rfind(" " + sheet + "!");
+        if (at == std::string::npos) continue;
+        if (place.empty()) return true;
+        const XLS_RECT named = area_of(std::string_view(note).substr(at + sheet.size() + 2));
+        if (where.last_row >= 0 && named.last_row >= 0 && holds(named, where)) return true;
+    }
+    return false;
 }
 
 BookPtr book_of_statement_file(const std::string& statements, const std::string& file_path,

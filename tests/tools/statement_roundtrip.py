@@ -22,6 +22,7 @@ from xml.etree import ElementTree
 
 SKIP = 77
 LIMIT = 20000
+WIDTH_STEP = 0.0005 + 1e-9  # widths are written to three decimals
 
 try:
     import openpyxl
@@ -77,7 +78,8 @@ def color(c, workbook=None, system_is_automatic=True):
     if c is None:
         return None
     if c.type == "indexed" and isinstance(c.indexed, int):
-        return COLOR_INDEX[c.indexed][-6:] if c.indexed < 64 else None
+        palette = (workbook._colors if workbook is not None and workbook._colors else None) or COLOR_INDEX
+        return palette[c.indexed][-6:] if c.indexed < min(64, len(palette)) else None
     if c.type == "theme" and workbook is not None and not c.tint:
         rgb, system = theme_colors(workbook).get(c.theme, (None, False))
         return None if system and system_is_automatic else rgb
@@ -176,7 +178,7 @@ def compare_sheet(name, a, b):
         if hidden[0] != hidden[1]:
             emit("hidden", name, letter, f"{hidden[0]} {hidden[1]}")
         # A column without a width of its own shows the sheet's default, whatever the other book writes for it.
-        if da is not None and da.customWidth and round(da.width or 0, 3) != round((db.width if db else 0) or 0, 3):
+        if da is not None and da.customWidth and abs((da.width or 0) - ((db.width if db else 0) or 0)) > WIDTH_STEP:
             emit("width", name, letter, f"{da.width} {db.width if db else None}")
         levels = ((da and da.outlineLevel) or 0, (db and db.outlineLevel) or 0)
         if levels[0] != levels[1]:
@@ -191,15 +193,16 @@ def compare_sheet(name, a, b):
             emit("outline", name, str(index), f"{da.outlineLevel} {db.outlineLevel}")
     if a.sheet_state != b.sheet_state:
         emit("sheet", name, "", f"{a.sheet_state} {b.sheet_state}")
-    va, vb = a.sheet_view, b.sheet_view
-    for field in ("zoomScale", "showGridLines"):
-        if (getattr(va, field) or 100 if field == "zoomScale" else getattr(va, field)) != \
-                (getattr(vb, field) or 100 if field == "zoomScale" else getattr(vb, field)):
-            emit("view", name, field, f"{getattr(va, field)} {getattr(vb, field)}")
+    # A view without a zoom shows 100%, and one that does not hide the grid shows it.
+    for field, default in (("zoomScale", 100), ("showGridLines", True)):
+        shown = [getattr(view, field) for view in (a.sheet_view, b.sheet_view)]
+        if (default if shown[0] is None else shown[0]) != (default if shown[1] is None else shown[1]):
+            emit("view", name, field, f"{shown[0]} {shown[1]}")
     if (a.freeze_panes or None) != (b.freeze_panes or None):
         emit("view", name, "freeze", f"{a.freeze_panes} {b.freeze_panes}")
-    if color(a.sheet_properties.tabColor) != color(b.sheet_properties.tabColor):
-        emit("view", name, "tab", f"{color(a.sheet_properties.tabColor)} {color(b.sheet_properties.tabColor)}")
+    tabs = [color(s.sheet_properties.tabColor, s.parent, False) for s in (a, b)]
+    if tabs[0] != tabs[1]:
+        emit("view", name, "tab", f"{tabs[0]} {tabs[1]}")
     if len(a.data_validations.dataValidation) != len(b.data_validations.dataValidation):
         emit("validation", name, "", f"{len(a.data_validations.dataValidation)} {len(b.data_validations.dataValidation)}")
     rules_a = sum(len(r.rules) for r in a.conditional_formatting)

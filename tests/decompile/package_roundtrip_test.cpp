@@ -1,0 +1,101 @@
+// Books openpyxl writes, decompiled and made again: openpyxl reads the book
+// made again as the original, but where a "!" line names what differs, and
+// the book made again decompiles to the same statements. Blank cells keep
+// their formats as cells, and the formats of rows and columns stay theirs.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/decompiled_book.hpp"
+#include "support/python_book_test.hpp"
+
+namespace tova::decompile {
+namespace {
+
+struct Case {
+    const char* name;
+    const char* script;                // python lines making the sheet `ws` of the book `wb`
+    std::vector<std::string> notes;    // the "!" lines the decompiled file holds
+};
+
+const std::vector<Case>& cases() {
+    static const std::vector<Case> kCases = {
+        {"blank cells of a formatted column",
+         "ws.column_dimensions['B'].font = Font(name='Arial', size=9)\n"
+         "for ref in ('B2', 'B3', 'B5'):\n"
+         "    ws[ref].font = Font(name='Arial', size=9)\n"
+         "ws['B5'].border = Border(top=Side(style='thin'))\n"
+         "ws['B3'] = 7\n"
+         "ws['C2'].border = Border(left=Side(style='thin'))\n",
+         {}},
+        {"blank cells of a formatted row",
+         "ws.row_dimensions[4].fill = PatternFill('solid', fgColor='FFFF00')\n"
+         "for ref in ('B4', 'D4'):\n"
+         "    ws[ref].fill = PatternFill('solid', fgColor='FFFF00')\n"
+         "ws['D4'].font = Font(name='Calibri', size=11, bold=True)\n"
+         "ws['A4'] = 'x'\n",
+         {}},
+        {"a formatted row across formatted columns",
+         "ws.column_dimensions['B'].font = Font(name='Arial', size=9)\n"
+         "ws.row_dimensions[4].fill = PatternFill('solid', fgColor='FFFF00')\n"
+         "ws['A4'] = 'x'\n"
+         "ws['A4'].fill = PatternFill('solid', fgColor='FFFF00')\n",
+         {"! not kept: format of rows crossing formatted columns Data!4:4"}},
+    };
+    return kCases;
+}
+
+class PackageRoundTrip : public test::PythonBookTest {
+protected:
+    PackageRoundTrip() : PythonBookTest("package_roundtrip") {}
+
+    // The book the case's script makes, written by openpyxl.
+    std::string made_by_openpyxl(const Case& c, int n) {
+        const std::string path = dir_ + "/original" + std::to_string(n) + ".xlsx";
+        const std::string script = std::string(
+                                       "import sys\n"
+                                       "from openpyxl import Workbook\n"
+                                       "from openpyxl.styles import Font, PatternFill, Border, Side, Alignment\n"
+                                       "from openpyxl.worksheet.datavalidation import DataValidation\n"
+                                       "wb = Workbook()\n"
+                                       "ws = wb.active\n"
+                                       "ws.title = 'Data'\n") +
+                                   c.script + "wb.save(sys.argv[1])\n";
+        if (!python(script, test::shell_quote(path))) ADD_FAILURE() << c.name << ": " << failure_;
+        return path;
+    }
+};
+
+TEST_F(PackageRoundTrip, OpenpyxlReadsTheBookMadeAgainAsTheOriginalButForWhatIsNamed) {
+    if (!python("import openpyxl\n", "")) GTEST_SKIP() << "openpyxl is missing";
+    int n = 0;
+    for (const Case& c : cases()) {
+        const std::string original = made_by_openpyxl(c, n);
+        test::BookPtr book = open(original, "READ");
+        const std::string file = test::decompiled(*book, Language::English);
+        TOVA_close_book(book.get(), "DESTROY");
+        EXPECT_EQ(test::comment_lines(file), c.notes) << c.name << ":\n" << file;
+
+        const std::string stem = dir_ + "/again" + std::to_string(n++);
+        std::string failure;
+        test::BookPtr again = test::book_of_statement_file(file, stem + ".txt", stem + ".xlsx", failure);
+        ASSERT_EQ(failure, "") << c.name << ":\n" << file;
+        ASSERT_EQ(TOVA_close_book(again.get(), "SAVE"), 0) << c.name;
+        test::BookPtr reread = open(stem + ".xlsx", "READ");
+        EXPECT_EQ(test::statements_only(test::decompiled(*reread, Language::English)), test::statements_only(file))
+            << c.name;
+        TOVA_close_book(reread.get(), "DESTROY");
+
+        const test::CommandResult compared = test::run_command(
+            "/usr/bin/python3 " + test::shell_quote(std::string(TOVA_SOURCE_DIR) + "/tests/tools/statement_roundtrip.py") +
+            " " + test::shell_quote(original) + " " + test::shell_quote(stem + ".xlsx"));
+        std::istringstream differences(compared.output);
+        for (std::string difference; std::getline(differences, difference);)
+            EXPECT_TRUE(test::named_by(difference, test::comment_lines(file))) << c.name << ": " << difference;
+    }
+}
+
+}  // namespace
+}  // namespace tova::decompile
