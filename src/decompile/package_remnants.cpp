@@ -28,8 +28,16 @@ bool rules_left_out(const model::Workbook& book, int32_t sheet) {
     return openings(book.sheets[static_cast<size_t>(sheet)].package.tail, "<cfRule ") > static_cast<size_t>(held);
 }
 
+// Whether the sheet's part names what it left out of the model by a note starting so.
+bool named_left_out(const model::Workbook& book, int32_t sheet, std::string_view what) {
+    const auto& left_out = book.sheets[static_cast<size_t>(sheet)].package.left_out;
+    return std::any_of(left_out.begin(), left_out.end(),
+                       [&](const model::PackageSheet::LeftOut& left) { return left.what.starts_with(what); });
+}
+
 bool validations_on(const model::Workbook& book, int32_t sheet) {
-    return std::any_of(book.validations.begin(), book.validations.end(),
+    return named_left_out(book, sheet, "data validation") ||
+           std::any_of(book.validations.begin(), book.validations.end(),
                        [&](const model::Validation& v) { return v.sheet == sheet; });
 }
 
@@ -63,7 +71,9 @@ const TailElement kTailElements[] = {
     {"<dataValidations", "data validations", validations_on},
     {"<conditionalFormatting", "conditional formats", rules_on},
     {"<hyperlinks", "hyperlinks",
-     [](const model::Workbook& b, int32_t s) { return !b.sheets[static_cast<size_t>(s)].hyperlinks.empty(); }},
+     [](const model::Workbook& b, int32_t s) {
+         return !b.sheets[static_cast<size_t>(s)].hyperlinks.empty() || named_left_out(b, s, "link");
+     }},
     {"<autoFilter", "auto filter",
      [](const model::Workbook& b, int32_t s) { return b.sheets[static_cast<size_t>(s)].properties.filter[0] >= 0; }},
     {"<sortState", "sort state", never},
@@ -103,6 +113,11 @@ std::vector<std::string> package_remnants(const model::Workbook& book) {
             if (sheet.package.tail.find(element.tag) != std::string::npos &&
                 !element.held(book, static_cast<int32_t>(s)))
                 notes.push_back(std::string(element.what) + " " + sheet.name);
+        for (const model::PackageSheet::LeftOut& left : sheet.package.left_out) {
+            std::string cells = left.cells;  // a list the part parts by blanks, as the statements part it
+            std::replace(cells.begin(), cells.end(), ' ', ',');
+            notes.push_back(left.what + " " + (cells.empty() ? sheet.name : place(sheet.name, cells)));
+        }
         if (rules_on(book, static_cast<int32_t>(s)) && rules_left_out(book, static_cast<int32_t>(s)))
             notes.push_back("conditional formats of kinds or thresholds the statements lack " + sheet.name);
     }

@@ -43,9 +43,10 @@ std::string rule_value(const model::RuleValue& value) {
     }
 }
 
-void write_rule(const model::ConditionalRule& rule, StatementLines& out) {
+void write_rule(const model::ConditionalRule& rule, std::string_view sheet, StatementLines& out) {
     const std::string target = areas_name(rule.areas);
     const Spelling& spelling = out.spelling();
+    if (rule.format.unheld_color) out.not_kept("conditional format colour of the theme", place(sheet, target));
     out.statement(target, stmt::kConditionalKind, *spelling.word(Vocab::ConditionalKind, static_cast<int32_t>(rule.kind)));
     if (rule.op) out.statement(target, stmt::kConditionalOperator, *spelling.word(Vocab::ValidationOperator, *rule.op));
     if (rule.minimum) {
@@ -102,7 +103,7 @@ void write_sheet_reports(const model::Workbook& book, int32_t sheet_index, State
     for (const model::Validation& rule : book.validations)
         if (rule.sheet == sheet_index) write_validation(rule, sheet.name, out);
     for (const model::ConditionalRule& rule : book.conditional_formats)
-        if (rule.sheet == sheet_index) write_rule(rule, out);
+        if (rule.sheet == sheet_index) write_rule(rule, sheet.name, out);
     for (const model::DefinedName& name : book.names)
         if (name.sheet == sheet_index && !name.areas.empty() && name.formula.empty())
             out.statement(areas_name(name.areas), stmt::kName, quoted(name.name));

@@ -37,6 +37,7 @@ struct DifferentialFormat {
     std::optional<uint8_t> font_style;  // model::kBold, kItalic, kUnderline bits
     std::optional<ColorRef> fill_color;
     std::optional<ColorRef> border_color;
+    bool unheld_color = false;  // a colour of the theme was left out, which no colour of the statements stands for
 
     bool empty() const { return !font_color && !font_style && !fill_color && !border_color; }
     bool operator==(const DifferentialFormat&) const = default;

@@ -39,6 +39,25 @@ struct PackageSheet {
     std::vector<RowTag> row_tags;  // ascending rows
     std::vector<std::string> row_tag_texts;
 
+    // What the part sets that the model does not hold, for whoever tells what
+    // a book made from the model alone would lack: what it is, and the cells
+    // it sits on as the part names them (empty for the sheet as a whole).
+    // Each is kept once, and only so many that a part repeating them stays small.
+    struct LeftOut {
+        std::string what;
+        std::string cells;
+        bool operator==(const LeftOut&) const = default;
+    };
+    static constexpr size_t kMaxLeftOut = 256;
+    static constexpr size_t kMaxLeftOutCells = 255;
+    std::vector<LeftOut> left_out;
+
+    void leave_out(std::string_view what, std::string_view cells = {}) {
+        if (left_out.size() >= kMaxLeftOut) return;
+        LeftOut entry{std::string(what), std::string(cells.substr(0, kMaxLeftOutCells))};
+        if (std::find(left_out.begin(), left_out.end(), entry) == left_out.end()) left_out.push_back(std::move(entry));
+    }
+
     // The extra attributes of the row's start tag (with their leading space), or empty.
     std::string_view row_tag(int32_t row) const {
         auto it = std::lower_bound(row_tags.begin(), row_tags.end(), row,

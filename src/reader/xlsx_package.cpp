@@ -313,7 +313,7 @@ int read_contents(Package& package, const std::string& path, bool in_memory, mod
         return rc;
     if (!package.has(names.styles)) show_in_format_default_font(book.styles);
     std::vector<model::DifferentialFormat> dxfs;
-    if (int rc = package.scan(names.styles, [&](XmlScanner& s) { return read_differential_formats(s, dxfs); }))
+    if (int rc = package.scan(names.styles, [&](XmlScanner& s) { return read_differential_formats(s, colors, dxfs); }))
         return rc;
     WorksheetContext context{value_kinds};
     context.dxfs = &dxfs;

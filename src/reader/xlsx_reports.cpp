@@ -20,26 +20,6 @@ constexpr std::string_view kOperators[] = {
     "between", "notBetween", "equal", "notEqual", "greaterThan", "lessThan", "greaterThanOrEqual", "lessThanOrEqual",
 };
 
-int hex_digit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    c = ascii_lower(c);
-    return c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
-}
-
-// An rgb attribute (AARRGGBB or RRGGBB) as an explicit colour; theme and indexed colours are none.
-std::optional<model::ColorRef> color_of(std::string_view attributes) {
-    std::string_view value;
-    if (!find_attribute(attributes, "rgb", value) || (value.size() != 8 && value.size() != 6)) return std::nullopt;
-    value = value.substr(value.size() - 6);
-    uint8_t bytes[3];
-    for (int i = 0; i < 3; ++i) {
-        const int high = hex_digit(value[2 * i]), low = hex_digit(value[2 * i + 1]);
-        if (high < 0 || low < 0) return std::nullopt;
-        bytes[i] = static_cast<uint8_t>(high * 16 + low);
-    }
-    return model::rgb(bytes[0], bytes[1], bytes[2]);
-}
-
 bool attribute_true(std::string_view attributes, std::string_view name, bool otherwise) {
     std::string_view value;
     return find_attribute(attributes, name, value) ? is_true(value) : otherwise;
@@ -161,7 +141,21 @@ constexpr TypeName kTypes[] = {
 
 }  // namespace
 
-int read_differential_formats(XmlScanner& scanner, std::vector<model::DifferentialFormat>& out) {
+namespace {
+
+// A colour of a differential format as the package gives it: exact, or left
+// out and marked where it is a theme's that no colour of the statements stands for.
+void take_color(std::string_view attributes, const PackageColors& colors, std::optional<model::ColorRef>& into,
+                bool& unheld) {
+    const ReadColor read = read_color(attributes, colors);
+    if (read.unheld) unheld = true;
+    else if (!(read.color == model::ColorRef{})) into = read.color;
+}
+
+}  // namespace
+
+int read_differential_formats(XmlScanner& scanner, const PackageColors& colors,
+                              std::vector<model::DifferentialFormat>& out) {
     bool in_dxfs = false;
     std::string_view part;  // font, fill or border of the dxf being read
     for (XmlToken token; (token = scanner.next()) != XmlToken::Finish;) {
@@ -186,11 +180,11 @@ int read_differential_formats(XmlScanner& scanner, std::vector<model::Differenti
             const uint8_t bit = name == "b" ? model::kBold : name == "i" ? model::kItalic : model::kUnderline;
             if (on) format.font_style = static_cast<uint8_t>(format.font_style.value_or(0) | bit);
         } else if (part == "font" && name == "color") {
-            format.font_color = color_of(attributes);
+            take_color(attributes, colors, format.font_color, format.unheld_color);
         } else if (part == "fill" && (name == "bgColor" || (name == "fgColor" && !format.fill_color))) {
-            if (auto color = color_of(attributes)) format.fill_color = color;
+            take_color(attributes, colors, format.fill_color, format.unheld_color);
         } else if (part == "border" && name == "color" && !format.border_color) {
-            format.border_color = color_of(attributes);
+            take_color(attributes, colors, format.border_color, format.unheld_color);
         }
     }
     return 0;
@@ -229,8 +223,9 @@ void ConditionalFormatsReader::on_start(std::string_view name, std::string_view 
     } else if (name == "cfvo") {
         on_cfvo(attributes);
     } else if (name == "color") {
-        if (auto color = color_of(attributes)) colors_.push_back(*color);
-        else known_ = false;
+        const ReadColor read = read_color(attributes, colors_of_package_);
+        if (read.unheld || read.color == model::ColorRef{}) known_ = false;
+        else colors_.push_back(read.color);
     } else if (name == "iconSet") {
         std::string_view value;
         const std::string set = find_attribute(attributes, "iconSet", value) ? decoded(value) : "3TrafficLights1";

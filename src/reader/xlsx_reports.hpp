@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "model/workbook.hpp"
+#include "reader/xlsx_colors.hpp"
 #include "reader/xml_scanner.hpp"
 
 namespace tova::reader {
@@ -17,7 +18,8 @@ namespace tova::reader {
 std::vector<XLS_RECT> sqref_areas(std::string_view sqref);
 
 // The <dxfs> of the styles part, in order: a rule's dxfId indexes them.
-int read_differential_formats(XmlScanner& scanner, std::vector<model::DifferentialFormat>& out);
+int read_differential_formats(XmlScanner& scanner, const PackageColors& colors,
+                              std::vector<model::DifferentialFormat>& out);
 
 struct DefinedNameEntry {
     std::string name;          // decoded
@@ -35,8 +37,9 @@ void take_defined_names(const std::vector<DefinedNameEntry>& entries, model::Wor
 // order of their priorities.
 class ConditionalFormatsReader {
 public:
-    ConditionalFormatsReader(model::Workbook& book, int32_t sheet, const std::vector<model::DifferentialFormat>* dxfs)
-        : book_(book), sheet_(sheet), dxfs_(dxfs) {}
+    ConditionalFormatsReader(model::Workbook& book, int32_t sheet, const std::vector<model::DifferentialFormat>* dxfs,
+                             const PackageColors& colors)
+        : book_(book), sheet_(sheet), dxfs_(dxfs), colors_of_package_(colors) {}
 
     void on_start(std::string_view name, std::string_view attributes);
     void on_text(std::string_view text);
@@ -57,6 +60,7 @@ private:
     model::Workbook& book_;
     int32_t sheet_;
     const std::vector<model::DifferentialFormat>* dxfs_;
+    const PackageColors& colors_of_package_;
     std::vector<XLS_RECT> areas_;  // of the conditionalFormatting being read
     std::vector<Read> read_;
     model::ConditionalRule rule_;

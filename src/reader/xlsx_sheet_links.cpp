@@ -87,10 +87,14 @@ void SheetLinksReader::start_validation(std::string_view attributes) {
     std::string_view value;
     in_validation_ = false;
     has_formula_[0] = has_formula_[1] = false;
-    const int32_t kind = find_attribute(attributes, "type", value) ? position_of(kKinds, decoded(value)) : -1;
+    sqref_ = find_attribute(attributes, "sqref", value) ? decoded(value) : std::string();
+    const std::string type = find_attribute(attributes, "type", value) ? decoded(value) : std::string();
+    const int32_t kind = position_of(kKinds, type);
     const int32_t op = find_attribute(attributes, "operator", value) ? position_of(kOperators, decoded(value)) : 0;
-    if (kind < 0 || op < 0 || validations_read_ >= kMaxValidations) return;
-    areas_ = find_attribute(attributes, "sqref", value) ? sqref_areas(decoded(value)) : std::vector<XLS_RECT>{};
+    if (type.empty() || type == "none") return left_out("data validation message");
+    if (kind < 0 || op < 0) return left_out(type == "custom" ? "data validation by a formula" : "data validation");
+    if (validations_read_ >= kMaxValidations) return;
+    areas_ = sqref_areas(sqref_);
     validation_ = model::Validation{};
     validation_.kind = kind;
     validation_.sheet = sheet_;
@@ -112,18 +116,22 @@ bool bound_of(int32_t kind, const std::string& formula, double& bound) {
 
 }  // namespace
 
+void SheetLinksReader::left_out(std::string_view what) {
+    book_.sheets[static_cast<size_t>(sheet_)].package.leave_out(what, sqref_);
+}
+
 void SheetLinksReader::end_validation() {
     in_validation_ = false;
     model::Validation& v = validation_;
-    if (!has_formula_[0]) return;
+    if (!has_formula_[0]) return left_out("data validation");
     if (v.kind == model::kValidList) {
         v.list = list_of(formulas_[0]);
-        if (enc::utf8_char_count(v.list) > model::kMaxValidationListCharacters) return;
+        if (enc::utf8_char_count(v.list) > model::kMaxValidationListCharacters) return left_out("data validation list");
     } else {
-        if (!bound_of(v.kind, formulas_[0], v.minimum)) return;
+        if (!bound_of(v.kind, formulas_[0], v.minimum)) return left_out("data validation bound");
         v.minimum_given = true;
         if (!v.one_value()) {
-            if (!has_formula_[1] || !bound_of(v.kind, formulas_[1], v.maximum)) return;
+            if (!has_formula_[1] || !bound_of(v.kind, formulas_[1], v.maximum)) return left_out("data validation bound");
             v.maximum_given = true;
         }
     }
@@ -139,6 +147,7 @@ void SheetLinksReader::on_hyperlink(std::string_view attributes) {
     XLS_RECT cells{};
     if (links_read_ >= kMaxLinks || !find_attribute(attributes, "ref", value) || !parse_range_ref(decoded(value), cells))
         return;
+    const std::string_view ref = value;
     model::Hyperlink link;
     link.row = cells.first_row;
     link.column = cells.first_column;
@@ -154,6 +163,7 @@ void SheetLinksReader::on_hyperlink(std::string_view attributes) {
         link.kind = model::LinkKind::External;
         link.address = location.empty() ? target->target : target->target + "#" + location;
     } else if (location.empty() || !sheet_location(location, link)) {
+        book_.sheets[static_cast<size_t>(sheet_)].package.leave_out("link to a name or a place of no cell", decoded(ref));
         return;
     }
     ++links_read_;

@@ -28,6 +28,8 @@ public:
 private:
     void start_validation(std::string_view attributes);
     void end_validation();
+    // Names the validation being read as one the model does not hold.
+    void left_out(std::string_view what);
     void on_hyperlink(std::string_view attributes);
     bool sheet_location(std::string_view location, model::Hyperlink& link) const;
 
@@ -39,6 +41,7 @@ private:
     int formula_ = -1;     // the formula element being read: 0 formula1, 1 formula2
     model::Validation validation_;
     std::vector<XLS_RECT> areas_;
+    std::string sqref_;  // of the validation being read, as written
     std::string formulas_[2];
     bool has_formula_[2] = {false, false};
     size_t validations_read_ = 0;

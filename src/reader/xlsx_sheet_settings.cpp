@@ -184,6 +184,9 @@ void SheetSettingsReader::on_start(int depth, std::string_view name, std::string
     else if (parent_ == "headerFooter" && depth == 3 && (name == "oddHeader" || name == "oddFooter")) {
         side_ = name == "oddHeader" ? model::kHeaderLeft : model::kFooterLeft;
         side_text_.clear();
+    } else if (parent_ == "headerFooter" && depth == 3) {
+        side_ = kOtherPages;
+        side_text_.clear();
     }
 }
 
@@ -192,7 +195,10 @@ void SheetSettingsReader::on_text(std::string_view text) {
 }
 
 void SheetSettingsReader::on_end(int depth, std::string_view name) {
-    if (depth == 2 && side_ >= 0 && (name == "oddHeader" || name == "oddFooter")) {
+    if (depth == 2 && side_ == kOtherPages) {
+        if (!side_text_.empty()) sheet_.package.leave_out("headers and footers of first or even pages");
+        side_ = -1;
+    } else if (depth == 2 && side_ >= 0 && (name == "oddHeader" || name == "oddFooter")) {
         take_header_footer_side(side_text_, &sheet_.properties.header_footer[static_cast<size_t>(side_)]);
         side_ = -1;
     }
@@ -229,7 +235,8 @@ void SheetSettingsReader::on_sheet_view(std::string_view attributes) {
 // Only frozen panes: a split the user can drag is no setting of the statements.
 void SheetSettingsReader::on_pane(std::string_view attributes) {
     std::string_view state, pane;
-    if (!find_attribute(attributes, "state", state) || (state != "frozen" && state != "frozenSplit")) return;
+    if (!find_attribute(attributes, "state", state) || (state != "frozen" && state != "frozenSplit"))
+        return sheet_.package.leave_out("split panes");
     has_pane_ = true;
     active_pane_ = find_attribute(attributes, "activePane", pane) ? decoded(pane) : "topLeft";
     const auto columns = split_count(attributes, "xSplit", model::kLastColumn);

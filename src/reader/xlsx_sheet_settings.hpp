@@ -39,7 +39,8 @@ private:
     int views_ = 0;                // sheetView elements met: the first one is the sheet's
     bool has_pane_ = false;
     std::string active_pane_;
-    int side_ = -1;                // the header or footer being read: its first section
+    static constexpr int kOtherPages = 1000;  // a header or footer of first or even pages, which the model lacks
+    int side_ = -1;                // the header or footer being read: its first section, or kOtherPages
     std::string side_text_;
 };
 

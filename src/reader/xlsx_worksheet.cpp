@@ -117,7 +117,7 @@ public:
     WorksheetReader(model::Workbook& book, int32_t sheet_index, const WorksheetContext& context,
                     WorksheetOutcome& outcome, XLS_LOG& log)
         : book_(book), sheet_(model::ensure_sheet(book, sheet_index)), sheet_index_(sheet_index),
-          context_(context), outcome_(outcome), log_(log), rules_(book, sheet_index, context.dxfs), settings_(sheet_, context.colors),
+          context_(context), outcome_(outcome), log_(log), rules_(book, sheet_index, context.dxfs, context.colors), settings_(sheet_, context.colors),
           links_(book, sheet_index, context.relationships != nullptr ? *context.relationships : kNoRelationships) {}
 
     int read(XmlScanner& scanner) {

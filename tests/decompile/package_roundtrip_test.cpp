@@ -18,6 +18,7 @@ struct Case {
     const char* name;
     const char* script;                // python lines making the sheet `ws` of the book `wb`
     std::vector<std::string> notes;    // the "!" lines the decompiled file holds
+    const char* stated = "";           // a statement the file holds
 };
 
 const std::vector<Case>& cases() {
@@ -43,6 +44,44 @@ const std::vector<Case>& cases() {
          "ws['A4'] = 'x'\n"
          "ws['A4'].fill = PatternFill('solid', fgColor='FFFF00')\n",
          {"! not kept: format of rows crossing formatted columns Data!4:4"}},
+        {"conditional formats in colours of the theme",
+         "ws['A1'] = 1\n"
+         "ws.conditional_formatting.add('A1:A3', CellIsRule(operator='greaterThan', formula=['0'],\n"
+         "                              font=Font(color=Color(theme=4))))\n"
+         "ws.conditional_formatting.add('B1:B3', CellIsRule(operator='lessThan', formula=['0'],\n"
+         "                              fill=PatternFill(bgColor=Color(theme=5, tint=0.4))))\n",
+         {"! not kept: conditional format colour of the theme Data!B1:B3"}, "A1:A3.CONDITIONAL.FONT.COLOR=4F81BD"},
+        {"a validation by a formula",
+         "ws['A1'] = 1\n"
+         "rule = DataValidation(type='custom', formula1='A1>0')\n"
+         "rule.add('C1:C4')\n"
+         "rule.add('E2')\n"
+         "ws.add_data_validation(rule)\n",
+         {"! not kept: data validation by a formula Data!C1:C4,E2"}},
+        {"a link to a defined name",
+         "ws['D1'] = 'go'\n"
+         "ws['D1'].hyperlink = Hyperlink(ref='D1', location='Totals')\n"
+         "ws['D2'] = 'there'\n"
+         "ws['D2'].hyperlink = Hyperlink(ref='D2', location='Data!B7')\n",
+         {"! not kept: link to a place in the book Data!D2", "! not kept: link to a name or a place of no cell Data!D1"}},
+        {"split panes",
+         "ws['A1'] = 1\n"
+         "ws.sheet_view.pane = Pane(xSplit=2000, ySplit=1500, topLeftCell='C5', activePane='bottomRight', state='split')\n",
+         {"! not kept: split panes Data"}},
+        {"headers of the first page",
+         "ws['A1'] = 1\n"
+         "ws.oddHeader.center.text = 'Every page'\n"
+         "ws.HeaderFooter.differentFirst = True\n"
+         "ws.firstHeader.center.text = 'First page'\n",
+         {"! not kept: headers and footers of first or even pages Data"}, "SHEET.HEADER.CENTER=\"Every page\""},
+        {"a sheet password of a newer algorithm",
+         "ws['A1'] = 1\n"
+         "ws.protection.sheet = True\n"
+         "ws.protection.algorithmName = 'SHA-512'\n"
+         "ws.protection.hashValue = 'aGFzaA=='\n"
+         "ws.protection.saltValue = 'c2FsdA=='\n"
+         "ws.protection.spinCount = 100000\n",
+         {"! not kept: sheet password Data"}, "SHEET.Protect=TRUE"},
     };
     return kCases;
 }
@@ -58,7 +97,11 @@ protected:
                                        "import sys\n"
                                        "from openpyxl import Workbook\n"
                                        "from openpyxl.styles import Font, PatternFill, Border, Side, Alignment\n"
+                                       "from openpyxl.styles.colors import Color\n"
+                                       "from openpyxl.formatting.rule import CellIsRule\n"
                                        "from openpyxl.worksheet.datavalidation import DataValidation\n"
+                                       "from openpyxl.worksheet.hyperlink import Hyperlink\n"
+                                       "from openpyxl.worksheet.views import Pane\n"
                                        "wb = Workbook()\n"
                                        "ws = wb.active\n"
                                        "ws.title = 'Data'\n") +
@@ -77,6 +120,7 @@ TEST_F(PackageRoundTrip, OpenpyxlReadsTheBookMadeAgainAsTheOriginalButForWhatIsN
         const std::string file = test::decompiled(*book, Language::English);
         TOVA_close_book(book.get(), "DESTROY");
         EXPECT_EQ(test::comment_lines(file), c.notes) << c.name << ":\n" << file;
+        EXPECT_NE(file.find(c.stated), std::string::npos) << c.name << ":\n" << file;
 
         const std::string stem = dir_ + "/again" + std::to_string(n++);
         std::string failure;
