@@ -249,11 +249,11 @@ void append_format_statements(const Look& want, const Look& base, const Spelling
     if (want.unlocked != base.unlocked) out.add(stmt::kUnprotect, spelling.yes_no(want.unlocked != 0));
 }
 
-void append_neutral_statement(const Spelling& spelling, std::string_view target, std::string& line) {
+void append_neutral_statement(const Look& base, const Spelling& spelling, std::string_view target, std::string& line) {
     if (!line.empty()) line += ' ';
     line += spelling.key(target, stmt::kUnprotect);
     line += '=';
-    line += spelling.yes_no(false);
+    line += spelling.yes_no(base.unlocked != 0);
 }
 
 }  // namespace tova::decompile

@@ -61,8 +61,9 @@ model::ValueKind value_kind_of(const NumberFormat& format);
 void append_format_statements(const Look& want, const Look& base, const Spelling& spelling, std::string_view target,
                               std::string_view where, std::string& line, std::vector<std::string>& unkept);
 
-// A statement that changes nothing in how a cell looks but gives it a format
-// of its own, so that a value put into it later keeps that look.
-void append_neutral_statement(const Spelling& spelling, std::string_view target, std::string& line);
+// A statement that changes nothing in how a cell looking like `base` looks
+// but gives it a format of its own, so that a value put into it later keeps
+// that look, and makes it where it is missing.
+void append_neutral_statement(const Look& base, const Spelling& spelling, std::string_view target, std::string& line);
 
 }  // namespace tova::decompile

@@ -211,9 +211,9 @@ private:
                 columns ? columns_name(stretch.first, stretch.last) : rows_name(stretch.first, stretch.last);
             std::string line;
             std::vector<std::string> unkept;
-            append_format_statements(looks_[stretch.look], looks_[columns ? looks_.unstyled() : row_base_look()],
-                                     out_.spelling(), target, where(target), line, unkept);
-            if (line.empty()) append_neutral_statement(out_.spelling(), target, line);
+            const Look& base = looks_[columns ? looks_.unstyled() : row_base_look()];
+            append_format_statements(looks_[stretch.look], base, out_.spelling(), target, where(target), line, unkept);
+            if (line.empty()) append_neutral_statement(base, out_.spelling(), target, line);
             out_.line(line);
             out_.not_kept(std::move(unkept));
         }
@@ -269,7 +269,7 @@ private:
         // book's number format; a blank cell that looks as its row or column
         // does is still a cell, which readers see with its format.
         if (line.empty() && (need.base == looks_.unstyled() || need.make))
-            append_neutral_statement(out_.spelling(), target, line);
+            append_neutral_statement(looks_[need.base], out_.spelling(), target, line);
         return line;
     }
 

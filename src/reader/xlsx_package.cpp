@@ -283,7 +283,8 @@ void remember_source(const std::string& path, bool in_memory, model::PackageBook
     if (qfs::qfs_identity(absolute, kept.source_identity) == 0) kept.source_path = std::move(absolute);
 }
 
-// A package without a styles part shows its cells in the file format's own default font.
+// A package without a styles part, or whose styles part has no fonts, shows
+// its cells in the file format's own default font.
 void show_in_format_default_font(model::StyleRegistry& styles) {
     model::XLS_FONT font = styles.fonts.size() > 0 ? styles.fonts[0] : model::XLS_FONT{};
     font.code = model::kOwnFontName;
@@ -311,7 +312,7 @@ int read_contents(Package& package, const std::string& path, bool in_memory, mod
     if (int rc = package.scan(names.styles,
                               [&](XmlScanner& s) { return read_styles(s, book.styles, value_kinds, colors, log); }))
         return rc;
-    if (!package.has(names.styles)) show_in_format_default_font(book.styles);
+    if (!package.has(names.styles) || book.styles.fonts.size() == 0) show_in_format_default_font(book.styles);
     std::vector<model::DifferentialFormat> dxfs;
     if (int rc = package.scan(names.styles, [&](XmlScanner& s) { return read_differential_formats(s, colors, dxfs); }))
         return rc;

@@ -40,8 +40,10 @@ constexpr ExpectedDifference kExpectedDifferences[] = {
     {"60289.xlsx", "a text of two lines parted by CR LF: the lines of a statement file part them by LF alone"},
     {"formula_stress_test.xlsx", "a lookup over a range holding its own cell (Lookup!B15): a circular reference stops the save"},
     {"whitespace_trim.xlsx", "a font without a name: openpyxl reads none, the reader the library's default font"},
+    {"temperature.xlsx", "a font without a name or size: openpyxl reads none, the reader the library's defaults"},
+    {"no-header.xlsx", "a font without a size: openpyxl reads none, the reader the library's default size"},
+    {"rich_text_stress.xlsx", "a double underline, which the cell formats hold as a single one"},
     {"inlineStr_with_value.xlsx", "a first fill of solid black, which the reader takes for the reserved no-fill entry"},
-    {"noSharedStringTable.xlsx", "built-in format 39, which the library spells #,##0.00 ;(#,##0.00) and openpyxl otherwise"},
     {"Book1.xlsx", "a row of height 0 not hidden, and a <col> without a width that openpyxl reads as 13 wide"},
 };
 

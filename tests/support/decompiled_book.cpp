@@ -80,8 +80,10 @@ bool named_by(const std::string& difference, const std::vector<std::string>& not
     std::getline(fields, sheet, '\t');
     std::getline(fields, place, '\t');
     const XLS_RECT where = area_of(place);
+    const bool of_a_cell = where.last_row >= 0 && where.first_row == where.last_row && where.first_column == where.last_column;
     for (const std::string& note : notes) {
-        if (note.ends_with(" " + sheet)) return true;
+        // What the sheet as a whole lacks names its settings, not the look or value of a cell.
+        if (note.ends_with(" " + sheet) && !of_a_cell) return true;
         const size_t at = note.rfind(" " + sheet + "!");
         if (at == std::string::npos) continue;
         if (place.empty()) return true;

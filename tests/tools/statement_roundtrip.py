@@ -38,6 +38,10 @@ JAPANESE_BUILTINS = {
     7: '"¥"#,##0.00;"¥"\\-#,##0.00',
     8: '"¥"#,##0.00;[Red]"¥"\\-#,##0.00',
     14: "yyyy/m/d",
+    37: "#,##0 ;(#,##0)",
+    38: "#,##0 ;[Red](#,##0)",
+    39: "#,##0.00 ;(#,##0.00)",
+    40: "#,##0.00 ;[Red](#,##0.00)",
     22: "yyyy/m/d h:mm",
     41: '_ * #,##0_ ;_ * \\-#,##0_ ;_ * "-"_ ;_ @_ ',
     42: '_ "¥"* #,##0_ ;_ "¥"* \\-#,##0_ ;_ "¥"* "-"_ ;_ @_ ',
@@ -79,7 +83,7 @@ def color(c, workbook=None, system_is_automatic=True):
         return None
     if c.type == "indexed" and isinstance(c.indexed, int):
         palette = (workbook._colors if workbook is not None and workbook._colors else None) or COLOR_INDEX
-        return palette[c.indexed][-6:] if c.indexed < min(64, len(palette)) else None
+        return palette[c.indexed][-6:].upper() if c.indexed < min(64, len(palette)) else None
     if c.type == "theme" and workbook is not None and not c.tint:
         rgb, system = theme_colors(workbook).get(c.theme, (None, False))
         return None if system and system_is_automatic else rgb
@@ -93,7 +97,7 @@ def number_format(cell):
     if style_id in JAPANESE_BUILTINS:
         return JAPANESE_BUILTINS[style_id]
     code = cell.number_format
-    return None if code == "General" else code
+    return None if code.lower() == "general" else code
 
 
 def value(cell):
