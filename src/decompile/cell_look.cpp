@@ -188,9 +188,10 @@ void text_control_statements(const Look& want, const Look& base, Statements& out
 Look look_of(const model::StyleRegistry& styles, const model::XLS_XF& xf) {
     Look look;
     look.number_format = number_format_of(styles, xf);
-    // Colours of the theme are named as not kept by their cells, not told apart by the look.
+    // Colours of the theme and kinds of underline are named as not kept by their cells, not told apart by the look.
     look.font = font_by_code(record_at(styles.fonts, xf.font));
     look.font.unheld_color = false;
+    look.font.underline = model::UnderlineKind::Single;
     look.fill = record_at(styles.fills, xf.fill);
     // The statements would paint such a fill black: it is left out.
     if (theme_fill(look.fill)) look.fill = {};
@@ -210,9 +211,12 @@ bool theme_fill(const model::XLS_FILL& fill) {
            (fill.pattern == model::kPatternSolid && fill.color.code == 0 && fill.pattern_color.code == 0);
 }
 
-std::vector<std::string_view> theme_colors(const model::StyleRegistry& styles, const model::XLS_XF& xf) {
+std::vector<std::string_view> unsaid_parts(const model::StyleRegistry& styles, const model::XLS_XF& xf) {
     std::vector<std::string_view> parts;
-    if (record_at(styles.fonts, xf.font).unheld_color) parts.push_back("font colour of the theme");
+    const model::XLS_FONT& font = record_at(styles.fonts, xf.font);
+    if (font.unheld_color) parts.push_back("font colour of the theme");
+    if ((font.style & model::kUnderline) && font.underline != model::UnderlineKind::Single)
+        parts.push_back("underline of another kind than single");
     if (theme_fill(record_at(styles.fills, xf.fill))) parts.push_back("fill colour of the theme");
     if (border_of(styles, xf).unheld_color) parts.push_back("border colour of the theme");
     return parts;

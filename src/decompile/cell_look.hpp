@@ -39,9 +39,10 @@ struct Look {
 // (which has one of the theme's).
 bool theme_fill(const model::XLS_FILL& fill);
 
-// The parts of a cell format whose colours are the theme's, which the look
-// shows as automatic: one note each, "font colour of the theme" and so on.
-std::vector<std::string_view> theme_colors(const model::StyleRegistry& styles, const model::XLS_XF& xf);
+// The parts of a cell format the look cannot say: colours of the theme,
+// which it shows as automatic, and an underline other than single. One note
+// each, "font colour of the theme" and so on.
+std::vector<std::string_view> unsaid_parts(const model::StyleRegistry& styles, const model::XLS_XF& xf);
 
 Look look_of(const model::StyleRegistry& styles, const model::XLS_XF& xf);
 

@@ -69,10 +69,10 @@ public:
         }
     }
 
-    // The colours of the theme a cell format has, which its look leaves out.
-    const std::vector<std::string_view>& theme_colors_of(int32_t style) {
-        auto [it, added] = theme_colors_.try_emplace(style);
-        if (added) it->second = theme_colors(styles_, format_of(style));
+    // What of a cell format its look cannot say (colours of the theme, kinds of underline).
+    const std::vector<std::string_view>& unsaid_parts_of(int32_t style) {
+        auto [it, added] = unsaid_parts_.try_emplace(style);
+        if (added) it->second = unsaid_parts(styles_, format_of(style));
         return it->second;
     }
 
@@ -105,7 +105,7 @@ private:
     bool read_from_package_;
     std::vector<Look> looks_;
     std::unordered_map<int32_t, int32_t> by_style_;
-    std::unordered_map<int32_t, std::vector<std::string_view>> theme_colors_;
+    std::unordered_map<int32_t, std::vector<std::string_view>> unsaid_parts_;
     int32_t default_ = 0;
     int32_t written_base_ = 0;
     int32_t number_ = 0;
@@ -197,7 +197,7 @@ private:
                 out_.not_kept(columns ? "text format of columns" : "text format of rows",
                               where(columns ? columns_name(run.first, run.last) : rows_name(run.first, run.last)));
             if (run.format.style == 0) continue;
-            for (std::string_view what : looks_.theme_colors_of(run.format.style))
+            for (std::string_view what : looks_.unsaid_parts_of(run.format.style))
                 out_.not_kept(what, where(columns ? columns_name(run.first, run.last) : rows_name(run.first, run.last)));
             const int32_t look = looks_.of_style(run.format.style);
             if (!stretches.empty() && stretches.back().last + 1 == run.first && stretches.back().look == look)
@@ -282,7 +282,7 @@ private:
             if (row.streamed) out_.not_kept("rows written out while the book was made", where(rows_name(r, r)));
             for (const model::Cell& cell : row.cells) {
                 if (!cell.is_written()) continue;
-                for (std::string_view what : looks_.theme_colors_of(cell.style))
+                for (std::string_view what : looks_.unsaid_parts_of(cell.style))
                     lost[std::string(what)].add(r, cell.column, 1);
                 if (in_runs(r, cell)) lost["rich text runs"].add(r, cell.column, 1);
                 const int32_t want = looks_.of_cell(cell), base = base_look(r, cell.column);

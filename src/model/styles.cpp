@@ -85,7 +85,7 @@ size_t RecordHash::operator()(const XLS_XF& xf) const noexcept {
 
 size_t RecordHash::operator()(const XLS_FONT& font) const noexcept {
     return HashBuilder()
-        .add(font.code).add(std::bit_cast<uint64_t>(font.size)).add(font.style).add(font.color)
+        .add(font.code).add(std::bit_cast<uint64_t>(font.size)).add(font.style).add(static_cast<uint8_t>(font.underline)).add(font.color)
         .add(std::hash<std::string_view>()(font.name.view())).add(font.unheld_color)
         .value();
 }
@@ -120,6 +120,11 @@ void initialise_styles(StyleRegistry& styles) {
 
 const XLS_XF& cell_format(const StyleRegistry& styles, const Cell& cell) {
     return styles.xfs.contains(cell.style - 1) ? styles.xfs[cell.style - 1] : styles.default_xf;
+}
+
+std::string_view underline_name(UnderlineKind kind) {
+    constexpr std::string_view kNames[] = {"single", "double", "singleAccounting", "doubleAccounting"};
+    return kNames[static_cast<size_t>(kind)];
 }
 
 void replace_default_font(StyleRegistry& styles, const XLS_FONT& font) {

@@ -78,10 +78,16 @@ constexpr std::string_view kDefaultFontName = "ＭＳ Ｐゴシック";
 std::span<const CodeToken> font_names();
 constexpr uint8_t kOwnFontName = 255;  // the font's name field names it
 
+// How an underlined font draws its line, as the file format names the kinds.
+enum class UnderlineKind : uint8_t { Single, Double, SingleAccounting, DoubleAccounting };
+// The file format's name of a kind: "single", "double", "singleAccounting", "doubleAccounting".
+std::string_view underline_name(UnderlineKind kind);
+
 struct XLS_FONT {
     uint8_t code = kDefaultFontCode;
     double size = 11;    // points, in steps of half a point
     uint8_t style = 0;
+    UnderlineKind underline = UnderlineKind::Single;  // with kUnderline: read from a file, the statements make single
     ColorRef color{};
     BoundedText<80> name{};  // UTF-8, as the caller wrote it; used with code kOwnFontName
     bool unheld_color = false;  // see kUnheldColor

@@ -166,12 +166,20 @@ private:
         numfmt_ids_.push_back(static_cast<uint16_t>(id));
     }
 
+    // An underline of a kind the file format names; another is drawn single.
+    void underline(std::string_view kind) {
+        font_.style |= model::kUnderline;
+        for (auto k : {model::UnderlineKind::Double, model::UnderlineKind::SingleAccounting,
+                       model::UnderlineKind::DoubleAccounting})
+            if (kind == model::underline_name(k)) font_.underline = k;
+    }
+
     void font_property(std::string_view name, std::string_view attributes) {
         std::string_view value;
         bool has_value = find_attribute(attributes, "val", value);
         if (name == "b" && (!has_value || is_true(value))) font_.style |= model::kBold;
         else if (name == "i" && (!has_value || is_true(value))) font_.style |= model::kItalic;
-        else if (name == "u" && (!has_value || value != "none")) font_.style |= model::kUnderline;
+        else if (name == "u" && (!has_value || value != "none")) underline(has_value ? value : "single");
         else if (name == "sz" && has_value) {
             double size = 0;
             if (parse_real(value, size)) font_.size = std::round(std::clamp(size, 1.0, 409.0) * 2) / 2;  // half points

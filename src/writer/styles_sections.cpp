@@ -134,7 +134,10 @@ void write_font(XmlOut& out, const XLS_FONT& font) {
     out.raw("<font>");
     if (font.style & model::kBold) out.raw("<b/>");
     if (font.style & model::kItalic) out.raw("<i/>");
-    if ((font.style & model::kUnderline) || hyperlink) out.raw("<u/>");
+    if ((font.style & model::kUnderline) && font.underline != model::UnderlineKind::Single)
+        out.raw("<u val=\"").raw(model::underline_name(font.underline)).raw("\"/>");
+    else if ((font.style & model::kUnderline) || hyperlink)
+        out.raw("<u/>");
     out.raw("<sz val=\"").real(font.size).raw("\"/>");
     // An explicit colour wins over the hyperlink colour.
     if (font.color.code != 0)

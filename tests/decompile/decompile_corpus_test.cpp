@@ -42,7 +42,6 @@ constexpr ExpectedDifference kExpectedDifferences[] = {
     {"whitespace_trim.xlsx", "a font without a name: openpyxl reads none, the reader the library's default font"},
     {"temperature.xlsx", "a font without a name or size: openpyxl reads none, the reader the library's defaults"},
     {"no-header.xlsx", "a font without a size: openpyxl reads none, the reader the library's default size"},
-    {"rich_text_stress.xlsx", "a double underline, which the cell formats hold as a single one"},
     {"inlineStr_with_value.xlsx", "a first fill of solid black, which the reader takes for the reserved no-fill entry"},
     {"Book1.xlsx", "a row of height 0 not hidden, and a <col> without a width that openpyxl reads as 13 wide"},
 };

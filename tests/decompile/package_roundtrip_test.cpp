@@ -64,6 +64,10 @@ const std::vector<Case>& cases() {
          "ws['D2'] = 'there'\n"
          "ws['D2'].hyperlink = Hyperlink(ref='D2', location='Data!B7')\n",
          {"! not kept: link to a place in the book Data!D2", "! not kept: link to a name or a place of no cell Data!D1"}},
+        {"a double underline",
+         "ws['A1'] = 'x'\n"
+         "ws['A1'].font = Font(underline='double')\n",
+         {"! not kept: underline of another kind than single Data!A1"}, "A1.FONT.STYLE=underline"},
         {"split panes",
          "ws['A1'] = 1\n"
          "ws.sheet_view.pane = Pane(xSplit=2000, ySplit=1500, topLeftCell='C5', activePane='bottomRight', state='split')\n",

@@ -152,6 +152,7 @@ struct FontCase {
     ColorRef color;
     const char* own_name;
     const char* element;  // up to the family element
+    UnderlineKind underline = UnderlineKind::Single;
 };
 constexpr FontCase kFontCases[] = {
     {"default", 10, 11, 0, {}, "", R"(<font><sz val="11"/><name val="ＭＳ Ｐゴシック"/>)"},
@@ -168,11 +169,15 @@ constexpr FontCase kFontCases[] = {
     {"own name with quote and angle", kOwnFontName, 11, 0, {}, "A\"<B>",
      R"(<font><sz val="11"/><name val="A&quot;&lt;B&gt;"/>)"},
     {"unknown code is the default font", 77, 11, 0, {}, "", R"(<font><sz val="11"/><name val="ＭＳ Ｐゴシック"/>)"},
+    {"an underline of another kind, as read", 10, 11, kUnderline, {}, "",
+     R"(<font><u val="doubleAccounting"/><sz val="11"/><name val="ＭＳ Ｐゴシック"/>)", UnderlineKind::DoubleAccounting},
+    {"a kind without the underline bit draws none", 10, 11, 0, {}, "", R"(<font><sz val="11"/><name val="ＭＳ Ｐゴシック"/>)",
+     UnderlineKind::Double},
 };
 
 TEST(StylesFonts, Element) {
     for (const FontCase& c : kFontCases) {
-        XLS_FONT font{.code = c.code, .size = c.size, .style = c.style, .color = c.color};
+        XLS_FONT font{.code = c.code, .size = c.size, .style = c.style, .underline = c.underline, .color = c.color};
         ASSERT_TRUE(font.name.assign(c.own_name));
         EXPECT_EQ(rendered([&](XmlOut& out) { styles::write_font(out, font); }), std::string(c.element) + kTail)
             << c.name;
@@ -378,7 +383,7 @@ void fill_every_feature(XLS_BOOK& book) {
     StyleRegistry& styles = styles_of(book);
     for (const CodeCase& c : kCodeCases) styles.numfmts.push_back({.kind = c.kind, .decimals = c.decimals});
     for (const FontCase& c : kFontCases) {
-        XLS_FONT font{.code = c.code, .size = c.size, .style = c.style, .color = c.color};
+        XLS_FONT font{.code = c.code, .size = c.size, .style = c.style, .underline = c.underline, .color = c.color};
         font.name.assign(c.own_name);
         styles.fonts.append(font);
     }
