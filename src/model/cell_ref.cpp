@@ -17,16 +17,6 @@ bool in_bounds(int64_t row, int64_t column) {
     return row >= 0 && row <= kLastRow && column >= 0 && column <= kLastColumn;
 }
 
-// Bijective base 26: A..Z, AA..ZZ, AAA..XFD.
-std::string column_letters(int32_t column) {
-    char letters[3];
-    size_t count = 0;
-    for (int32_t rest = column + 1; rest > 0; rest = (rest - 1) / kLetters)
-        letters[count++] = static_cast<char>('A' + (rest - 1) % kLetters);
-    std::reverse(letters, letters + count);
-    return std::string(letters, count);
-}
-
 // Zero-based row of a row number text; -1 (out of bounds) when it is not
 // digits alone: G7.25 or A1. is no reference to G7 or A1.
 int64_t row_index_of(std::string_view number) {
@@ -58,6 +48,16 @@ int store_position(int64_t row_index, int64_t column_index, int32_t& row, int32_
 }
 
 }  // namespace
+
+// Bijective base 26: A..Z, AA..ZZ, AAA..XFD.
+std::string column_letters(int32_t column) {
+    char letters[3];
+    size_t count = 0;
+    for (int32_t rest = column + 1; rest > 0; rest = (rest - 1) / kLetters)
+        letters[count++] = static_cast<char>('A' + (rest - 1) % kLetters);
+    std::reverse(letters, letters + count);
+    return std::string(letters, count);
+}
 
 int format_cell_name(int32_t row, int32_t column, std::string& name) {
     name.clear();

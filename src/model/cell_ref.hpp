@@ -38,6 +38,8 @@ int format_range_name(int32_t first_row, int32_t first_column, int32_t last_row,
 
 // One to three letters A-Z (either case) as a zero-based column; -1 otherwise.
 int32_t column_from_letters(std::string_view letters);
+// A zero-based column within the sheet as the application writes it (A, AA, XFD).
+std::string column_letters(int32_t column);
 
 // Not empty, only digits, "," anywhere, at most one ".", "+" or "-" only first,
 // and at least one digit.

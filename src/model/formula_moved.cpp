@@ -19,15 +19,6 @@ bool matches(std::string_view formula, size_t& at, std::string_view text) {
     return true;
 }
 
-// A zero-based column in letters, as the application writes it.
-std::string_view column_letters(int32_t column, char (&buffer)[4]) {
-    size_t length = 0;
-    char reversed[4];
-    for (int32_t n = column + 1; n > 0; n = (n - 1) / 26) reversed[length++] = static_cast<char>('A' + (n - 1) % 26);
-    for (size_t i = 0; i < length; ++i) buffer[i] = reversed[length - 1 - i];
-    return std::string_view(buffer, length);
-}
-
 // One dimension of a reference, columns or rows: whether the reference
 // writes it, and whether with "$".
 struct Axis {
@@ -61,9 +52,7 @@ bool moved_cells(std::string_view cells, int32_t rows, int32_t columns, std::str
         }
         if (letters) {
             const int32_t column = column_from_letters(run) + columns;
-            char buffer[4];
-            if (column < 0 || column > kLastColumn || !matches(formula, at, column_letters(column, buffer)))
-                return false;
+            if (column < 0 || column > kLastColumn || !matches(formula, at, column_letters(column))) return false;
             continue;
         }
         int32_t row = 0;
