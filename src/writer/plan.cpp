@@ -4,7 +4,6 @@
 #include <cstring>
 #include <numeric>
 #include <string_view>
-#include <unordered_map>
 
 #include "kernel/flags.hpp"
 #include "model/sheet_fingerprint.hpp"
@@ -96,26 +95,6 @@ std::vector<SheetPlan> plan_sheets(const model::Workbook& book, const SaveSettin
                           .relationships = plan_relationships(sheet)});
     }
     return sheets;
-}
-
-// Entries kept_first.. (kept_count of them) keep their order ahead of all
-// others, equal texts included; the rest are listed after them, each text once.
-void plan_strings(const model::SharedStrings& strings, int32_t kept_first, int32_t kept_count, StringPlaces& places) {
-    const int32_t in_memory = strings.in_memory();
-    places.place.assign(static_cast<size_t>(in_memory), 0);
-    places.unique = kept_count;
-    std::unordered_map<std::string_view, int32_t> seen;
-    for (int32_t i = 0; i < in_memory; ++i) {
-        if (i >= kept_first && i - kept_first < kept_count) {
-            places.place[i] = i - kept_first;
-            continue;
-        }
-        auto [found, added] = seen.emplace(strings.at(i), places.unique);
-        places.place[i] = found->second;
-        if (added) ++places.unique;
-    }
-    places.streamed_first = places.unique;
-    places.unique += strings.count() - in_memory;
 }
 
 bool has_image_part(const model::DrawingObject& object) {

@@ -219,6 +219,11 @@ std::string sheet_areas_reference(std::string_view sheet_name, std::span<const X
 DifferentialFormats number_differential_formats(const std::vector<model::ConditionalRule>& rules);
 std::vector<PlannedName> plan_names(const model::Workbook& book);
 
+// Places the book's strings in the shared strings part: entries kept_first..
+// (kept_count of them) keep their order ahead of all others, equal texts
+// included; the rest are listed after them, each text once.
+void plan_strings(const model::SharedStrings& strings, int32_t kept_first, int32_t kept_count, StringPlaces& places);
+
 // Plans the save of `book`. `template_parts` names the parts of the package the
 // book was opened from (none for a new book); the strings the template had
 // then keep their places, and new texts are listed after them.

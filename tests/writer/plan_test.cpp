@@ -89,5 +89,24 @@ TEST(Plan, ObjectsOfADrawingShareOneIdCounterAndHyperlinksComeFirst) {
     EXPECT_EQ(plan.sheets[0].relationships.drawing_id, 2);
 }
 
+// Entries read from a file, or put once the remembered texts were full,
+// repeat texts: each text is listed once, where it first occurs, and the
+// template's entries keep their places ahead of the rest.
+TEST(Plan, EachStringIsPlacedWhereItsTextFirstOccurs) {
+    model::SharedStrings strings;
+    for (const char* text : {"kept", "kept", "a", "b", "a", "kept", "b"}) strings.add_in_memory(text);
+    StringPlaces places;
+    plan_strings(strings, 0, 2, places);
+    EXPECT_EQ(places.place, (std::vector<int32_t>{0, 1, 2, 3, 2, 4, 3}));
+    EXPECT_EQ(places.unique, 5);
+
+    model::SharedStrings many;  // more than the first table holds, each twice
+    for (int round = 0; round < 2; ++round)
+        for (int i = 0; i < 5000; ++i) many.add_in_memory("t" + std::to_string(i));
+    plan_strings(many, 0, 0, places);
+    EXPECT_EQ(places.unique, 5000);
+    for (int32_t i = 0; i < 10000; ++i) ASSERT_EQ(places.written(i), i % 5000) << i;
+}
+
 }  // namespace
 }  // namespace tova::writer
