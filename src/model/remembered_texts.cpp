@@ -1,7 +1,6 @@
 #include "model/remembered_texts.hpp"
 
 #include <algorithm>
-#include <cstring>
 #include <functional>
 
 namespace tova::model {
@@ -25,9 +24,8 @@ int32_t RememberedTexts::find(std::string_view text, uint64_t hash) const {
     for (size_t at = hash & mask;; at = (at + 1) & mask) {
         const Slot& slot = slots_[at];
         if (slot.tag == 0) return -1;
-        if (slot.tag == tag && slot.length == text.size() &&
-            std::memcmp(texts_.data() + slot.offset, text.data(), text.size()) == 0)
-            return slot.index;
+        // Compared as views: an empty text may lie in an arena that holds nothing yet.
+        if (slot.tag == tag && std::string_view(texts_.data() + slot.offset, slot.length) == text) return slot.index;
     }
 }
 
