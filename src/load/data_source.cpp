@@ -157,11 +157,12 @@ int DataLoad::store_row(int32_t row, const std::vector<std::string_view>& fields
 int DataLoad::store_field(int32_t row, int32_t column, std::string_view field) {
     model::Cell* cell = model::ensure_cell(sheet(), row, column);
     if (field.empty()) return 0;
+    if (cell == nullptr) return internal_error(book_, "tob_put_cell() return=" + std::to_string(kFailed));
     if (flag_on(book_, XLS_FLAG_TEMPLATE_MODE) && model::holds_formula(cell->kind)) return 0;  // the template's formula stays
-    const int rc = tob_put_cell(book_, sheet_, row, column, field);
+    const int rc = tob_put_cell(book_, work_area(book_)->book, sheet(), *cell, row, field);
     if (rc == 0) return 0;
     if (rc == kNothing) {
-        model::find_cell(sheet(), row, column)->clear_value();
+        cell->clear_value();
         return 0;
     }
     if (rc == kNoMemory) return fail(book_, kNoMemory, Msg::OutOfMemory);

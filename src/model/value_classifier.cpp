@@ -10,6 +10,8 @@ namespace {
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
+bool is_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
 bool all_digits(std::string_view text) {
     if (text.empty()) return false;
     for (char c : text)
@@ -239,6 +241,9 @@ Classified classify_value(std::string_view value, bool keep_apostrophe, bool for
         out.text.assign(trim_formula(v.substr(1)));
         return out;
     }
+    // Numbers, dates, percentages and times all open with a digit, a sign, a
+    // separator or a point: a value opening with a letter is text, and most texts are.
+    if (is_letter(v.front())) return text_value(v);
     if (Classified out; read_plain_integer(v, out.integer)) {
         out.kind = InputKind::Integer;
         return out;

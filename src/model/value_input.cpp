@@ -168,23 +168,20 @@ int ValueInput::store(const Classified& c, std::string_view value, bool default_
 
 }  // namespace
 
-int put_value(Workbook& book, int32_t sheet_index, int32_t row, int32_t column, std::string_view value,
-              const InputOptions& options, XLS_LOG& log) {
-    Sheet& sheet = book.sheets[sheet_index];
-    Cell* cell = ensure_cell(sheet, row, column);
-    if (cell == nullptr) return kFailed;
+int put_value(Workbook& book, Sheet& sheet, Cell& cell, std::string_view value, const InputOptions& options,
+              XLS_LOG& log) {
     // A cell of the text number format takes values as text, as the spreadsheet application does.
-    const bool text_format = is_text_format(book.styles, cell->style);
-    const bool force_text = text_format || cell->kind == kLiteralText;
+    const bool text_format = is_text_format(book.styles, cell.style);
+    const bool force_text = text_format || cell.kind == kLiteralText;
     Classified c = classify_value(value, options.template_mode && text_format, force_text);
     if (c.kind == InputKind::Empty) return kNothing;
 
-    const bool default_format = cell->style <= 0 && !options.template_mode;
-    if (int rc = ValueInput(book, sheet, *cell, log).store(c, value, default_format)) return rc;
+    const bool default_format = cell.style <= 0 && !options.template_mode;
+    if (int rc = ValueInput(book, sheet, cell, log).store(c, value, default_format)) return rc;
 
     if (options.auto_width && c.kind != InputKind::Percent && c.kind != InputKind::Time &&
         c.kind != InputKind::TimeSeconds && c.kind != InputKind::Formula)
-        widen_column(sheet, column, c.kind == InputKind::Text ? std::string_view(c.text) : value);
+        widen_column(sheet, cell.column, c.kind == InputKind::Text ? std::string_view(c.text) : value);
     return 0;
 }
 

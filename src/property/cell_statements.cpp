@@ -93,9 +93,9 @@ int put_cell_at(XLS_BOOK& book, WorkArea& area, int32_t row, int32_t column, std
         limit_cell_length(converted);
         text = converted;
     }
-    int rc = tob_put_cell(book, area.book, book.cur_sheet, row, column, text);
+    int rc = tob_put_cell(book, area.book, area.book.sheets[book.cur_sheet], *cell, row, text);
     if (rc == kNothing) {
-        model::ensure_cell(area.book.sheets[book.cur_sheet], row, column)->clear_value();
+        cell->clear_value();
         return 0;
     }
     if (rc == kNoMemory) return fail(book, kNoMemory, Msg::OutOfMemory);

@@ -105,9 +105,12 @@ int next_key(XLS_BOOK& book, int charset, std::string_view source, size_t& posit
 }  // namespace
 
 int put_values(XLS_BOOK& book, const char* list) {
-    if (work_area(book) == nullptr) return fail(book, kBadArgument, Msg::BookNotOpen);
+    // Looked up once for the list: no statement closes or reopens its book.
+    WorkArea* found = work_area(book);
+    if (found == nullptr) return fail(book, kBadArgument, Msg::BookNotOpen);
     if (list == nullptr) return 0;
-    const int charset = charset_of(book);
+    WorkArea& area = *found;
+    const int charset = area.book.charset;
     const std::string_view source(list);
     size_t position = 0;
     std::string key, equals, value;
@@ -128,8 +131,6 @@ int put_values(XLS_BOOK& book, const char* list) {
         if (value_rc == kTooLong)
             return fail(book, kDoesNotFit, Msg::BufferOverflow, {65534LL, std::string_view("XLS_CELL_LEN")});
 
-        // Looked up once for the statement: a statement never closes its book.
-        WorkArea& area = *work_area(book);
         SheetScope scope(book);
         std::string qualified;
         std::string_view target = key;

@@ -20,7 +20,8 @@ protected:
     }
 
     int put(int32_t row, int32_t column, std::string_view value, InputOptions options = {}) {
-        return put_value(book_, 0, row, column, value, options, log_);
+        Cell* made = ensure_cell(book_.sheets[0], row, column);
+        return made == nullptr ? kFailed : put_value(book_, book_.sheets[0], *made, value, options, log_);
     }
     const Cell& cell(int32_t row, int32_t column) { return *find_cell(book_.sheets[0], row, column); }
     const XLS_XF& format_of(const Cell& c) { return cell_format(book_.styles, c); }
