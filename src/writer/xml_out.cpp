@@ -19,8 +19,7 @@ XmlOut::~XmlOut() { close(); }
 int XmlOut::open(const PartTarget& target, const std::string& part_name) {
     close();
     status_ = kOk;
-    buffer_.clear();
-    buffer_.reserve(kFlushAt + 4096);
+    used_ = 0;
     if (target.archive != nullptr) {
         if (int rc = target.archive->begin_entry(part_name)) return status_ = part_failure(rc, kCannotOpen);
         archive_ = target.archive;
@@ -30,17 +29,26 @@ int XmlOut::open(const PartTarget& target, const std::string& part_name) {
     return memory_ ? kOk : (status_ = kCannotOpen);
 }
 
-void XmlOut::flush() {
-    if (buffer_.empty()) return;
-    if (status_ == kOk) {
-        if (archive_ != nullptr) {
-            if (int rc = archive_->write(buffer_.data(), buffer_.size())) status_ = part_failure(rc, kCannotWriteTemp);
-        } else if (memory_ != nullptr) {
-            if (mem::mwrite(buffer_.data(), 1, buffer_.size(), memory_) != buffer_.size())
-                status_ = memory_->state == mem::kWriteFailed ? kNoMemory : kCannotWriteTemp;
-        }
+void XmlOut::write_through(const char* data, size_t size) {
+    if (size == 0 || status_ != kOk) return;
+    if (archive_ != nullptr) {
+        if (int rc = archive_->write(data, size)) status_ = part_failure(rc, kCannotWriteTemp);
+    } else if (memory_ != nullptr) {
+        if (mem::mwrite(data, 1, size, memory_) != size)
+            status_ = memory_->state == mem::kWriteFailed ? kNoMemory : kCannotWriteTemp;
     }
-    buffer_.clear();
+}
+
+void XmlOut::flush() {
+    write_through(buffer_.get(), used_);
+    used_ = 0;
+}
+
+XmlOut& XmlOut::raw_long(std::string_view text) {
+    flush();
+    if (text.size() <= kFlushAt) return raw(text);
+    write_through(text.data(), text.size());
+    return *this;
 }
 
 int XmlOut::close() {
@@ -91,14 +99,15 @@ void append_column_letters(std::string& out, int32_t column) {
 }
 
 XmlOut& XmlOut::cell_ref(int32_t row, int32_t column) {
-    append_column_letters(buffer_, column);
-    return number(static_cast<int64_t>(row) + 1);
+    std::string letters;
+    append_column_letters(letters, column);
+    return raw(letters).number(static_cast<int64_t>(row) + 1);
 }
 
 XmlOut& XmlOut::escaped(std::string_view text, int mode) {
-    enc::xml_escape_append(buffer_, text, mode);
-    if (buffer_.size() >= kFlushAt) flush();
-    return *this;
+    escaped_.clear();
+    enc::xml_escape_append(escaped_, text, mode);
+    return raw(escaped_);
 }
 
 XmlOut& XmlOut::attribute(std::string_view name, std::string_view value) {

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -31,7 +33,7 @@ struct PartTarget {
 
 class XmlOut {
 public:
-    XmlOut() = default;
+    XmlOut() : buffer_(new char[kCapacity]) {}
     XmlOut(const XmlOut&) = delete;
     XmlOut& operator=(const XmlOut&) = delete;
     ~XmlOut();
@@ -44,23 +46,24 @@ public:
     int close();
 
     XmlOut& raw(std::string_view text) {
-        buffer_.append(text);
-        if (buffer_.size() >= kFlushAt) flush();
+        if (text.size() > kCapacity - used_) return raw_long(text);
+        std::memcpy(buffer_.get() + used_, text.data(), text.size());
+        used_ += text.size();
+        if (used_ >= kFlushAt) flush();
         return *this;
     }
     XmlOut& raw(char c) {
-        buffer_.push_back(c);
+        buffer_[used_++] = c;
+        if (used_ >= kFlushAt) flush();
         return *this;
     }
-    // Appends what `fill` writes through a pointer to room for `most` bytes,
-    // returning where it stopped: a short element in one piece.
+    // Appends what `fill` writes through a pointer to room for `most` bytes
+    // (at most kDirectMost), returning where it stopped: a short element in one piece.
     template <class Fill>
     XmlOut& direct(size_t most, Fill&& fill) {
-        const size_t at = buffer_.size();
-        buffer_.resize(at + most);
-        const char* end = fill(buffer_.data() + at);
-        buffer_.resize(static_cast<size_t>(end - buffer_.data()));
-        if (buffer_.size() >= kFlushAt) flush();
+        if (most > kCapacity - used_) flush();
+        used_ = static_cast<size_t>(fill(buffer_.get() + used_) - buffer_.get());
+        if (used_ >= kFlushAt) flush();
         return *this;
     }
     XmlOut& number(int64_t value);
@@ -81,11 +84,22 @@ public:
 
     int status() const { return status_; }
 
-private:
-    static constexpr size_t kFlushAt = 1 << 18;
-    void flush();
+    static constexpr size_t kDirectMost = 1024;
 
-    std::string buffer_;
+private:
+    // The buffer is flushed once it holds kFlushAt bytes, so the room past
+    // that takes any direct() piece and a raw() byte; a text longer than the
+    // room left goes through raw_long.
+    static constexpr size_t kFlushAt = 1 << 18;
+    static constexpr size_t kCapacity = kFlushAt + kDirectMost;
+    void flush();
+    // Writes bytes to the part's destination, past the buffer.
+    void write_through(const char* data, size_t size);
+    XmlOut& raw_long(std::string_view text);
+
+    std::unique_ptr<char[]> buffer_;
+    size_t used_ = 0;
+    std::string escaped_;  // scratch for escaping
     mem::MFILE* memory_ = nullptr;
     zip::ArchiveWriter* archive_ = nullptr;
     int status_ = kOk;
