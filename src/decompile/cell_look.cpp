@@ -191,6 +191,7 @@ Look look_of(const model::StyleRegistry& styles, const model::XLS_XF& xf) {
     // Colours of the theme and kinds of underline are named as not kept by their cells, not told apart by the look.
     look.font = font_by_code(record_at(styles.fonts, xf.font));
     look.font.unheld_color = false;
+    look.font.unheld_face = false;
     look.font.underline = model::UnderlineKind::Single;
     look.fill = record_at(styles.fills, xf.fill);
     // The statements would paint such a fill black: it is left out.
@@ -215,6 +216,7 @@ std::vector<std::string_view> unsaid_parts(const model::StyleRegistry& styles, c
     std::vector<std::string_view> parts;
     const model::XLS_FONT& font = record_at(styles.fonts, xf.font);
     if (font.unheld_color) parts.push_back("font colour of the theme");
+    if (font.unheld_face) parts.push_back("font without a name or size");
     if ((font.style & model::kUnderline) && font.underline != model::UnderlineKind::Single)
         parts.push_back("underline of another kind than single");
     if (theme_fill(record_at(styles.fills, xf.fill))) parts.push_back("fill colour of the theme");

@@ -61,6 +61,10 @@ void write_rule(const model::ConditionalRule& rule, std::string_view sheet, Stat
     if (format.font_style) {
         if (auto style = spelling.word(Vocab::FontStyle, *format.font_style))
             out.statement(target, stmt::kConditionalFontStyle, *style);
+        else
+            out.not_kept("conditional format font style", place(sheet, target));
+        if ((*format.font_style & model::kUnderline) && format.underline != model::UnderlineKind::Single)
+            out.not_kept("underline of another kind than single", place(sheet, target));
     }
     if (format.fill_color) out.statement(target, stmt::kConditionalFillColor, spelling.color(*format.fill_color));
     if (format.border_color) out.statement(target, stmt::kConditionalBorderColor, spelling.color(*format.border_color));

@@ -15,8 +15,7 @@ namespace stmt = property::stmt;
 using vocab::Vocab;
 
 constexpr double kColumnPadding = 0.625;  // what WIDTH adds to the width it is given
-// A sheet with a column width of its own writes each column up to the last
-// one in use, those without a width this wide: they are given it.
+// The width a book gives a hidden, outlined or formatted column without a width of its own.
 constexpr double kWrittenColumnWidth = 8.38;
 constexpr double kWidthSteps = 1000;       // widths are written to three decimals
 constexpr std::string_view kNarrowestWidth = "0.001";
@@ -56,6 +55,13 @@ std::string height_value(uint16_t hundredths) {
     return number_value((hundredths + 0.5) / 100.0);
 }
 
+// A column the book writes of its own even without a width: it is given kWrittenColumnWidth.
+bool described_column(const model::Sheet& sheet, int32_t c) {
+    const auto at = static_cast<size_t>(c);
+    return (at < sheet.column_options.size() && (sheet.column_options[at] & model::kColumnHidden)) ||
+           (at < sheet.column_outline.size() && sheet.column_outline[at] != 0) || sheet.column_formats.at(c).style > 0;
+}
+
 void write_columns(const model::Sheet& sheet, StatementLines& out) {
     auto count = static_cast<int32_t>(sheet.column_widths.size());
     if (!sheet.properties.columns_sized()) count = 0;
@@ -63,10 +69,10 @@ void write_columns(const model::Sheet& sheet, StatementLines& out) {
         count,
         [&](int32_t c) {
             const double width = sheet.column_widths[static_cast<size_t>(c)];
-            return width == 0 ? kWrittenColumnWidth : width;
+            return width == kWrittenColumnWidth && described_column(sheet, c) ? 0 : width;
         },
         [&](int32_t first, int32_t last, const double& width) {
-            if (width < 0) return;
+            if (width <= 0) return;
             if (auto value = width_value(width)) {
                 out.statement(columns_name(first, last), stmt::kWidth, *value);
                 return;
@@ -93,6 +99,12 @@ void write_rows(const model::Sheet& sheet, StatementLines& out) {
         count, [&](int32_t r) { return row(r).height; },
         [&](int32_t first, int32_t last, const uint16_t& height) {
             if (height != kUnsetHeight && height > 0) out.statement(rows_name(first, last), stmt::kHeight, height_value(height));
+        });
+    // HEIGHT=0 hides a row, which a row of no height the file shows is not.
+    for_each_run<bool>(
+        count, [&](int32_t r) { return row(r).height == 0 && !row(r).hidden(); },
+        [&](int32_t first, int32_t last, const bool& flat) {
+            if (flat) out.not_kept("row of height 0 not hidden", place(sheet.name, rows_name(first, last)));
         });
     for (int32_t r = 1; r < count; ++r)
         if (row(r).page_break()) out.statement(cell_name(r, 0), stmt::kNewPage, out.spelling().yes_no(true));

@@ -35,6 +35,7 @@ uint16_t rule_takes(RuleKind kind);
 struct DifferentialFormat {
     std::optional<ColorRef> font_color;
     std::optional<uint8_t> font_style;  // model::kBold, kItalic, kUnderline bits
+    UnderlineKind underline = UnderlineKind::Single;  // with kUnderline: read from a file, the statements make single
     std::optional<ColorRef> fill_color;
     std::optional<ColorRef> border_color;
     bool unheld_color = false;  // a colour of the theme was left out, which no colour of the statements stands for

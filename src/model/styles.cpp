@@ -86,7 +86,7 @@ size_t RecordHash::operator()(const XLS_XF& xf) const noexcept {
 size_t RecordHash::operator()(const XLS_FONT& font) const noexcept {
     return HashBuilder()
         .add(font.code).add(std::bit_cast<uint64_t>(font.size)).add(font.style).add(static_cast<uint8_t>(font.underline)).add(font.color)
-        .add(std::hash<std::string_view>()(font.name.view())).add(font.unheld_color)
+        .add(std::hash<std::string_view>()(font.name.view())).add(font.unheld_color).add(font.unheld_face)
         .value();
 }
 
@@ -106,8 +106,12 @@ size_t RecordHash::operator()(const XLS_BORDER& border) const noexcept {
 
 void initialise_fonts_and_fills(StyleRegistry& styles) {
     for (const XLS_FONT& font : kInitialFonts) styles.fonts.append(font);
-    for (const XLS_FILL& fill : kInitialFills) styles.fills.append(fill);
+    initialise_fills(styles);
     styles.hyperlink_font = kHyperlinkFont;
+}
+
+void initialise_fills(StyleRegistry& styles) {
+    for (const XLS_FILL& fill : kInitialFills) styles.fills.append(fill);
 }
 
 void initialise_styles(StyleRegistry& styles) {
@@ -122,9 +126,14 @@ const XLS_XF& cell_format(const StyleRegistry& styles, const Cell& cell) {
     return styles.xfs.contains(cell.style - 1) ? styles.xfs[cell.style - 1] : styles.default_xf;
 }
 
-std::string_view underline_name(UnderlineKind kind) {
-    constexpr std::string_view kNames[] = {"single", "double", "singleAccounting", "doubleAccounting"};
-    return kNames[static_cast<size_t>(kind)];
+constexpr std::string_view kUnderlineNames[] = {"single", "double", "singleAccounting", "doubleAccounting"};
+
+std::string_view underline_name(UnderlineKind kind) { return kUnderlineNames[static_cast<size_t>(kind)]; }
+
+UnderlineKind underline_kind(std::string_view name) {
+    for (size_t i = 0; i < std::size(kUnderlineNames); ++i)
+        if (name == kUnderlineNames[i]) return static_cast<UnderlineKind>(i);
+    return UnderlineKind::Single;
 }
 
 void replace_default_font(StyleRegistry& styles, const XLS_FONT& font) {

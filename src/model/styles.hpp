@@ -82,6 +82,8 @@ constexpr uint8_t kOwnFontName = 255;  // the font's name field names it
 enum class UnderlineKind : uint8_t { Single, Double, SingleAccounting, DoubleAccounting };
 // The file format's name of a kind: "single", "double", "singleAccounting", "doubleAccounting".
 std::string_view underline_name(UnderlineKind kind);
+// The kind a name of the file format names; single for any other.
+UnderlineKind underline_kind(std::string_view name);
 
 struct XLS_FONT {
     uint8_t code = kDefaultFontCode;
@@ -91,6 +93,7 @@ struct XLS_FONT {
     ColorRef color{};
     BoundedText<80> name{};  // UTF-8, as the caller wrote it; used with code kOwnFontName
     bool unheld_color = false;  // see kUnheldColor
+    bool unheld_face = false;   // read from a font that gave no name or no size: it shows the defaults here
     bool operator==(const XLS_FONT&) const = default;
 };
 
@@ -270,6 +273,9 @@ void initialise_styles(StyleRegistry& styles);
 // the two fills the file format reserves): a book read from .xls takes its cell
 // formats from the file but reads no fonts or fills.
 void initialise_fonts_and_fills(StyleRegistry& styles);
+
+// The two fills the file format reserves (none and gray125), as fills 0 and 1.
+void initialise_fills(StyleRegistry& styles);
 
 // Changes the book's default font in place, so that every cell without a
 // font of its own follows; what font changes made of formats no longer holds.

@@ -97,7 +97,7 @@ bool is_hex_text(std::string_view text);
 enum XmlMode : int {
     XML_UNESCAPE = 0,        // entities and _xHHHH_ escapes back to characters
     XML_ESCAPE = 1,          // CR and LF become character references
-    XML_ESCAPE_KEEP_NL = 2,  // CR and LF are written unchanged
+    XML_ESCAPE_KEEP_NL = 2,  // line breaks (LF, CR LF) are written unchanged, a CR alone as a reference
 };
 
 // Appends the escaped form of a UTF-8 text (any mode but XML_ESCAPE_KEEP_NL

@@ -74,7 +74,9 @@ size_t escape_special(std::string& out, std::string_view text, size_t at, bool k
                 out += kLineFeedReference;
             break;
         case '\r':
-            if (keep_newlines)
+            // A line break CR LF reads back as LF, as the application writes one; a
+            // CR alone would read back as LF too unless it is a reference.
+            if (keep_newlines && at + 1 < text.size() && text[at + 1] == '\n')
                 out += c;
             else
                 out += kCarriageReturnReference;

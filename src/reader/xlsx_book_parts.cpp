@@ -123,7 +123,7 @@ int read_shared_strings(XmlScanner& scanner, model::SharedStrings& strings, int3
             case XmlToken::End: {
                 std::string_view name = local_name(scanner.name());
                 if (name == "si" && in_item) {
-                    enc::decode_underscore_escapes(text);
+                    decode_cell_text(text);
                     const int32_t index = strings.add_in_memory(text);
                     if (in_runs) rich.push_back(index);
                     ++count;

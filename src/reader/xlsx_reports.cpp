@@ -179,6 +179,7 @@ int read_differential_formats(XmlScanner& scanner, const PackageColors& colors,
             const bool on = !find_attribute(attributes, "val", value) || (name == "u" ? value != "none" : is_true(value));
             const uint8_t bit = name == "b" ? model::kBold : name == "i" ? model::kItalic : model::kUnderline;
             if (on) format.font_style = static_cast<uint8_t>(format.font_style.value_or(0) | bit);
+            if (on && name == "u") format.underline = model::underline_kind(value);
         } else if (part == "font" && name == "color") {
             take_color(attributes, colors, format.font_color, format.unheld_color);
         } else if (part == "fill" && (name == "bgColor" || (name == "fgColor" && !format.fill_color))) {

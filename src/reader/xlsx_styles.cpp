@@ -58,6 +58,7 @@ public:
 
     int read(XmlScanner& scanner) {
         styles_ = model::StyleRegistry{};
+        model::initialise_fills(styles_);
         kinds_.clear();
         places_.assign(1, Place::Other);
         for (XmlToken token; (token = scanner.next()) != XmlToken::Finish;) {
@@ -89,6 +90,7 @@ private:
                 return Place::Other;
             case Place::Fonts:
                 font_ = XLS_FONT{};
+                font_named_ = font_sized_ = false;
                 return name == "font" ? Place::Font : Place::Other;
             case Place::Font:
                 font_property(name, attributes);
@@ -132,17 +134,15 @@ private:
     int end(Place place) {
         switch (place) {
             case Place::Font:
+                font_.unheld_face = !font_named_ || !font_sized_;
                 return model::tob_set_font(styles_, font_, log_) < 0 ? log_.error_code : 0;
             case Place::Fill:
-                if (places_.size() >= 2 && places_[places_.size() - 2] == Place::Fills) model::add_fill(styles_, fill_);
+                if (places_.size() >= 2 && places_[places_.size() - 2] == Place::Fills) fill_ids_.push_back(fill_id());
                 return 0;
             case Place::Border:
-                // Border 0 is the registry's "no border"; the part's first border stands for it.
-                if (borders_seen_++ > 0) {
-                    if (diagonal_up_) border_.diagonal_up = border_.diagonal_up ? border_.diagonal_up : 1;
-                    if (diagonal_down_) border_.diagonal_down = border_.diagonal_down ? border_.diagonal_down : 1;
-                    model::add_border(styles_, border_);
-                }
+                if (diagonal_up_) border_.diagonal_up = border_.diagonal_up ? border_.diagonal_up : 1;
+                if (diagonal_down_) border_.diagonal_down = border_.diagonal_down ? border_.diagonal_down : 1;
+                border_ids_.push_back(border_ == XLS_BORDER{} ? 0 : model::add_border(styles_, border_));
                 diagonal_up_ = diagonal_down_ = false;
                 return 0;
             case Place::Xf:
@@ -150,6 +150,13 @@ private:
             default:
                 return 0;
         }
+    }
+
+    // The registry keeps the reserved fills first, and a part need not: its
+    // fills are found among them or added, wherever in the part they stand.
+    int32_t fill_id() {
+        const int32_t found = model::find_fill(styles_, fill_);
+        return found >= 0 ? found : model::add_fill(styles_, fill_);
     }
 
     void number_format(std::string_view attributes) {
@@ -169,9 +176,7 @@ private:
     // An underline of a kind the file format names; another is drawn single.
     void underline(std::string_view kind) {
         font_.style |= model::kUnderline;
-        for (auto k : {model::UnderlineKind::Double, model::UnderlineKind::SingleAccounting,
-                       model::UnderlineKind::DoubleAccounting})
-            if (kind == model::underline_name(k)) font_.underline = k;
+        font_.underline = model::underline_kind(kind);
     }
 
     void font_property(std::string_view name, std::string_view attributes) {
@@ -181,6 +186,7 @@ private:
         else if (name == "i" && (!has_value || is_true(value))) font_.style |= model::kItalic;
         else if (name == "u" && (!has_value || value != "none")) underline(has_value ? value : "single");
         else if (name == "sz" && has_value) {
+            font_sized_ = true;
             double size = 0;
             if (parse_real(value, size)) font_.size = std::round(std::clamp(size, 1.0, 409.0) * 2) / 2;  // half points
         } else if (name == "color") {
@@ -189,6 +195,7 @@ private:
             font_.color = read.system ? model::ColorRef{} : read.color;
             font_.unheld_color = read.unheld;
         } else if (name == "name" && has_value) {
+            font_named_ = true;
             if (font_.name.assign(decoded(value))) font_.code = model::kOwnFontName;
         }
     }
@@ -237,8 +244,8 @@ private:
         uint32_t fill = attribute_count(attributes, "fillId", UINT32_MAX);
         uint32_t border = attribute_count(attributes, "borderId", UINT32_MAX);
         xf.font = font < static_cast<uint32_t>(styles_.fonts.size()) ? static_cast<int32_t>(font) : 0;
-        xf.fill = fill < static_cast<uint32_t>(styles_.fills.size()) ? static_cast<int32_t>(fill) : 0;
-        xf.border = border <= static_cast<uint32_t>(styles_.borders.size()) ? static_cast<int32_t>(border) : 0;
+        xf.fill = fill < fill_ids_.size() ? fill_ids_[fill] : 0;
+        xf.border = border < border_ids_.size() ? border_ids_[border] : 0;
         xf.style_id = static_cast<int32_t>(attribute_count(attributes, "xfId", 0xFFFF));
         return xf;
     }
@@ -276,11 +283,14 @@ private:
     std::vector<Place> places_;
     std::vector<uint16_t> numfmt_ids_;  // the part's numFmtId of each number format registered
     XLS_FONT font_{};
+    bool font_named_ = false;
+    bool font_sized_ = false;
     XLS_FILL fill_{};
     XLS_BORDER border_{};
     bool diagonal_up_ = false;
     bool diagonal_down_ = false;
-    int borders_seen_ = 0;
+    std::vector<int32_t> fill_ids_;    // the registry's fill of each fill of the part
+    std::vector<int32_t> border_ids_;  // the registry's border of each border of the part, 0 for none
     XLS_XF xf_{};
     uint32_t number_format_id_ = 0;
     int number_format_code_ = 0;

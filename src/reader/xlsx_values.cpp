@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "platform/encoding.hpp"
+
 namespace tova::reader {
 namespace {
 
@@ -78,6 +80,15 @@ bool append_bounded(std::string& out, std::string_view piece, size_t limit) {
     while (room > 0 && (static_cast<unsigned char>(piece[room]) & 0xC0) == 0x80) --room;
     out.append(piece.substr(0, room));
     return false;
+}
+
+void decode_cell_text(std::string& text) {
+    enc::decode_underscore_escapes(text);
+    if (text.find("\r\n") == std::string::npos) return;
+    size_t kept = 0;
+    for (size_t i = 0; i < text.size(); ++i)
+        if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) text[kept++] = text[i];
+    text.resize(kept);
 }
 
 }  // namespace tova::reader

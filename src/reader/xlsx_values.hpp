@@ -39,4 +39,9 @@ bool is_true(std::string_view text);
 // character boundary; false once something had to be left out.
 bool append_bounded(std::string& out, std::string_view piece, size_t limit);
 
+// A cell's or shared string's text as written, made the text it stands for:
+// its _xHHHH_ escapes decoded and each line break CR LF made the LF a line
+// break of the file format is (the writer gives the model's CR LF back so).
+void decode_cell_text(std::string& text);
+
 }  // namespace tova::reader

@@ -8,6 +8,7 @@
 
 #include "kernel/codes.hpp"
 #include "kernel/failure.hpp"
+#include "model/cell_ref.hpp"
 #include "model/cell_store.hpp"
 #include "model/serial_date.hpp"
 #include "platform/ascii.hpp"
@@ -28,6 +29,7 @@ const std::vector<Relationship> kNoRelationships;
 constexpr size_t kMaxKeptBytes = size_t{256} << 20;
 constexpr double kMaxRowHeight = 409.5;  // points
 constexpr double kMaxColumnWidth = 255.0;  // characters
+constexpr std::string_view kStandardBaseColumnWidth = "8";  // characters, what a sheet format of no width of its own says
 
 enum class CellType : uint8_t { Number, SharedString, InlineString, FormulaString, Boolean, Error, Date };
 
@@ -191,6 +193,10 @@ private:
             double height = 0;
             if (find_attribute(attributes, "defaultRowHeight", value) && parse_real(value, height))
                 sheet_.properties.default_row_height = static_cast<int32_t>(std::clamp(height, 0.0, kMaxRowHeight) * 100);
+            // The columns without a width of their own show this width, which the model has no place for.
+            if (find_attribute(attributes, "defaultColWidth", value) ||
+                (find_attribute(attributes, "baseColWidth", value) && value != kStandardBaseColumnWidth))
+                sheet_.package.leave_out("default column width");
         } else if (name == "cols") {
             kept_ = &package.columns;
         } else if (name == "sheetData") {
@@ -425,13 +431,13 @@ private:
             }
             case CellType::InlineString:
                 value.kind = model::kLiteralText;
-                enc::decode_underscore_escapes(inline_);
+                decode_cell_text(inline_);
                 value.text = inline_;
                 if (inline_runs_) sheet_.package.rich_text_cells.push_back({row_, column_});
                 break;
             case CellType::FormulaString:
                 value.kind = model::kLiteralText;
-                enc::decode_underscore_escapes(value_);
+                decode_cell_text(value_);
                 value.text = value_;
                 break;
             case CellType::Boolean:
@@ -503,8 +509,15 @@ private:
         if (first <= columns_done_) return;
         columns_done_ = last;
         double width = -1;
+        const std::string letters = model::column_letters(static_cast<int32_t>(first - 1)) + ":" +
+                                    model::column_letters(static_cast<int32_t>(last - 1));
         if (find_attribute(attributes, "width", value) && parse_real(value, width))
             width = std::clamp(width, 0.0, kMaxColumnWidth);
+        else
+            sheet_.package.leave_out("column without a width", letters);
+        // The model takes a width of 0 for none: such a column is shown at the default width.
+        if (width == 0 && !(find_attribute(attributes, "hidden", value) && is_true(value)))
+            sheet_.package.leave_out("column of width 0 not hidden", letters);
         if (find_attribute(attributes, "style", value) && !(parse_count(value, UINT32_MAX, style) && style < context_.value_kinds.size()))
             style = 0;
         column_outline(attributes, static_cast<int32_t>(first - 1), static_cast<int32_t>(last - 1));

@@ -15,7 +15,10 @@ void write_dxf_font(XmlOut& out, const model::DifferentialFormat& f) {
     if (f.font_style) {
         if (*f.font_style & model::kBold) out.raw("<b/>");
         if (*f.font_style & model::kItalic) out.raw("<i/>");
-        if (*f.font_style & model::kUnderline) out.raw("<u/>");
+        if (*f.font_style & model::kUnderline) {
+            if (f.underline == model::UnderlineKind::Single) out.raw("<u/>");
+            else out.raw("<u val=\"").raw(model::underline_name(f.underline)).raw("\"/>");
+        }
     }
     if (f.font_color) write_color(out, "color", *f.font_color);
     out.raw("</font>");

@@ -37,13 +37,8 @@ constexpr ExpectedDifference kExpectedDifferences[] = {
     {"header_image16.xlsx", "headers of a picture alone: the empty section statements left make no header"},
     {"60825.xlsx", "a sheet the workbook lists without a part, which openpyxl leaves out"},
     {"duplicate-filename.xlsx", "two members of one name, of which the reader and openpyxl read different ones"},
-    {"60289.xlsx", "a text of two lines parted by CR LF: the lines of a statement file part them by LF alone"},
+    {"60289.xlsx", "openpyxl leaves the _xHHHH_ escapes of inline strings as they are written"},
     {"formula_stress_test.xlsx", "a lookup over a range holding its own cell (Lookup!B15): a circular reference stops the save"},
-    {"whitespace_trim.xlsx", "a font without a name: openpyxl reads none, the reader the library's default font"},
-    {"temperature.xlsx", "a font without a name or size: openpyxl reads none, the reader the library's defaults"},
-    {"no-header.xlsx", "a font without a size: openpyxl reads none, the reader the library's default size"},
-    {"inlineStr_with_value.xlsx", "a first fill of solid black, which the reader takes for the reserved no-fill entry"},
-    {"Book1.xlsx", "a row of height 0 not hidden, and a <col> without a width that openpyxl reads as 13 wide"},
 };
 
 const char* expected_difference(const std::string& path) {

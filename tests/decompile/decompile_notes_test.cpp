@@ -39,5 +39,36 @@ TEST(DecompileNotes, ColoursOfTheThemeAndRunsOfFormatsAreNamedByTheirCells) {
         EXPECT_NE(statements.find(stated), std::string::npos) << stated << "\n" << statements;
 }
 
+// Widths and heights the model has no place for: a sheet's own default
+// width, a <col> without a width, a column of width 0 shown, a row of height 0 shown.
+TEST(DecompileNotes, LinesOfNoSizeAndTheSheetsDefaultWidthAreNamed) {
+    std::string worksheet = test::worksheet_xml(
+        "<row r=\"1\"><c r=\"A1\"><v>1</v></c></row><row r=\"2\" ht=\"0\" customHeight=\"1\"><c r=\"A2\"><v>2</v></c></row>"
+        "<row r=\"3\"><c r=\"A3\"><v>3</v></c></row>");
+    worksheet.insert(worksheet.find("<sheetData>"),
+                     "<sheetFormatPr baseColWidth=\"10\" defaultRowHeight=\"16\"/><cols><col min=\"2\" max=\"2\" style=\"0\"/>"
+                     "<col min=\"3\" max=\"3\" width=\"0\" customWidth=\"1\"/><col min=\"4\" max=\"4\" width=\"20\" customWidth=\"1\"/></cols>");
+    const std::string dir = test::make_scratch_dir("decompile_notes");
+    const std::string path = dir + "/sizes.xlsx";
+    test::write_package(path, test::package_members({worksheet}));
+    test::BookPtr book = test::make_zeroed_book();
+    ASSERT_EQ(TOVA_open_book(book.get(), ("CHARSET=UTF8 MODE=READ BOOK=\"" + path + "\"").c_str()), 0);
+    const std::string file = test::decompiled(*book, Language::English);
+    TOVA_close_book(book.get(), "DESTROY");
+    std::filesystem::remove_all(dir);
+
+    std::vector<std::string> notes = test::comment_lines(file);
+    std::sort(notes.begin(), notes.end());
+    const std::vector<std::string> expected = {
+        "! not kept: column of width 0 not hidden Sheet1!C:C",
+        "! not kept: column without a width Sheet1!B:B",
+        "! not kept: default column width Sheet1",
+        "! not kept: row of height 0 not hidden Sheet1!2:2",
+    };
+    EXPECT_EQ(notes, expected) << file;
+    EXPECT_NE(file.find("D:D.WIDTH="), std::string::npos) << file;
+    EXPECT_EQ(file.find("C:C.WIDTH="), std::string::npos) << file;
+}
+
 }  // namespace
 }  // namespace tova::decompile

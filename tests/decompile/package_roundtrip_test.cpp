@@ -66,8 +66,26 @@ const std::vector<Case>& cases() {
          {"! not kept: link to a place in the book Data!D2", "! not kept: link to a name or a place of no cell Data!D1"}},
         {"a double underline",
          "ws['A1'] = 'x'\n"
-         "ws['A1'].font = Font(underline='double')\n",
+         "ws['A1'].font = Font(name='Calibri', size=11, underline='double')\n",
          {"! not kept: underline of another kind than single Data!A1"}, "A1.FONT.STYLE=underline"},
+        {"a font without a name or size",
+         "ws['A1'] = 'x'\n"
+         "ws['A1'].font = Font(bold=True)\n",
+         {"! not kept: font without a name or size Data!A1"}, "A1.FONT.STYLE=bold"},
+        {"a conditional format of a double underline",
+         "ws['A1'] = 1\n"
+         "ws.conditional_formatting.add('A1:A3', CellIsRule(operator='greaterThan', formula=['0'],\n"
+         "                              font=Font(underline='double')))\n",
+         {"! not kept: underline of another kind than single Data!A1:A3"}, "A1:A3.CONDITIONAL.FONT.STYLE=underline"},
+        {"columns hidden or outlined without a width",
+         "ws['A1'] = 1\n"
+         "ws.column_dimensions['C'].width = 20\n"
+         "ws.column_dimensions['E'].outlineLevel = 1\n"
+         "ws.column_dimensions['E'].width = 0\n"
+         "ws.column_dimensions['G'].hidden = True\n"
+         "ws.column_dimensions['G'].width = 0\n",
+         {"! not kept: column without a width Data!E:E", "! not kept: column without a width Data!G:G"},
+         "E:E.OUTLINE=1"},
         {"split panes",
          "ws['A1'] = 1\n"
          "ws.sheet_view.pane = Pane(xSplit=2000, ySplit=1500, topLeftCell='C5', activePane='bottomRight', state='split')\n",

@@ -69,8 +69,9 @@ TEST(XmlEscape, WritesCharacterData) {
     }
 }
 
-TEST(XmlEscape, KeepNewlinesModeWritesCrAndLfAsTheyAre) {
+TEST(XmlEscape, KeepNewlinesModeWritesLineBreaksAsTheyAre) {
     EXPECT_EQ(escaped("a\r\nb\t<", XML_ESCAPE_KEEP_NL), "a\r\nb&#x9;&lt;");
+    EXPECT_EQ(escaped("a\nb\rc\r", XML_ESCAPE_KEEP_NL), "a\nb&#xD;c&#xD;");  // a CR alone is no line break
     EXPECT_EQ(escaped("a\r\nb", 7), "a&#xD;&#xA;b");  // any other mode escapes them
 }
 

@@ -13,6 +13,7 @@
 #include "platform/zip_package.hpp"
 
 #include "book/work_area.hpp"
+#include "model/conditional_format.hpp"
 #include "model/styles.hpp"
 #include "platform/mfile.hpp"
 #include "support/test_support.hpp"
@@ -182,6 +183,17 @@ TEST(StylesFonts, Element) {
         EXPECT_EQ(rendered([&](XmlOut& out) { styles::write_font(out, font); }), std::string(c.element) + kTail)
             << c.name;
     }
+}
+
+TEST(StylesDifferentialFormats, AnUnderlineKeepsTheKindItWasReadWith) {
+    const std::vector<DifferentialFormat> formats = {
+        {.font_style = kUnderline},
+        {.font_style = kBold | kUnderline, .underline = UnderlineKind::Double},
+        {.font_style = kBold, .underline = UnderlineKind::Double},
+    };
+    EXPECT_EQ(rendered([&](XmlOut& out) { styles::write_dxfs(out, formats); }),
+              R"(<dxfs count="3"><dxf><font><u/></font></dxf><dxf><font><b/><u val="double"/></font></dxf>)"
+              R"(<dxf><font><b/></font></dxf></dxfs>)");
 }
 
 // --- fills ----------------------------------------------------------------
