@@ -219,7 +219,9 @@ std::vector<std::string_view> unsaid_parts(const model::StyleRegistry& styles, c
     if (font.unheld_face) parts.push_back("font without a name or size");
     if ((font.style & model::kUnderline) && font.underline != model::UnderlineKind::Single)
         parts.push_back("underline of another kind than single");
-    if (theme_fill(record_at(styles.fills, xf.fill))) parts.push_back("fill colour of the theme");
+    const model::XLS_FILL fill = record_at(styles.fills, xf.fill);
+    if (theme_fill(fill)) parts.push_back(fill.pattern == model::kPatternGradient ? "gradient fill" : "fill colour of the theme");
+    if (xf.unheld_alignment) parts.push_back("alignment");
     if (border_of(styles, xf).unheld_color) parts.push_back("border colour of the theme");
     return parts;
 }

@@ -79,7 +79,7 @@ size_t RecordHash::operator()(const XLS_XF& xf) const noexcept {
     return HashBuilder()
         .add(bits(xf.numfmt)).add(bits(xf.font)).add(bits(xf.fill)).add(bits(xf.border)).add(bits(xf.style_id))
         .add(xf.alignment).add(xf.reserved).add(xf.numfmt_kind).add(xf.text_control).add(xf.unlocked)
-        .add(bits(xf.rotation)).add(bits(xf.indent))
+        .add(bits(xf.rotation)).add(bits(xf.indent)).add(xf.unheld_alignment)
         .value();
 }
 

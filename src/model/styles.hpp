@@ -157,6 +157,7 @@ struct XLS_XF {
     uint8_t unlocked = 0;
     int32_t rotation = 0;
     int32_t indent = 0;
+    bool unheld_alignment = false;  // read from a file: an alignment the codes above have no place for (justify, fill, ...)
     bool operator==(const XLS_XF&) const = default;
 };
 

@@ -84,7 +84,10 @@ int read_workbook_part(XmlScanner& scanner, WorkbookInfo& out) {
             AttributeWalker walker(scanner.attributes());
             while (walker.next(key, value)) {
                 if (key == "name") entry.name = bounded_name(value);
-                else if (key == "state") entry.hidden = value == "hidden" || value == "veryHidden";
+                else if (key == "state") {
+                    entry.very_hidden = value == "veryHidden";
+                    entry.hidden = value == "hidden" || entry.very_hidden;
+                }
                 // The relationship attribute's prefix is whatever the part bound the namespace to.
                 else if (local_name(key) == "id" && key.find(':') != std::string_view::npos) entry.relationship_id = decoded(value);
             }

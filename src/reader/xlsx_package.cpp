@@ -302,7 +302,10 @@ int read_contents(Package& package, const std::string& path, bool in_memory, mod
     if (int rc = read_workbook_info(package, names, info)) return rc;
     book.date1904 = info.date1904;
     name_sheets(info, book);
-    for (size_t i = 0; i < info.sheets.size(); ++i) book.sheets[i].properties.hidden = info.sheets[i].hidden;
+    for (size_t i = 0; i < info.sheets.size(); ++i) {
+        book.sheets[i].properties.hidden = info.sheets[i].hidden;
+        if (info.sheets[i].very_hidden) book.sheets[i].package.leave_out("very hidden sheet");
+    }
     if (int rc = read_book_settings(package, names, info, outcome.book)) return rc;
     assign_parts(package, names, info, book);
 

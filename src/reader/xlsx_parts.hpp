@@ -33,6 +33,7 @@ struct WorkbookSheetEntry {
     std::string name;             // decoded, cut to the model's limit
     std::string relationship_id;  // r:id
     bool hidden = false;          // hidden or very hidden
+    bool very_hidden = false;     // hidden where the application's menus do not show it
 };
 
 struct WorkbookInfo {

@@ -36,17 +36,26 @@ uint8_t vocabulary_code(vocab::Vocab id, std::string_view english) {
     return word != nullptr ? static_cast<uint8_t>(word->code) : 0;
 }
 
-uint8_t alignment_of(std::string_view attributes) {
-    static constexpr std::pair<std::string_view, uint8_t> kHorizontal[] = {{"left", 1}, {"center", 2}, {"right", 3}};
+// The alignment code of an <alignment>; `unheld` set when it names one the codes have no place for.
+uint8_t alignment_of(std::string_view attributes, bool& unheld) {
+    static constexpr std::pair<std::string_view, uint8_t> kHorizontal[] = {
+        {"general", 0}, {"left", 1}, {"center", 2}, {"right", 3}};
     static constexpr std::pair<std::string_view, uint8_t> kVertical[] = {{"top", 1}, {"center", 2}, {"bottom", 3}};
     std::string_view value;
     uint8_t alignment = 0;
-    if (find_attribute(attributes, "horizontal", value))
-        for (const auto& [word, code] : kHorizontal)
-            if (value == word) alignment = code;
-    if (find_attribute(attributes, "vertical", value))
-        for (const auto& [word, code] : kVertical)
-            if (value == word) alignment = static_cast<uint8_t>(alignment + code * 10);
+    unheld = false;
+    if (find_attribute(attributes, "horizontal", value)) {
+        const auto* found = std::find_if(std::begin(kHorizontal), std::end(kHorizontal),
+                                         [&](const auto& entry) { return entry.first == value; });
+        if (found != std::end(kHorizontal)) alignment = found->second;
+        else unheld = true;
+    }
+    if (find_attribute(attributes, "vertical", value)) {
+        const auto* found = std::find_if(std::begin(kVertical), std::end(kVertical),
+                                         [&](const auto& entry) { return entry.first == value; });
+        if (found != std::end(kVertical)) alignment = static_cast<uint8_t>(alignment + found->second * 10);
+        else unheld = true;
+    }
     return alignment;
 }
 
@@ -206,7 +215,9 @@ private:
             if (find_attribute(attributes, "patternType", value))
                 fill_.pattern = vocabulary_code(vocab::Vocab::FillPattern, value);
         } else if (name == "gradientFill") {
+            // Its stops and direction are read by no statement of the model's gradients.
             fill_.pattern = model::kPatternGradient;
+            fill_.unheld_color = true;
         } else if (name == "fgColor") {
             const ReadColor read = read_color(attributes, colors_);
             fill_.color = read.color;
@@ -253,7 +264,7 @@ private:
     void xf_property(std::string_view name, std::string_view attributes) {
         std::string_view value;
         if (name == "alignment") {
-            xf_.alignment = alignment_of(attributes);
+            xf_.alignment = alignment_of(attributes, xf_.unheld_alignment);
             if (find_attribute(attributes, "wrapText", value) && is_true(value)) xf_.text_control |= model::kWrapText;
             if (find_attribute(attributes, "shrinkToFit", value) && is_true(value)) xf_.text_control |= model::kShrinkToFit;
             uint32_t rotation = attribute_count(attributes, "textRotation", 255);
