@@ -121,6 +121,7 @@ std::vector<std::string> package_remnants(const model::Workbook& book) {
         if (rules_on(book, static_cast<int32_t>(s)) && rules_left_out(book, static_cast<int32_t>(s)))
             notes.push_back("conditional formats of kinds or thresholds the statements lack " + sheet.name);
     }
+    notes.insert(notes.end(), book.package.left_out.begin(), book.package.left_out.end());
     for (const BookPart& part : kBookParts)
         if (std::any_of(book.package_members.begin(), book.package_members.end(),
                         [&](const std::string& member) { return member.starts_with(part.prefix); }))

@@ -21,6 +21,8 @@ struct PackageBook {
     // Entries of the string table the strings part wrote in runs of formats of
     // their own, which the table holds as plain text; ascending.
     std::vector<int32_t> rich_strings;
+    // What the package says of the book as a whole that the model does not hold, named for the reader's users.
+    std::vector<std::string> left_out;
     // The archive read, for copying the compressed bytes of the members a save
     // keeps: its absolute path (empty when it was a memory file) and identity.
     std::string source_path;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "reader/xml_scanner.hpp"
 
@@ -20,6 +21,7 @@ struct BookSettings {
     // Decoded UTF-8, as written; empty when the package has none.
     std::string title, subject, keywords, description, creator, company, manager;
     bool final = false;   // the custom property that marks the book final
+    std::vector<std::string> unheld;  // the properties given that the book record has no field for
     bool backup = false;  // workbookPr backupFile
     std::optional<WorkbookWindow> window;
 };

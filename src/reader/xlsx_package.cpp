@@ -307,6 +307,7 @@ int read_contents(Package& package, const std::string& path, bool in_memory, mod
         if (info.sheets[i].very_hidden) book.sheets[i].package.leave_out("very hidden sheet");
     }
     if (int rc = read_book_settings(package, names, info, outcome.book)) return rc;
+    for (const std::string& property : outcome.book.unheld) book.package.left_out.push_back("document property " + property);
     assign_parts(package, names, info, book);
 
     PackageColors colors;

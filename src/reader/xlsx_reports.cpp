@@ -197,8 +197,11 @@ void take_defined_names(const std::vector<DefinedNameEntry>& entries, model::Wor
         std::vector<XLS_RECT> areas;
         const bool on_sheet = sheet_areas(entry.text, book, sheet, areas);
         if (entry.local_sheet >= 0) {
-            const bool own_sheet = static_cast<size_t>(entry.local_sheet) < book.sheets.size() && sheet == entry.local_sheet;
-            if (!on_sheet || !own_sheet) continue;
+            const bool listed = static_cast<size_t>(entry.local_sheet) < book.sheets.size();
+            // The model's names are the book's: one of a sheet is told of, not made the book's.
+            if (listed && !entry.name.starts_with("_xlnm."))
+                book.sheets[static_cast<size_t>(entry.local_sheet)].package.leave_out("name " + entry.name + " of the sheet");
+            if (!on_sheet || !listed || sheet != entry.local_sheet) continue;
             model::PageSetup& page = book.sheets[entry.local_sheet].properties.page;
             if (entry.name == "_xlnm.Print_Area") page.print_area = std::move(areas);
             else if (entry.name == "_xlnm.Print_Titles") take_print_titles(areas, page);
@@ -299,7 +302,9 @@ void ConditionalFormatsReader::on_cfvo(std::string_view attributes) {
     else
         thresholds_.push_back(std::nullopt);
     threshold_types_.push_back(decoded(type));
-    if (find_attribute(attributes, "val", value)) threshold_types_.back() += ":" + decoded(value);
+    // The lowest and highest values need no value, whatever one a writer gives them.
+    if (type != "min" && type != "max" && find_attribute(attributes, "val", value))
+        threshold_types_.back() += ":" + decoded(value);
 }
 
 // The lowest value or a number first, the highest or a number last, the median between.

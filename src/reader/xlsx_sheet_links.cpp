@@ -83,6 +83,22 @@ void SheetLinksReader::on_end(int depth, std::string_view name) {
     if (depth == 1) parent_.clear();
 }
 
+namespace {
+
+// Whether a validation sets what the model's validations do not hold: texts to
+// show, blanks refused, messages not shown, a warning instead of a refusal, no list button.
+bool has_own_settings(std::string_view attributes) {
+    std::string_view value;
+    for (std::string_view text : {"prompt", "promptTitle", "error", "errorTitle"})
+        if (find_attribute(attributes, text, value) && !value.empty()) return true;
+    for (std::string_view shown : {"allowBlank", "showErrorMessage"})
+        if (!find_attribute(attributes, shown, value) || !is_true(value)) return true;
+    return (find_attribute(attributes, "errorStyle", value) && value != "stop") ||
+           (find_attribute(attributes, "showDropDown", value) && is_true(value));
+}
+
+}  // namespace
+
 void SheetLinksReader::start_validation(std::string_view attributes) {
     std::string_view value;
     in_validation_ = false;
@@ -94,6 +110,7 @@ void SheetLinksReader::start_validation(std::string_view attributes) {
     if (type.empty() || type == "none") return left_out("data validation message");
     if (kind < 0 || op < 0) return left_out(type == "custom" ? "data validation by a formula" : "data validation");
     if (validations_read_ >= kMaxValidations) return;
+    if (has_own_settings(attributes)) left_out("data validation message or setting");
     areas_ = sqref_areas(sqref_);
     validation_ = model::Validation{};
     validation_.kind = kind;

@@ -168,6 +168,13 @@ void take_header_footer_side(std::string_view text, model::HeaderFooterText* sec
     flush();
 }
 
+// Centring on the page and printing the grid or the headings, which the model has no place for.
+void SheetSettingsReader::on_print_options(std::string_view attributes) {
+    std::string_view value;
+    for (std::string_view option : {"horizontalCentered", "verticalCentered", "gridLines", "headings"})
+        if (find_attribute(attributes, option, value) && is_true(value)) return sheet_.package.leave_out("print options");
+}
+
 void SheetSettingsReader::on_start(int depth, std::string_view name, std::string_view attributes) {
     if (depth == 2) {
         parent_.assign(name);
@@ -175,6 +182,7 @@ void SheetSettingsReader::on_start(int depth, std::string_view name, std::string
         else if (name == "autoFilter") on_auto_filter(attributes);
         else if (name == "pageMargins") on_page_margins(attributes);
         else if (name == "pageSetup") on_page_setup(attributes);
+        else if (name == "printOptions") on_print_options(attributes);
         return;
     }
     if (parent_ == "sheetPr" && depth == 3) on_sheet_properties(name, attributes);
@@ -286,6 +294,21 @@ void SheetSettingsReader::on_auto_filter(std::string_view attributes) {
     filter[3] = area.last_column;
 }
 
+namespace {
+
+// A margin in centimetres, short where that gives the same inches as the
+// writer writes them (to six decimals), else exact so that it still does; the
+// inches are taken to those six decimals, so that a margin saved reads the same.
+double margin_of(double inches) {
+    constexpr double kWrittenSteps = 1e6;  // per inch
+    const double written = std::round(inches * kWrittenSteps);
+    const double centimetres = written / kWrittenSteps / kInchPerCm;
+    const double short_form = std::round(centimetres * kMarginSteps) / kMarginSteps;
+    return std::round(short_form * kInchPerCm * kWrittenSteps) == written ? short_form : centimetres;
+}
+
+}  // namespace
+
 void SheetSettingsReader::on_page_margins(std::string_view attributes) {
     model::PageMargins& margins = sheet_.properties.page.margins;
     const std::pair<std::string_view, double*> kMargins[] = {
@@ -296,7 +319,7 @@ void SheetSettingsReader::on_page_margins(std::string_view attributes) {
         std::string_view value;
         double inches = 0;
         if (find_attribute(attributes, name, value) && parse_real(value, inches) && inches >= 0 && inches <= kMaxMarginInches)
-            *margin = std::round(inches / kInchPerCm * kMarginSteps) / kMarginSteps;
+            *margin = margin_of(inches);
     }
 }
 

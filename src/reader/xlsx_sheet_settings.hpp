@@ -32,6 +32,7 @@ private:
     void on_auto_filter(std::string_view attributes);
     void on_page_margins(std::string_view attributes);
     void on_page_setup(std::string_view attributes);
+    void on_print_options(std::string_view attributes);
 
     model::Sheet& sheet_;
     const PackageColors& colors_;

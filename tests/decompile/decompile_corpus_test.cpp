@@ -59,20 +59,6 @@ std::vector<std::string> corpus_packages() {
     return files;
 }
 
-// The book of a package, or null when the library does not read it (damaged, encrypted...).
-test::BookPtr read_book(const std::string& path) {
-    test::BookPtr book = test::make_zeroed_book();
-    const std::string open = "MODE=READ CHARSET=UTF8 BOOK=\"" + path + "\"";
-    if (TOVA_open_book(book.get(), open.c_str()) != 0) return nullptr;
-    return book;
-}
-
-struct MadeAgain {
-    std::string original;
-    std::string rebuilt;
-    std::string statements;  // the decompiled file of the original
-};
-
 class DecompileCorpus : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -84,48 +70,15 @@ protected:
         if (!dir_.empty()) fs::remove_all(dir_);
     }
 
-    // Decompiles, runs and saves one package; what went wrong, or nothing.
-    std::string make_again(const std::string& path, size_t n, std::vector<MadeAgain>& made) {
-        test::BookPtr book = read_book(path);
-        if (!book) return {};
-        const std::string statements = test::decompiled(*book, Language::English);
-        TOVA_close_book(book.get(), "DESTROY");
-        const std::string stem = dir_ + "/" + std::to_string(n);
-        std::string failure;
-        test::BookPtr again = test::book_of_statement_file(statements, stem + ".txt", stem + ".xlsx", failure);
-        if (!failure.empty()) return "the statements fail: " + failure;
-        if (TOVA_close_book(again.get(), "SAVE") != 0) return "not saved: " + test::utf8_of_sjis(again->log.error_info);
-        test::BookPtr reread = read_book(stem + ".xlsx");
-        if (!reread) return "the book made again does not read";
-        if (test::statements_only(test::decompiled(*reread, Language::English)) != test::statements_only(statements))
-            return "the book made again decompiles to other statements";
-        made.push_back({path, stem + ".xlsx", statements});
-        return {};
-    }
-
     std::vector<std::string> files_;
     std::string dir_;
 };
 
-// What openpyxl reads differently in the two books, by pair: "KIND\tSHEET\tPLACE\tDETAIL" lines.
-std::map<size_t, std::vector<std::string>> openpyxl_differences(const std::vector<MadeAgain>& made) {
-    std::string command =
-        "/usr/bin/python3 " + test::shell_quote(std::string(TOVA_SOURCE_DIR) + "/tests/tools/statement_roundtrip.py");
-    for (const MadeAgain& m : made) command += " " + test::shell_quote(m.original) + " " + test::shell_quote(m.rebuilt);
-    std::map<size_t, std::vector<std::string>> differences;
-    std::istringstream lines(test::run_command(command).output);
-    for (std::string line; std::getline(lines, line);) {
-        const size_t tab = line.find('\t');
-        differences[std::stoul(line.substr(0, tab))].push_back(line.substr(tab + 1));
-    }
-    return differences;
-}
-
 TEST_F(DecompileCorpus, EveryPackageIsMadeAgainWithTheSameValues) {
-    std::vector<MadeAgain> made;
+    std::vector<test::MadeAgain> made;
     std::map<std::string, std::vector<std::string>> problems;  // by file, what did not come back
     for (size_t n = 0; n < files_.size(); ++n) {
-        const std::string problem = make_again(files_[n], n, made);
+        const std::string problem = test::make_again(files_[n], dir_ + "/" + std::to_string(n), made);
         if (!problem.empty()) problems[files_[n]].push_back(problem);
     }
     std::printf("decompiled corpus: %zu of %zu packages made again and decompiled to the same statements\n",
@@ -133,7 +86,7 @@ TEST_F(DecompileCorpus, EveryPackageIsMadeAgainWithTheSameValues) {
     const bool judged = !made.empty() && test::run_command("/usr/bin/python3 -c 'import openpyxl' 2>/dev/null").status == 0;
     std::map<std::string, int> named_differences;
     if (judged) {
-        for (const auto& [pair, differences] : openpyxl_differences(made)) {
+        for (const auto& [pair, differences] : test::openpyxl_differences(made)) {
             const std::vector<std::string> notes = test::comment_lines(made[pair].statements);
             for (const std::string& difference : differences) {
                 const std::string kind = difference.substr(0, difference.find('\t'));

@@ -86,6 +86,28 @@ const std::vector<Case>& cases() {
          "ws.column_dimensions['G'].width = 0\n",
          {"! not kept: column without a width Data!E:E", "! not kept: column without a width Data!G:G"},
          "E:E.OUTLINE=1"},
+        {"fills, alignments and sheet states of no statement",
+         "ws['A1'] = 'x'\n"
+         "ws['A1'].fill = GradientFill(stop=('FF0000', '0000FF'))\n"
+         "ws['B1'] = 'y'\n"
+         "ws['B1'].alignment = Alignment(horizontal='justify')\n"
+         "ws['C1'] = 'z'\n"
+         "ws['C1'].alignment = Alignment(horizontal='centerContinuous')\n"
+         "wb.create_sheet('Secret').sheet_state = 'veryHidden'\n",
+         {"! not kept: alignment Data!B1:C1", "! not kept: gradient fill Data!A1",
+          "! not kept: very hidden sheet Secret"}},
+        {"validation messages, print options and a category",
+         "ws['A1'] = 1\n"
+         "rule = DataValidation(type='whole', operator='between', formula1='1', formula2='9', allow_blank=False)\n"
+         "rule.prompt = 'one to nine'\n"
+         "rule.add('A1:A5')\n"
+         "ws.add_data_validation(rule)\n"
+         "ws.print_options.horizontalCentered = True\n"
+         "wb.properties.category = 'reports'\n"
+         "wb.defined_names.append(DefinedName('local', attr_text='Data!$A$1', localSheetId=0))\n",
+         {"! not kept: data validation message or setting Data!A1:A5", "! not kept: print options Data",
+          "! not kept: name local of the sheet Data", "! not kept: document property category"},
+         "A1:A5.VALIDATION.MAX=9"},
         {"split panes",
          "ws['A1'] = 1\n"
          "ws.sheet_view.pane = Pane(xSplit=2000, ySplit=1500, topLeftCell='C5', activePane='bottomRight', state='split')\n",
@@ -118,11 +140,12 @@ protected:
         const std::string script = std::string(
                                        "import sys\n"
                                        "from openpyxl import Workbook\n"
-                                       "from openpyxl.styles import Font, PatternFill, Border, Side, Alignment\n"
+                                       "from openpyxl.styles import Font, PatternFill, Border, Side, Alignment, GradientFill\n"
                                        "from openpyxl.styles.colors import Color\n"
                                        "from openpyxl.formatting.rule import CellIsRule\n"
                                        "from openpyxl.worksheet.datavalidation import DataValidation\n"
                                        "from openpyxl.worksheet.hyperlink import Hyperlink\n"
+                                       "from openpyxl.workbook.defined_name import DefinedName\n"
                                        "from openpyxl.worksheet.views import Pane\n"
                                        "wb = Workbook()\n"
                                        "ws = wb.active\n"

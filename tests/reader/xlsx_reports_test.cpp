@@ -133,6 +133,8 @@ TEST_F(XlsxReports, WhatOpenpyxlWritesComesBackAsItWroteIt) {
         "ws.conditional_formatting.add('C1:C5', ColorScaleRule(start_type='min', start_color='FFFFFF', "
         "end_type='max', end_color='FF0000'))\n"
         "ws.conditional_formatting.add('D1:D5', IconSetRule('3Flags', 'percent', [0, 33, 67]))\n"
+        "ws.conditional_formatting.add('E1:E5', ColorScaleRule(start_type='min', start_value=0, start_color='FFFFFF', "
+        "end_type='max', end_value=0, end_color='0000FF'))\n"
         "wb.defined_names.append(DefinedName('Totals', attr_text='Data!$A$1:$A$5'))\n"
         "ws.print_area = 'A1:D5'\n"
         "ws.row_dimensions.group(2, 4, outline_level=1, hidden=True)\n"
@@ -148,7 +150,7 @@ TEST_F(XlsxReports, WhatOpenpyxlWritesComesBackAsItWroteIt) {
     if (made.status != 0) GTEST_SKIP() << "openpyxl did not write the book: " << made.output;
     auto book = read(path);
     const model::Workbook& b = work_area(*book)->book;
-    ASSERT_EQ(b.conditional_formats.size(), 4u);
+    ASSERT_EQ(b.conditional_formats.size(), 5u);
     const model::ConditionalRule& cell = b.conditional_formats[0];
     EXPECT_EQ(cell.kind, model::RuleKind::Cell);
     EXPECT_EQ(cell.op, 5);
@@ -162,6 +164,10 @@ TEST_F(XlsxReports, WhatOpenpyxlWritesComesBackAsItWroteIt) {
     EXPECT_EQ(b.conditional_formats[2].kind, model::RuleKind::ColorScale);
     EXPECT_EQ(color(b.conditional_formats[2].high_color), "255,0,0");
     EXPECT_EQ(b.conditional_formats[3].icons, model::IconStyle::Flags3);
+    // The lowest and highest values, though a value is written with them.
+    EXPECT_EQ(b.conditional_formats[4].kind, model::RuleKind::ColorScale);
+    EXPECT_FALSE(b.conditional_formats[4].minimum.has_value());
+    EXPECT_EQ(color(b.conditional_formats[4].high_color), "0,0,255");
     ASSERT_EQ(b.names.size(), 1u);
     EXPECT_EQ(b.names[0].name, "Totals");
     EXPECT_EQ(b.names[0].sheet, 0);

@@ -6,6 +6,7 @@
 // it as openpyxl reads it, written once.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -210,6 +211,36 @@ TEST_F(XlsxSettings, WhatOpenpyxlWritesIsReadAndAnUpdateKeepsItOnce) {
 }
 
 // Values out of their range are brought into it or left out; the book still opens.
+// Margins are held in centimetres, which the writer turns back into inches to
+// six decimals: each comes back as the inches it was read from.
+TEST_F(XlsxSettings, MarginsComeBackAsTheInchesTheyWereGiven) {
+    struct Margin {
+        const char* name;
+        const char* text;
+        double inches;
+        double model::PageMargins::*field;
+    };
+    const Margin margins[] = {
+        {"left", "0.5", 0.5, &model::PageMargins::left},
+        {"right", "0.511811023622047", 0.511811023622047, &model::PageMargins::right},
+        {"top", "0.984250", 0.98425, &model::PageMargins::top},
+        {"bottom", "1", 1, &model::PageMargins::bottom},
+        {"header", "0.3", 0.3, &model::PageMargins::header},
+        {"footer", "0.787402", 0.787402, &model::PageMargins::footer},
+    };
+    std::string element = "<pageMargins";
+    for (const Margin& m : margins) element += " " + std::string(m.name) + "=\"" + m.text + "\"";
+    std::string worksheet = test::worksheet_xml("");
+    worksheet.insert(worksheet.find("</worksheet>"), element + "/>");
+    const std::string path = dir_ + "/margins.xlsx";
+    test::write_package(path, test::package_members({worksheet}));
+    auto book = open(path, "READ");
+    const model::PageMargins& read = work_area(*book)->book.sheets.at(0).properties.page.margins;
+    constexpr double kInchPerCm = 0.3937;  // as the writer turns them into inches, to six decimals
+    for (const Margin& m : margins) EXPECT_EQ(std::round(read.*m.field * kInchPerCm * 1e6), std::round(m.inches * 1e6)) << m.name;
+    EXPECT_EQ(read.top, 2.5);  // a margin the statements gave reads as it was given
+}
+
 TEST_F(XlsxSettings, HostileSettingsAreClampedOrLeftOut) {
     const std::string worksheet =
         "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"

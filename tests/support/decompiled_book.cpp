@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "model/cell_ref.hpp"
+#include "support/readers.hpp"
 
 namespace tova::test {
 
@@ -102,6 +103,46 @@ BookPtr book_of_statement_file(const std::string& statements, const std::string&
     const std::string read = "FILE=\"" + file_path + "\" CHARSET=SJIS";
     if (TOVA_read_file(book.get(), read.c_str()) != 0) failure = utf8_of_sjis(book->log.error_info);
     return book;
+}
+
+BookPtr read_package(const std::string& path) {
+    BookPtr book = make_zeroed_book();
+    const std::string open = "MODE=READ CHARSET=UTF8 BOOK=\"" + path + "\"";
+    if (TOVA_open_book(book.get(), open.c_str()) != 0) return nullptr;
+    return book;
+}
+
+std::string make_again(const std::string& path, const std::string& stem, std::vector<MadeAgain>& made) {
+    BookPtr book = read_package(path);
+    if (!book) return {};
+    const std::string statements = decompiled(*book, decompile::Language::English);
+    TOVA_close_book(book.get(), "DESTROY");
+    std::string failure;
+    BookPtr again = book_of_statement_file(statements, stem + ".txt", stem + ".xlsx", failure);
+    if (!failure.empty()) return "the statements fail: " + failure;
+    if (TOVA_close_book(again.get(), "SAVE") != 0) return "not saved: " + utf8_of_sjis(again->log.error_info);
+    BookPtr reread = read_package(stem + ".xlsx");
+    if (!reread) return "the book made again does not read";
+    if (statements_only(decompiled(*reread, decompile::Language::English)) != statements_only(statements))
+        return "the book made again decompiles to other statements";
+    made.push_back({path, stem + ".xlsx", statements});
+    return {};
+}
+
+std::map<size_t, std::vector<std::string>> openpyxl_differences(const std::vector<MadeAgain>& made, Judged judged) {
+    std::string command =
+        "/usr/bin/python3 " + shell_quote(std::string(TOVA_SOURCE_DIR) + "/tests/tools/statement_roundtrip.py");
+    if (judged == Judged::Deeply) command += " --deep";
+    for (const MadeAgain& m : made) command += " " + shell_quote(m.original) + " " + shell_quote(m.rebuilt);
+    std::map<size_t, std::vector<std::string>> differences;
+    std::istringstream lines(run_command(command).output);
+    for (std::string line; std::getline(lines, line);) {
+        const size_t tab = line.find('\t');
+        // A single pair's lines carry no number.
+        if (made.size() == 1) differences[0].push_back(line);
+        else differences[std::stoul(line.substr(0, tab))].push_back(line.substr(tab + 1));
+    }
+    return differences;
 }
 
 }  // namespace tova::test

@@ -2,6 +2,7 @@
 // decompiler wrote: what the decompiler tests compare.
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -32,5 +33,28 @@ bool named_by(const std::string& difference, const std::vector<std::string>& not
 // through TOVA_read_file, naming Shift-JIS as its character set: its byte order mark must win.
 BookPtr book_of_statement_file(const std::string& statements, const std::string& file_path,
                                const std::string& book_path, std::string& failure);
+
+// The book of a package read in UTF-8, or null when the library does not read it (damaged, encrypted...).
+BookPtr read_package(const std::string& path);
+
+// A package, its statement file and the book the statements made again.
+struct MadeAgain {
+    std::string original;
+    std::string rebuilt;
+    std::string statements;  // the decompiled file of the original
+};
+
+// Decompiles the package at `path`, runs the statements into `stem`.txt and
+// saves `stem`.xlsx, which must decompile to the same statements (the pair is
+// added to `made`); what went wrong, or nothing (also for a package the
+// library does not read, which is left out).
+std::string make_again(const std::string& path, const std::string& stem, std::vector<MadeAgain>& made);
+
+// What openpyxl reads differently in the books of each pair, by pair:
+// "KIND\tSHEET\tPLACE\tDETAIL" lines of tests/tools/statement_roundtrip.py,
+// which compares links, page setup, validations, rules and names by their whole meaning when `deeply`.
+enum class Judged { ByCount, Deeply };
+std::map<size_t, std::vector<std::string>> openpyxl_differences(const std::vector<MadeAgain>& made,
+                                                                Judged judged = Judged::ByCount);
 
 }  // namespace tova::test

@@ -3,7 +3,7 @@
 again, as openpyxl reads both: one "KIND<tab>SHEET<tab>PLACE<tab>DETAIL" line
 per difference.
 
-  statement_roundtrip.py ORIGINAL REBUILT [ORIGINAL REBUILT ...]
+  statement_roundtrip.py [--deep] ORIGINAL REBUILT [ORIGINAL REBUILT ...]
 
 With more than one pair each line starts with the pair's number and a tab;
 a pair openpyxl cannot read gives "N<tab>unreadable<tab>...".
@@ -11,7 +11,9 @@ a pair openpyxl cannot read gives "N<tab>unreadable<tab>...".
 KIND is value (values and their types, formulas by their text), format
 (number format code), font, fill, border, alignment, protection, merge,
 width, height, hidden, outline, sheet (names, order, visibility), view,
-validation, conditional, name, print_area, filter. Formats are compared by
+validation, conditional, name, print_area, filter; with --deep also link,
+page, and the validations, conditional formats and names by their whole
+meaning rather than their count. Formats are compared by
 meaning: a vertical alignment of bottom is none, the built-in codes as the
 library spells them. At most LIMIT cells of each sheet are compared. Exit
 status 77 when openpyxl is missing.
@@ -219,6 +221,108 @@ def compare_sheet(name, a, b):
         emit("filter", name, "", f"{a.auto_filter.ref} {b.auto_filter.ref}")
 
 
+def rgb(c):
+    return c.rgb[-6:].upper() if c is not None and isinstance(c.rgb, str) else None
+
+
+def validations(sheet):
+    for v in sheet.data_validations.dataValidation:
+        operator = v.operator or "between"
+        two = v.type != "list" and operator in ("between", "notBetween")
+        yield str(v.sqref), (v.type, operator if v.type != "list" else None, v.formula1, v.formula2 if two else None,
+                             bool(v.allow_blank), bool(v.showErrorMessage), v.errorStyle or "stop", v.prompt or None,
+                             v.error or None)
+
+
+def threshold(value):
+    """A threshold by meaning: the lowest and highest values take no value."""
+    return (value.type, None if value.type in ("min", "max") else value.val)
+
+
+def rules(sheet):
+    found = []
+    for formatting in sheet.conditional_formatting:
+        for r in formatting.rules:
+            font = fill = None
+            if r.dxf is not None and r.dxf.font is not None:
+                font = (bool(r.dxf.font.b), bool(r.dxf.font.i), r.dxf.font.u, rgb(r.dxf.font.color))
+            if r.dxf is not None and r.dxf.fill is not None:
+                fill = rgb(r.dxf.fill.bgColor) or rgb(r.dxf.fill.fgColor)
+            scale = None
+            if r.colorScale is not None:
+                scale = ([threshold(v) for v in r.colorScale.cfvo], [rgb(c) for c in r.colorScale.color])
+            elif r.dataBar is not None:
+                scale = ([threshold(v) for v in r.dataBar.cfvo], [rgb(r.dataBar.color)])
+            elif r.iconSet is not None:
+                scale = (r.iconSet.iconSet, [threshold(v) for v in r.iconSet.cfvo])
+            # What each type reads; writers add the attributes of other types with neutral values.
+            meaning = (r.type, font, fill, repr(scale))
+            if r.type == "cellIs":
+                meaning += (r.operator, [f.replace("$", "") for f in r.formula])
+            elif r.type == "expression":
+                meaning += ([f.replace("$", "") for f in r.formula],)
+            elif r.type == "top10":
+                meaning += (r.rank, bool(r.percent), bool(r.bottom))
+            elif r.type == "aboveAverage":
+                meaning += (r.aboveAverage is not False,)
+            elif r.type in ("containsText", "notContainsText", "beginsWith", "endsWith"):
+                meaning += (r.text,)
+            found.append((r.priority or 0, str(formatting.sqref), meaning))
+    return [(place, meaning) for _, place, meaning in sorted(found, key=lambda rule: rule[0])]
+
+
+def links(sheet):
+    return {cell.coordinate: (cell.hyperlink.target, cell.hyperlink.location)
+            for row in sheet.iter_rows() for cell in row if cell.hyperlink is not None}
+
+
+def page(sheet):
+    setup, margins = sheet.page_setup, sheet.page_margins
+    fit = sheet.sheet_properties.pageSetUpPr is not None and bool(sheet.sheet_properties.pageSetUpPr.fitToPage)
+    return {
+        "orientation": setup.orientation or "portrait",
+        "scale": None if fit else int(setup.scale or 100),
+        "fit": (int(setup.fitToWidth if setup.fitToWidth is not None else 1),
+                int(setup.fitToHeight if setup.fitToHeight is not None else 1)) if fit else None,
+        "margins": tuple(round(getattr(margins, side), 6) for side in ("left", "right", "top", "bottom", "header", "footer")),
+        "titles": tuple((t or "").replace("$", "") for t in (sheet.print_title_rows, sheet.print_title_cols)),
+        "header": tuple((part.left.text, part.center.text, part.right.text) for part in (sheet.oddHeader, sheet.oddFooter)),
+    }
+
+
+def compare_deeply(name, a, b):
+    if sorted(validations(a)) != sorted(validations(b)):
+        found = dict(validations(b))
+        for place, meaning in validations(a):
+            if found.get(place) != meaning:
+                emit("validation", name, place.split()[0], f"{meaning!r} {found.get(place)!r}")
+    ra, rb = rules(a), rules(b)
+    for index in range(max(len(ra), len(rb))):
+        x = ra[index] if index < len(ra) else None
+        y = rb[index] if index < len(rb) else None
+        if x != y:
+            emit("conditional", name, (x or y)[0].split()[0], f"{x!r} {y!r}")
+    la, lb = links(a), links(b)
+    for ref in sorted(set(la) | set(lb)):
+        if la.get(ref) != lb.get(ref):
+            emit("link", name, ref, f"{la.get(ref)!r} {lb.get(ref)!r}")
+    pa, pb = page(a), page(b)
+    for field in pa:
+        if pa[field] != pb[field]:
+            emit("page", name, field, f"{pa[field]!r} {pb[field]!r}")
+
+
+def defined_names(book):
+    found = {}
+    for defined in book.defined_names.definedName:
+        try:
+            places = sorted((sheet, area.replace("$", "")) for sheet, area in defined.destinations)
+        except Exception:  # a name of a formula: by its text
+            places = defined.attr_text
+        found[(defined.name, defined.localSheetId)] = places
+    return found
+
+
 PREFIX = ""
 
 
@@ -239,19 +343,34 @@ def compare(original, rebuilt):
     for name in names_a:
         if name in names_b:
             compare_sheet(name, a[name], b[name])
+            if DEEP:
+                compare_deeply(name, a[name], b[name])
+    if DEEP:
+        defined_a, defined_b = defined_names(a), defined_names(b)
+        for key in sorted(set(defined_a) | set(defined_b), key=repr):
+            if defined_a.get(key) != defined_b.get(key):
+                local = key[1] if key[1] is not None and key[1] < len(names_a) else None
+                emit("name", names_a[local] if local is not None else "", key[0], f"{defined_a.get(key)!r} {defined_b.get(key)!r}")
+        return
     defined_a = sorted(n for n in a.defined_names)
     defined_b = sorted(n for n in b.defined_names)
     if defined_a != defined_b:
         emit("name", "", "", f"{defined_a} {defined_b}")
 
 
+DEEP = False
+
+
 def main():
-    global PREFIX
-    if len(sys.argv) < 3 or len(sys.argv) % 2 == 0:
+    global PREFIX, DEEP
+    arguments = sys.argv[1:]
+    DEEP = bool(arguments) and arguments[0] == "--deep"
+    arguments = arguments[1:] if DEEP else arguments
+    if len(arguments) < 2 or len(arguments) % 2 == 1:
         print(__doc__, file=sys.stderr)
         return 2
     warnings.simplefilter("ignore")
-    pairs = list(zip(sys.argv[1::2], sys.argv[2::2]))
+    pairs = list(zip(arguments[0::2], arguments[1::2]))
     for number, (original, rebuilt) in enumerate(pairs):
         PREFIX = f"{number}\t" if len(pairs) > 1 else ""
         try:
