@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <functional>
 
+#include "platform/large_pages.hpp"
+
 namespace tova::model {
 namespace {
 
@@ -39,7 +41,8 @@ RememberedTexts::Slot& RememberedTexts::free_slot(uint64_t hash) {
 bool RememberedTexts::grow() {
     const size_t count = slots_.empty() ? kFirstSlots : slots_.size() * 2;
     if (count * sizeof(Slot) + texts_.capacity() > kBoundBytes) return false;
-    std::vector<Slot> old(count);
+    std::vector<Slot> old;
+    mem::make_large_table(old, count);
     old.swap(slots_);
     for (const Slot& slot : old) {
         if (slot.tag == 0) continue;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "model/remembered_texts.hpp"
+#include "platform/large_pages.hpp"
 #include "writer/plan.hpp"
 
 namespace tova::writer {
@@ -18,7 +19,7 @@ public:
     FirstTexts(const model::SharedStrings& strings, size_t most) : strings_(strings) {
         size_t count = 16;
         while (count * 3 < most * 4) count *= 2;
-        slots_.assign(count, Slot{});
+        mem::make_large_table(slots_, count);
     }
 
     uint64_t hash_of(int32_t index) const { return model::RememberedTexts::hash_of(strings_.at(index)); }
