@@ -3,8 +3,8 @@
 // destination: an entry of the package being written, or a memory file.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -47,7 +47,7 @@ public:
 
     XmlOut& raw(std::string_view text) {
         if (text.size() > kCapacity - used_) return raw_long(text);
-        std::memcpy(buffer_.get() + used_, text.data(), text.size());
+        std::copy(text.begin(), text.end(), buffer_.get() + used_);  // an empty view may hold no pointer
         used_ += text.size();
         if (used_ >= kFlushAt) flush();
         return *this;
