@@ -13,15 +13,22 @@
 namespace tova::decompile {
 namespace {
 
-TEST(DecompileNotes, ColoursOfTheThemeAndRunsOfFormatsAreNamedByTheirCells) {
+// The statement file of a package of `members`, read in UTF-8.
+std::string decompiled_package(const std::vector<test::PackageMember>& members) {
     const std::string dir = test::make_scratch_dir("decompile_notes");
-    const std::string path = dir + "/coloured.xlsx";
-    test::write_package(path, test::coloured_package_members());
+    const std::string path = dir + "/book.xlsx";
+    test::write_package(path, members);
     test::BookPtr book = test::make_zeroed_book();
-    ASSERT_EQ(TOVA_open_book(book.get(), ("CHARSET=UTF8 MODE=READ BOOK=\"" + path + "\"").c_str()), 0);
-    const std::string file = test::decompiled(*book, Language::English);
-    TOVA_close_book(book.get(), "DESTROY");
+    const int opened = TOVA_open_book(book.get(), ("CHARSET=UTF8 MODE=READ BOOK=\"" + path + "\"").c_str());
+    std::string file = opened == 0 ? test::decompiled(*book, Language::English) : std::string();
+    if (opened == 0) TOVA_close_book(book.get(), "DESTROY");
     std::filesystem::remove_all(dir);
+    return file;
+}
+
+TEST(DecompileNotes, ColoursOfTheThemeAndRunsOfFormatsAreNamedByTheirCells) {
+    const std::string file = decompiled_package(test::coloured_package_members());
+    ASSERT_FALSE(file.empty());
 
     std::vector<std::string> notes = test::comment_lines(file);
     std::sort(notes.begin(), notes.end());
@@ -48,14 +55,8 @@ TEST(DecompileNotes, LinesOfNoSizeAndTheSheetsDefaultWidthAreNamed) {
     worksheet.insert(worksheet.find("<sheetData>"),
                      "<sheetFormatPr baseColWidth=\"10\" defaultRowHeight=\"16\"/><cols><col min=\"2\" max=\"2\" style=\"0\"/>"
                      "<col min=\"3\" max=\"3\" width=\"0\" customWidth=\"1\"/><col min=\"4\" max=\"4\" width=\"20\" customWidth=\"1\"/></cols>");
-    const std::string dir = test::make_scratch_dir("decompile_notes");
-    const std::string path = dir + "/sizes.xlsx";
-    test::write_package(path, test::package_members({worksheet}));
-    test::BookPtr book = test::make_zeroed_book();
-    ASSERT_EQ(TOVA_open_book(book.get(), ("CHARSET=UTF8 MODE=READ BOOK=\"" + path + "\"").c_str()), 0);
-    const std::string file = test::decompiled(*book, Language::English);
-    TOVA_close_book(book.get(), "DESTROY");
-    std::filesystem::remove_all(dir);
+    const std::string file = decompiled_package(test::package_members({worksheet}));
+    ASSERT_FALSE(file.empty());
 
     std::vector<std::string> notes = test::comment_lines(file);
     std::sort(notes.begin(), notes.end());
