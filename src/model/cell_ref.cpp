@@ -49,9 +49,10 @@ int store_position(int64_t row_index, int64_t column_index, int32_t& row, int32_
 
 }  // namespace
 
-// Bijective base 26: A..Z, AA..ZZ, AAA..XFD.
+// Bijective base 26: A..Z, AA..ZZ, AAA..XFD. Room for any column an int32_t
+// holds (seven letters), so that a column off the sheet cannot overrun it.
 std::string column_letters(int32_t column) {
-    char letters[3];
+    char letters[8];
     size_t count = 0;
     for (int32_t rest = column + 1; rest > 0; rest = (rest - 1) / kLetters)
         letters[count++] = static_cast<char>('A' + (rest - 1) % kLetters);

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "model/cell_ref.hpp"
 #include "platform/mfile.hpp"
 #include "platform/zip_package.hpp"
 
@@ -91,17 +92,10 @@ XmlOut& XmlOut::real(double value) {
     return raw(std::string_view(text, static_cast<size_t>(end - text)));
 }
 
-void append_column_letters(std::string& out, int32_t column) {
-    char letters[4];
-    int n = 0;
-    for (int32_t c = column + 1; c > 0 && n < 4; c = (c - 1) / 26) letters[n++] = static_cast<char>('A' + (c - 1) % 26);
-    while (n > 0) out.push_back(letters[--n]);
-}
+void append_column_letters(std::string& out, int32_t column) { out += model::column_letters(column); }
 
 XmlOut& XmlOut::cell_ref(int32_t row, int32_t column) {
-    std::string letters;
-    append_column_letters(letters, column);
-    return raw(letters).number(static_cast<int64_t>(row) + 1);
+    return raw(model::column_letters(column)).number(static_cast<int64_t>(row) + 1);
 }
 
 XmlOut& XmlOut::escaped(std::string_view text, int mode) {

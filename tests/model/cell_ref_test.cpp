@@ -61,6 +61,14 @@ TEST(CellNames, EveryColumnReadsBack) {
     }
 }
 
+// Columns past the sheet's last, which a caller may still ask letters of, take as many letters as they need.
+TEST(CellNames, ColumnLettersOfAnyColumn) {
+    const std::pair<int32_t, const char*> kCases[] = {
+        {0, "A"}, {25, "Z"}, {26, "AA"}, {kLastColumn, "XFD"}, {18277, "ZZZ"}, {18278, "AAAA"}, {INT32_MAX - 1, "FXSHRXW"},
+    };
+    for (const auto& [column, letters] : kCases) EXPECT_EQ(column_letters(column), letters) << column;
+}
+
 TEST(CellNames, RangeNames) {
     std::string name;
     EXPECT_EQ(format_range_name(1, 1, 0, 0, name), 0);
