@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "decompile/value_texts.hpp"
+#include "model/header_footer_codes.hpp"
 #include "model/palette.hpp"
 #include "property/header_footer_tokens.hpp"
 
@@ -137,32 +138,39 @@ void write_hidden_rows(const model::Sheet& sheet, StatementLines& out) {
 }
 
 // The codes of a header or footer text as the tokens that stand for them.
-std::string header_footer_value(std::string_view text, const Spelling& spelling, std::string& unkept) {
-    std::string out;
+// Formatting codes the reader left in the text (a part of it formatted
+// otherwise than the rest) are left out with their arguments, and named.
+std::string header_footer_value(std::string_view text, std::string_view sheet, StatementLines& out) {
+    std::string value;
     for (size_t i = 0; i < text.size();) {
         if (text[i] != '&') {
-            out += text[i++];
+            value += text[i++];
             continue;
         }
         const property::HeaderFooterToken* found = nullptr;
         for (const property::HeaderFooterToken& token : property::header_footer_tokens()) {
             if (text.substr(i, token.code.size()) != token.code) continue;
             const bool english = token.spelling.size() < 3 || static_cast<unsigned char>(token.spelling[2]) < 0x80;
-            if (english == (spelling.language() == Language::English)) {
+            if (english == (out.spelling().language() == Language::English)) {
                 found = &token;
                 break;
             }
             if (found == nullptr) found = &token;
         }
         if (found != nullptr) {
-            out += found->spelling;
+            value += found->spelling;
             i += found->code.size();
+        } else if (const std::optional<model::FormatCode> format = model::format_code_at(text, i)) {
+            out.not_kept(format->effect ? "header or footer strikethrough, superscript or subscript"
+                                        : "header or footer text in runs of fonts",
+                         sheet);
+            i += format->length;
         } else {
-            unkept = "header or footer code";
+            out.not_kept("header or footer code", sheet);
             i += i + 1 < text.size() ? 2 : 1;
         }
     }
-    return out;
+    return value;
 }
 
 struct Section {
@@ -181,11 +189,8 @@ void write_headers_and_footers(const model::Sheet& sheet, StatementLines& out) {
     const model::XLS_FONT plain{};
     for (const Section& s : kSections) {
         const model::HeaderFooterText& section = sheet.properties.header_footer[s.section];
-        if (!section.text.empty()) {
-            std::string unkept;
-            out.statement({}, s.code, quoted(header_footer_value(section.text, out.spelling(), unkept)));
-            if (!unkept.empty()) out.not_kept(unkept, sheet.name);
-        }
+        if (!section.text.empty())
+            out.statement({}, s.code, quoted(header_footer_value(section.text, sheet.name, out)));
         const model::XLS_FONT& font = section.font;
         if (font.code != plain.code) {
             if (auto name = out.spelling().word(Vocab::FontName, font.code)) out.statement({}, s.code + kFontName, *name);
@@ -194,6 +199,9 @@ void write_headers_and_footers(const model::Sheet& sheet, StatementLines& out) {
         if (font.size != plain.size) out.statement({}, s.code + kFontSize, number_value(font.size));
         if (font.style != plain.style)
             if (auto style = out.spelling().word(Vocab::FontStyle, font.style)) out.statement({}, s.code + kFontStyle, *style);
+        if ((font.style & model::kUnderline) && font.underline != model::UnderlineKind::Single)
+            out.not_kept("underline of another kind than single", sheet.name);
+        if (font.unheld_color) out.not_kept("header or footer font colour of the theme", sheet.name);
         if (font.color != plain.color && font.color.code == model::kExplicitRgb)
             out.statement({}, s.code + kFontColor, out.spelling().color(font.color));
     }

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "model/cell_ref.hpp"
+#include "model/header_footer_codes.hpp"
 #include "model/page_tokens.hpp"
 #include "reader/xlsx_reports.hpp"
 #include "reader/xlsx_values.hpp"
@@ -91,40 +92,44 @@ void take_font_name(std::string_view code, model::XLS_FONT& font) {
     if (has("Italic") || has("Oblique") || has("斜体")) font.style |= model::kItalic;
 }
 
-// Reads the font codes at `at` (after an "&"); false when the code there is no font code.
+// A font's colour: six hexadecimal digits, or a colour of the theme with its
+// shade, which the model has no place for. Black is the colour of a font
+// without one, which is how the writer writes that.
+void take_font_color(std::string_view digits, model::XLS_FONT& font) {
+    uint8_t bytes[3];
+    if (!rgb_bytes(digits, bytes)) {
+        font.unheld_color = true;
+        return;
+    }
+    font.color = bytes[0] == 0 && bytes[1] == 0 && bytes[2] == 0 ? model::ColorRef{} : model::rgb(bytes[0], bytes[1], bytes[2]);
+    font.unheld_color = false;
+}
+
+void toggle_underline(model::XLS_FONT& font, model::UnderlineKind kind) {
+    font.style ^= model::kUnderline;
+    font.underline = kind;
+}
+
+// Takes the font code at `at` (an "&") into the font and moves past it; false
+// when the code there sets nothing a font record holds.
 bool take_font_code(std::string_view text, size_t& at, model::XLS_FONT& font) {
-    const char c = text[at];
-    if (c == '"') {
-        const size_t close = text.find('"', at + 1);
-        if (close == std::string_view::npos) return false;
-        take_font_name(text.substr(at + 1, close - at - 1), font);
-        at = close + 1;
-        return true;
+    const std::optional<model::FormatCode> found = model::format_code_at(text, at);
+    if (!found || found->effect) return false;
+    const std::string_view code = text.substr(at + 1, found->length - 1);
+    at += found->length;
+    switch (code[0]) {
+        case '"': take_font_name(code.substr(1, code.size() - 2), font); break;
+        case 'K': take_font_color(code.substr(1), font); break;
+        case 'B': font.style ^= model::kBold; break;
+        case 'I': font.style ^= model::kItalic; break;
+        case 'U': toggle_underline(font, model::UnderlineKind::Single); break;
+        case 'E': toggle_underline(font, model::UnderlineKind::Double); break;
+        default: {  // the size
+            uint64_t size = 0;
+            if (parse_count(code.substr(0, code.find(' ')), UINT32_MAX, size) && size > 0)
+                font.size = static_cast<double>(std::min<uint64_t>(size, kMaxFontSize));
+        }
     }
-    if (c >= '0' && c <= '9') {
-        size_t end = at;
-        while (end < text.size() && text[end] >= '0' && text[end] <= '9') ++end;
-        uint64_t size = 0;
-        if (parse_count(text.substr(at, end - at), UINT32_MAX, size) && size > 0)
-            font.size = static_cast<double>(std::min<uint64_t>(size, kMaxFontSize));
-        // A space may part the size from digits that follow it.
-        at = end < text.size() && text[end] == ' ' ? end + 1 : end;
-        return true;
-    }
-    if (c == 'K') {
-        // Six hexadecimal digits, or a theme colour ("01+000") the model has no place for.
-        // Black is the colour of a font without one, which is how the writer writes that.
-        uint8_t bytes[3];
-        const std::string_view colour = text.substr(at + 1, 6);
-        if (rgb_bytes(colour, bytes))
-            font.color = bytes[0] == 0 && bytes[1] == 0 && bytes[2] == 0 ? model::ColorRef{} : model::rgb(bytes[0], bytes[1], bytes[2]);
-        at += 1 + colour.size();
-        return true;
-    }
-    const uint8_t bit = c == 'U' || c == 'E' ? model::kUnderline : c == 'B' ? model::kBold : c == 'I' ? model::kItalic : 0;
-    if (bit == 0) return false;
-    font.style ^= bit;
-    ++at;
     return true;
 }
 
@@ -156,7 +161,7 @@ void take_header_footer_side(std::string_view text, model::HeaderFooterText* sec
             at += 2;
             continue;
         }
-        size_t next = at + 1;
+        size_t next = at;
         if (leading && take_font_code(text, next, font)) {
             at = next;
             continue;

@@ -9,6 +9,7 @@
 #include "platform/encoding.hpp"
 #include "property/vocab.hpp"
 #include "reader/xlsx_colors.hpp"
+#include "reader/xlsx_gradient_fill.hpp"
 #include "reader/xlsx_parts.hpp"
 #include "reader/xlsx_values.hpp"
 
@@ -146,7 +147,9 @@ private:
                 font_.unheld_face = !font_named_ || !font_sized_;
                 return model::tob_set_font(styles_, font_, log_) < 0 ? log_.error_code : 0;
             case Place::Fill:
-                if (places_.size() >= 2 && places_[places_.size() - 2] == Place::Fills) fill_ids_.push_back(fill_id());
+                if (places_.size() < 2 || places_[places_.size() - 2] != Place::Fills) return 0;
+                if (fill_.pattern == model::kPatternGradient) gradient_.take_into(fill_);
+                fill_ids_.push_back(fill_id());
                 return 0;
             case Place::Border:
                 if (diagonal_up_) border_.diagonal_up = border_.diagonal_up ? border_.diagonal_up : 1;
@@ -215,9 +218,12 @@ private:
             if (find_attribute(attributes, "patternType", value))
                 fill_.pattern = vocabulary_code(vocab::Vocab::FillPattern, value);
         } else if (name == "gradientFill") {
-            // Its stops and direction are read by no statement of the model's gradients.
             fill_.pattern = model::kPatternGradient;
-            fill_.unheld_color = true;
+            gradient_.start(attributes);
+        } else if (name == "stop") {
+            gradient_.stop(attributes);
+        } else if (name == "color") {
+            gradient_.color(attributes, colors_);
         } else if (name == "fgColor") {
             const ReadColor read = read_color(attributes, colors_);
             fill_.color = read.color;
@@ -297,6 +303,7 @@ private:
     bool font_named_ = false;
     bool font_sized_ = false;
     XLS_FILL fill_{};
+    GradientFillReader gradient_;
     XLS_BORDER border_{};
     bool diagonal_up_ = false;
     bool diagonal_down_ = false;

@@ -1,9 +1,9 @@
 #include "writer/styles_sections.hpp"
 
-#include <iterator>
 #include <string>
 #include <string_view>
 
+#include "model/gradient_shapes.hpp"
 #include "writer/style_codes.hpp"
 
 namespace tova::writer::styles {
@@ -28,45 +28,14 @@ std::string_view font_name_of(const XLS_FONT& font) {
     return font.code == model::kOwnFontName ? font.name.view() : font_name(font.code);
 }
 
-// The gradient's direction by its kind and variation; kAnyCode matches the
-// codes the rows before it leave over.
-constexpr int kAnyCode = -1;
-struct GradientShape {
-    int kind;
-    int variation;
-    std::string_view attributes;
-    bool three_stops = false;  // first, second, first colour
-};
-constexpr GradientShape kGradientShapes[] = {
-    {1, 2, " degree=\"180\""},
-    {1, 3, "", true},
-    {1, kAnyCode, ""},
-    {2, 2, " degree=\"225\""},
-    {2, 3, " degree=\"45\"", true},
-    {2, kAnyCode, " degree=\"45\""},
-    {3, 2, " degree=\"315\""},
-    {3, 3, " degree=\"135\"", true},
-    {3, kAnyCode, " degree=\"135\""},
-    {4, 2, " type=\"path\" left=\"1\" right=\"1\""},
-    {4, 3, " type=\"path\" top=\"1\" bottom=\"1\""},
-    {4, 4, " type=\"path\" left=\"1\" right=\"1\" top=\"1\" bottom=\"1\""},
-    {4, kAnyCode, " type=\"path\""},
-    {5, kAnyCode, " type=\"path\" left=\"0.5\" right=\"0.5\" top=\"0.5\" bottom=\"0.5\""},
-    {kAnyCode, 2, " degree=\"270\""},
-    {kAnyCode, 3, " degree=\"90\"", true},
-    {kAnyCode, kAnyCode, " degree=\"90\""},
-};
-
-const GradientShape& gradient_shape(int kind, int variation) {
-    for (const auto& shape : kGradientShapes)
-        if ((shape.kind == kind || shape.kind == kAnyCode) && (shape.variation == variation || shape.variation == kAnyCode))
-            return shape;
-    return kGradientShapes[std::size(kGradientShapes) - 1];
-}
-
 // A gradient's colours are its RGB bytes, whatever their codes say.
 void write_stop(XmlOut& out, std::string_view position, const model::ColorRef& color) {
     out.raw("<stop position=\"").raw(position).raw("\"><color rgb=\"FF").raw(color_hex(color)).raw("\" /></stop>");
+}
+
+// Where a path gradient starts, from 0 (the side itself, the default) to 1.
+void write_path_side(XmlOut& out, std::string_view side, double at) {
+    if (at != 0) out.raw(' ').raw(side).raw("=\"").real(at).raw('"');
 }
 
 struct BorderSide {
@@ -186,8 +155,18 @@ void write_pattern_fill(XmlOut& out, const XLS_FILL& fill) {
 }
 
 void write_gradient_fill(XmlOut& out, const XLS_FILL& fill) {
-    const GradientShape& shape = gradient_shape(fill.gradient_kind, fill.gradient_variation);
-    out.raw("<gradientFill").raw(shape.attributes).raw('>');
+    const model::GradientShape shape = model::gradient_shape(fill.gradient_kind, fill.gradient_variation);
+    out.raw("<gradientFill");
+    if (shape.path) {
+        out.raw(" type=\"path\"");
+        write_path_side(out, "left", shape.left);
+        write_path_side(out, "right", shape.right);
+        write_path_side(out, "top", shape.top);
+        write_path_side(out, "bottom", shape.bottom);
+    } else if (shape.degree != 0) {
+        out.raw(" degree=\"").real(shape.degree).raw('"');
+    }
+    out.raw('>');
     write_stop(out, "0", fill.color);
     if (shape.three_stops) {
         write_stop(out, "0.5", fill.second_color);

@@ -88,7 +88,7 @@ const std::vector<Case>& cases() {
          "E:E.OUTLINE=1"},
         {"fills, alignments and sheet states of no statement",
          "ws['A1'] = 'x'\n"
-         "ws['A1'].fill = GradientFill(stop=('FF0000', '0000FF'))\n"
+         "ws['A1'].fill = GradientFill(degree=30, stop=('FF0000', '0000FF'))\n"
          "ws['B1'] = 'y'\n"
          "ws['B1'].alignment = Alignment(horizontal='justify')\n"
          "ws['C1'] = 'z'\n"
