@@ -42,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             read_styles(scanner, book.styles, kinds, colors, log);
             reader::XmlTextInput again(std::string_view(reinterpret_cast<const char*>(data) + 1, size - 1));
             XmlScanner dxf_scanner(again);
-            std::vector<model::DifferentialFormat> dxfs;
+            std::vector<reader::ReadDifferentialFormat> dxfs;
             read_differential_formats(dxf_scanner, colors, dxfs);
             break;
         }

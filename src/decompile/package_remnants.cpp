@@ -14,20 +14,6 @@ bool rules_on(const model::Workbook& book, int32_t sheet) {
                        [&](const model::ConditionalRule& r) { return r.sheet == sheet; });
 }
 
-// How many times a tag opens in a text.
-size_t openings(std::string_view text, std::string_view tag) {
-    size_t count = 0;
-    for (size_t at = text.find(tag); at != std::string_view::npos; at = text.find(tag, at + tag.size())) ++count;
-    return count;
-}
-
-// Rules of kinds or thresholds the statements cannot say stay in the package only.
-bool rules_left_out(const model::Workbook& book, int32_t sheet) {
-    const auto held = std::count_if(book.conditional_formats.begin(), book.conditional_formats.end(),
-                                    [&](const model::ConditionalRule& r) { return r.sheet == sheet; });
-    return openings(book.sheets[static_cast<size_t>(sheet)].package.tail, "<cfRule ") > static_cast<size_t>(held);
-}
-
 // Whether the sheet's part names what it left out of the model by a note starting so.
 bool named_left_out(const model::Workbook& book, int32_t sheet, std::string_view what) {
     const auto& left_out = book.sheets[static_cast<size_t>(sheet)].package.left_out;
@@ -69,7 +55,8 @@ const TailElement kTailElements[] = {
     {"<rowBreaks", "page breaks", never},
     {"<colBreaks", "page breaks", never},
     {"<dataValidations", "data validations", validations_on},
-    {"<conditionalFormatting", "conditional formats", rules_on},
+    {"<conditionalFormatting", "conditional formats",
+     [](const model::Workbook& b, int32_t s) { return rules_on(b, s) || named_left_out(b, s, "conditional format"); }},
     {"<hyperlinks", "hyperlinks",
      [](const model::Workbook& b, int32_t s) {
          return !b.sheets[static_cast<size_t>(s)].hyperlinks.empty() || named_left_out(b, s, "link");
@@ -118,8 +105,6 @@ std::vector<std::string> package_remnants(const model::Workbook& book) {
             std::replace(cells.begin(), cells.end(), ' ', ',');
             notes.push_back(left.what + " " + (cells.empty() ? sheet.name : place(sheet.name, cells)));
         }
-        if (rules_on(book, static_cast<int32_t>(s)) && rules_left_out(book, static_cast<int32_t>(s)))
-            notes.push_back("conditional formats of kinds or thresholds the statements lack " + sheet.name);
     }
     notes.insert(notes.end(), book.package.left_out.begin(), book.package.left_out.end());
     for (const BookPart& part : kBookParts)

@@ -317,7 +317,7 @@ int read_contents(Package& package, const std::string& path, bool in_memory, mod
                               [&](XmlScanner& s) { return read_styles(s, book.styles, value_kinds, colors, log); }))
         return rc;
     if (!package.has(names.styles) || book.styles.fonts.size() == 0) show_in_format_default_font(book.styles);
-    std::vector<model::DifferentialFormat> dxfs;
+    std::vector<ReadDifferentialFormat> dxfs;
     if (int rc = package.scan(names.styles, [&](XmlScanner& s) { return read_differential_formats(s, colors, dxfs); }))
         return rc;
     WorksheetContext context{value_kinds};

@@ -67,7 +67,7 @@ struct WorksheetContext {
     int32_t string_base = 0;   // where the package's shared strings begin in the table
     int32_t string_count = 0;  // how many the package has
     bool load_mode = false;    // formula cells take their cached values as values
-    const std::vector<model::DifferentialFormat>* dxfs = nullptr;  // of the styles part, for conditional rules
+    const std::vector<ReadDifferentialFormat>* dxfs = nullptr;  // of the styles part, for conditional rules
     const std::vector<Relationship>* relationships = nullptr;      // the worksheet's own, for its hyperlinks
     PackageColors colors;  // those colours given by number stand for
 };

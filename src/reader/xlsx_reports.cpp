@@ -154,8 +154,7 @@ void take_color(std::string_view attributes, const PackageColors& colors, std::o
 
 }  // namespace
 
-int read_differential_formats(XmlScanner& scanner, const PackageColors& colors,
-                              std::vector<model::DifferentialFormat>& out) {
+int read_differential_formats(XmlScanner& scanner, const PackageColors& colors, std::vector<ReadDifferentialFormat>& out) {
     bool in_dxfs = false;
     std::string_view part;  // font, fill or border of the dxf being read
     for (XmlToken token; (token = scanner.next()) != XmlToken::Finish;) {
@@ -172,7 +171,7 @@ int read_differential_formats(XmlScanner& scanner, const PackageColors& colors,
         const std::string_view attributes = scanner.attributes();
         if (name == "dxf") out.emplace_back();
         if (out.empty()) continue;
-        model::DifferentialFormat& format = out.back();
+        model::DifferentialFormat& format = out.back().format;
         if (name == "font" || name == "fill" || name == "border") part = name == "font" ? "font" : name == "fill" ? "fill" : "border";
         else if (part == "font" && (name == "b" || name == "i" || name == "u")) {
             std::string_view value;
@@ -180,6 +179,14 @@ int read_differential_formats(XmlScanner& scanner, const PackageColors& colors,
             const uint8_t bit = name == "b" ? model::kBold : name == "i" ? model::kItalic : model::kUnderline;
             if (on) format.font_style = static_cast<uint8_t>(format.font_style.value_or(0) | bit);
             if (on && name == "u") format.underline = model::underline_kind(value);
+        } else if (part == "font" && name == "strike") {
+            std::string_view value;
+            if (!find_attribute(attributes, "val", value) || is_true(value)) out.back().unheld_look = true;
+        } else if (part == "fill" && name == "patternFill") {
+            // A differential fill without a pattern is solid.
+            std::string_view value;
+            if (find_attribute(attributes, "patternType", value) && value != "solid" && value != "none")
+                out.back().unheld_look = true;
         } else if (part == "font" && name == "color") {
             take_color(attributes, colors, format.font_color, format.unheld_color);
         } else if (part == "fill" && (name == "bgColor" || (name == "fgColor" && !format.fill_color))) {
@@ -196,18 +203,27 @@ void take_defined_names(const std::vector<DefinedNameEntry>& entries, model::Wor
         int32_t sheet = -1;
         std::vector<XLS_RECT> areas;
         const bool on_sheet = sheet_areas(entry.text, book, sheet, areas);
+        // The auto filter's own name comes back with the filter.
+        if (entry.name == "_xlnm._FilterDatabase") continue;
         if (entry.local_sheet >= 0) {
             const bool listed = static_cast<size_t>(entry.local_sheet) < book.sheets.size();
+            const bool printed = entry.name == "_xlnm.Print_Area" || entry.name == "_xlnm.Print_Titles";
+            const bool kept = printed && on_sheet && listed && sheet == entry.local_sheet;
             // The model's names are the book's: one of a sheet is told of, not made the book's.
-            if (listed && !entry.name.starts_with("_xlnm."))
+            if (listed && !kept)
                 book.sheets[static_cast<size_t>(entry.local_sheet)].package.leave_out("name " + entry.name + " of the sheet");
-            if (!on_sheet || !listed || sheet != entry.local_sheet) continue;
+            if (!kept) continue;
             model::PageSetup& page = book.sheets[entry.local_sheet].properties.page;
             if (entry.name == "_xlnm.Print_Area") page.print_area = std::move(areas);
-            else if (entry.name == "_xlnm.Print_Titles") take_print_titles(areas, page);
+            else take_print_titles(areas, page);
             continue;
         }
-        if (entry.name.starts_with("_xlnm.") || model::find_defined_name(book.names, entry.name) != nullptr) continue;
+        // The application's own names belong to a sheet: one of the book's has no statement.
+        if (entry.name.starts_with("_xlnm.")) {
+            book.package.left_out.push_back("name " + entry.name + " (" + entry.text + ")");
+            continue;
+        }
+        if (model::find_defined_name(book.names, entry.name) != nullptr) continue;
         if (on_sheet) book.names.push_back({entry.name, sheet, std::move(areas), {}});
         else book.names.push_back({entry.name, -1, {}, entry.text});
     }
@@ -216,7 +232,8 @@ void take_defined_names(const std::vector<DefinedNameEntry>& entries, model::Wor
 void ConditionalFormatsReader::on_start(std::string_view name, std::string_view attributes) {
     if (name == "conditionalFormatting") {
         std::string_view sqref;
-        areas_ = find_attribute(attributes, "sqref", sqref) ? sqref_areas(decoded(sqref)) : std::vector<XLS_RECT>{};
+        sqref_ = find_attribute(attributes, "sqref", sqref) ? decoded(sqref) : std::string();
+        areas_ = sqref_areas(sqref_);
     } else if (name == "cfRule") {
         start_rule(attributes);
     } else if (!in_rule_) {
@@ -271,8 +288,11 @@ void ConditionalFormatsReader::start_rule(std::string_view attributes) {
     priority_ = find_attribute(attributes, "priority", value) && parse_count(value, INT32_MAX, number)
                     ? static_cast<int64_t>(number) : priority_ + 1;
     if (find_attribute(attributes, "dxfId", value) && parse_count(value, INT32_MAX, number) && dxfs_ != nullptr &&
-        number < dxfs_->size())
-        rule_.format = (*dxfs_)[number];
+        number < dxfs_->size()) {
+        rule_.format = (*dxfs_)[number].format;
+        if ((*dxfs_)[number].unheld_look)
+            book_.sheets[static_cast<size_t>(sheet_)].package.leave_out("conditional format strikethrough or fill pattern", sqref_);
+    }
     if (rule_.kind == RuleKind::Cell) {
         const std::string op = find_attribute(attributes, "operator", value) ? decoded(value) : std::string();
         auto found = std::find(std::begin(kOperators), std::end(kOperators), op);
@@ -316,45 +336,64 @@ bool ConditionalFormatsReader::plain_thresholds() const {
     return n == 2 || threshold_types_[1] == "percentile:50";
 }
 
+// The icons' thresholds as the statements make them: equal percentages.
+bool ConditionalFormatsReader::even_icon_thresholds() const {
+    const auto icons = static_cast<size_t>(model::icon_count(rule_.icons));
+    if (threshold_types_.size() != icons) return false;
+    for (size_t i = 0; i < icons; ++i)
+        if (threshold_types_[i] != "percent:" + std::to_string((i * 100 + icons / 2) / icons)) return false;
+    return true;
+}
+
 // What the statements cannot say (thresholds other than the lowest and
 // highest values, numbers and the median; theme colours) leaves the rule out
-// of the model; the package keeps it as it was written.
+// of the model, told of with its place; the package keeps it as it was written.
 void ConditionalFormatsReader::end_rule() {
     in_rule_ = false;
-    if (!known_) return;
+    if (known_ && take_rule()) return;
+    book_.sheets[static_cast<size_t>(sheet_)].package.leave_out("conditional format of a kind or thresholds the statements lack",
+                                                                 sqref_);
+}
+
+// Whether the rule read was complete, and then it is taken.
+bool ConditionalFormatsReader::take_rule() {
     switch (rule_.kind) {
         case RuleKind::Cell:
-            if (formulas_.empty()) return;
+            if (formulas_.empty()) return false;
             if (rule_.one_value()) {
                 rule_.minimum = value_of(formulas_[0]);
             } else {
-                if (formulas_.size() < 2) return;
+                if (formulas_.size() < 2) return false;
                 rule_.minimum = value_of(formulas_[0]);
                 rule_.maximum = value_of(formulas_[1]);
             }
             break;
         case RuleKind::Formula:
-            if (formulas_.empty()) return;
+            if (formulas_.empty()) return false;
             rule_.minimum = RuleValue{RuleValue::Type::Formula, 0, formulas_[0]};
             break;
         case RuleKind::DataBar:
-            if (!plain_thresholds() || thresholds_.size() != 2 || colors_.size() != 1) return;
+            if (!plain_thresholds() || thresholds_.size() != 2 || colors_.size() != 1) return false;
             rule_.minimum = thresholds_[0];
             rule_.maximum = thresholds_[1];
             rule_.middle_color = colors_[0];
             break;
         case RuleKind::ColorScale:
-            if (!plain_thresholds() || thresholds_.size() != colors_.size()) return;
+            if (!plain_thresholds() || thresholds_.size() != colors_.size()) return false;
             rule_.minimum = thresholds_.front();
             rule_.maximum = thresholds_.back();
             rule_.low_color = colors_.front();
             rule_.high_color = colors_.back();
             if (colors_.size() == 3) rule_.middle_color = colors_[1];
             break;
+        case RuleKind::IconSet:
+            if (!even_icon_thresholds()) return false;
+            break;
         default:
             break;
     }
     read_.push_back({priority_, std::move(rule_)});
+    return true;
 }
 
 void ConditionalFormatsReader::finish() {

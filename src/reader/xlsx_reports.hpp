@@ -17,9 +17,15 @@ namespace tova::reader {
 // leaving out those that do not read as one.
 std::vector<XLS_RECT> sqref_areas(std::string_view sqref);
 
+// A <dxf> of the styles part: what the model holds of it, and whether it
+// strikes text through or fills with a pattern, which the statements cannot make.
+struct ReadDifferentialFormat {
+    model::DifferentialFormat format;
+    bool unheld_look = false;
+};
+
 // The <dxfs> of the styles part, in order: a rule's dxfId indexes them.
-int read_differential_formats(XmlScanner& scanner, const PackageColors& colors,
-                              std::vector<model::DifferentialFormat>& out);
+int read_differential_formats(XmlScanner& scanner, const PackageColors& colors, std::vector<ReadDifferentialFormat>& out);
 
 struct DefinedNameEntry {
     std::string name;          // decoded
@@ -37,7 +43,7 @@ void take_defined_names(const std::vector<DefinedNameEntry>& entries, model::Wor
 // order of their priorities.
 class ConditionalFormatsReader {
 public:
-    ConditionalFormatsReader(model::Workbook& book, int32_t sheet, const std::vector<model::DifferentialFormat>* dxfs,
+    ConditionalFormatsReader(model::Workbook& book, int32_t sheet, const std::vector<ReadDifferentialFormat>* dxfs,
                              const PackageColors& colors)
         : book_(book), sheet_(sheet), dxfs_(dxfs), colors_of_package_(colors) {}
 
@@ -49,8 +55,10 @@ public:
 private:
     void start_rule(std::string_view attributes);
     void end_rule();
+    bool take_rule();
     void on_cfvo(std::string_view attributes);
     bool plain_thresholds() const;
+    bool even_icon_thresholds() const;
 
     struct Read {
         int64_t priority;
@@ -59,9 +67,10 @@ private:
 
     model::Workbook& book_;
     int32_t sheet_;
-    const std::vector<model::DifferentialFormat>* dxfs_;
+    const std::vector<ReadDifferentialFormat>* dxfs_;
     const PackageColors& colors_of_package_;
     std::vector<XLS_RECT> areas_;  // of the conditionalFormatting being read
+    std::string sqref_;            // of the conditionalFormatting being read, as the part names it
     std::vector<Read> read_;
     model::ConditionalRule rule_;
     int64_t priority_ = 0;

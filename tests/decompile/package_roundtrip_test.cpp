@@ -108,6 +108,24 @@ const std::vector<Case>& cases() {
          {"! not kept: data validation message or setting Data!A1:A5", "! not kept: print options Data",
           "! not kept: name local of the sheet Data", "! not kept: document property category"},
          "A1:A5.VALIDATION.MAX=9"},
+        {"conditional formats striking through, of a pattern, and of uneven icons",
+         "ws['A1'] = 1\n"
+         "ws.conditional_formatting.add('A1:A3', CellIsRule(operator='greaterThan', formula=['0'], font=Font(strike=True)))\n"
+         "ws.conditional_formatting.add('B1:B3', CellIsRule(operator='lessThan', formula=['0'],\n"
+         "                              fill=PatternFill(patternType='lightUp')))\n"
+         "ws.conditional_formatting.add('C1:C4', IconSetRule('3Arrows', 'percent', [0, 50, 90]))\n"
+         "ws.conditional_formatting.add('D1:D4', IconSetRule('3Arrows', 'percent', [0, 33, 67]))\n",
+         {"! not kept: conditional format strikethrough or fill pattern Data!A1:A3",
+          "! not kept: conditional format strikethrough or fill pattern Data!B1:B3",
+          "! not kept: conditional format of a kind or thresholds the statements lack Data!C1:C4"},
+         "D1:D4.CONDITIONAL.STYLE=3_ARROWS"},
+        {"names of the application's own that are no print area",
+         "ws['A1'] = 1\n"
+         "wb.defined_names.append(DefinedName('_xlnm.Consolidate_Area', attr_text='#REF!'))\n"
+         "wb.defined_names.append(DefinedName('_xlnm.Criteria', attr_text='Data!$A$1:$A$2', localSheetId=0))\n"
+         "wb.defined_names.append(DefinedName('_xlnm.Print_Area', attr_text='Data!$A$1:$B$2', localSheetId=0))\n",
+         {"! not kept: name _xlnm.Criteria of the sheet Data", "! not kept: name _xlnm.Consolidate_Area (#REF!)"},
+         "A1:B2.PRINT_AREA=TRUE"},
         {"split panes",
          "ws['A1'] = 1\n"
          "ws.sheet_view.pane = Pane(xSplit=2000, ySplit=1500, topLeftCell='C5', activePane='bottomRight', state='split')\n",
@@ -142,7 +160,7 @@ protected:
                                        "from openpyxl import Workbook\n"
                                        "from openpyxl.styles import Font, PatternFill, Border, Side, Alignment, GradientFill\n"
                                        "from openpyxl.styles.colors import Color\n"
-                                       "from openpyxl.formatting.rule import CellIsRule\n"
+                                       "from openpyxl.formatting.rule import CellIsRule, IconSetRule\n"
                                        "from openpyxl.worksheet.datavalidation import DataValidation\n"
                                        "from openpyxl.worksheet.hyperlink import Hyperlink\n"
                                        "from openpyxl.workbook.defined_name import DefinedName\n"
@@ -179,7 +197,7 @@ TEST_F(PackageRoundTrip, OpenpyxlReadsTheBookMadeAgainAsTheOriginalButForWhatIsN
 
         const test::CommandResult compared = test::run_command(
             "/usr/bin/python3 " + test::shell_quote(std::string(TOVA_SOURCE_DIR) + "/tests/tools/statement_roundtrip.py") +
-            " " + test::shell_quote(original) + " " + test::shell_quote(stem + ".xlsx"));
+            " --deep " + test::shell_quote(original) + " " + test::shell_quote(stem + ".xlsx"));
         std::istringstream differences(compared.output);
         for (std::string difference; std::getline(differences, difference);)
             EXPECT_TRUE(test::named_by(difference, test::comment_lines(file))) << c.name << ": " << difference;
