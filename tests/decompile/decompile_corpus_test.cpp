@@ -1,7 +1,8 @@
 // The public packages of the shared corpus, decompiled and made again: the
 // statements run, the book made again decompiles to the same statements, and
-// openpyxl reads the same values, types and formats in both books, but where a
-// "!" line names what the statements could not make.
+// openpyxl reads the same values, types, formats, links, page setups, rules
+// and names in both books, but where a "!" line about that kind of difference
+// names what the statements could not make.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -39,6 +40,10 @@ constexpr ExpectedDifference kExpectedDifferences[] = {
     {"duplicate-filename.xlsx", "two members of one name, of which the reader and openpyxl read different ones"},
     {"60289.xlsx", "openpyxl leaves the _xHHHH_ escapes of inline strings as they are written"},
     {"formula_stress_test.xlsx", "a lookup over a range holding its own cell (Lookup!B15): a circular reference stops the save"},
+    {"sample-beta.xlsx", "worksheets of a namespace from before the standard, of which openpyxl reads no cell"},
+    {"WithVariousData.xlsx", "a footer starting before any section code, which the application centres and openpyxl leaves out"},
+    {"simple-monthly-budget.xlsx", "a font of 15.75 points (E10), which the model keeps in half points as 16"},
+    {"excel2003_style03.xlsx", "headers of no section code, which the application centres and openpyxl leaves out"},
 };
 
 const char* expected_difference(const std::string& path) {
@@ -85,9 +90,11 @@ TEST_F(DecompileCorpus, EveryPackageIsMadeAgainWithTheSameValues) {
                 made.size(), files_.size());
     const bool judged = !made.empty() && test::run_command("/usr/bin/python3 -c 'import openpyxl' 2>/dev/null").status == 0;
     std::map<std::string, int> named_differences;
+    size_t differing = 0;
     if (judged) {
-        for (const auto& [pair, differences] : test::openpyxl_differences(made)) {
+        for (const auto& [pair, differences] : test::openpyxl_differences(made, test::Judged::Deeply)) {
             const std::vector<std::string> notes = test::comment_lines(made[pair].statements);
+            if (!differences.empty()) ++differing;
             for (const std::string& difference : differences) {
                 const std::string kind = difference.substr(0, difference.find('\t'));
                 if (kind == "unreadable") continue;
@@ -105,6 +112,7 @@ TEST_F(DecompileCorpus, EveryPackageIsMadeAgainWithTheSameValues) {
             ADD_FAILURE() << file << " comes back the same now: drop it from the list";
         }
     }
+    if (judged) std::printf("decompiled corpus: %zu of them read by openpyxl as the original\n", made.size() - differing);
     for (const auto& [kind, count] : named_differences)
         std::printf("decompiled corpus: %d differences of %s, each named by a \"!\" line\n", count, kind.c_str());
 }

@@ -51,7 +51,9 @@ XLS_RECT area_of(std::string_view place) {
     int32_t row = 0, column = 0;
     if (model::parse_cell_simple(place, row, column) == 0) return {row, column, row, column};
     if (model::parse_range_simple(place, area) == 0) return area;
-    if (model::parse_row_range(place, area.first_row, area.last_row) == 0) {
+    const bool row_alone = !place.empty() && std::all_of(place.begin(), place.end(), [](char c) { return c >= '0' && c <= '9'; });
+    const std::string rows = row_alone ? std::string(place) + ":" + std::string(place) : std::string(place);
+    if (model::parse_row_range(rows, area.first_row, area.last_row) == 0) {
         area.first_column = 0;
         area.last_column = model::kLastColumn;
         return area;
@@ -72,6 +74,72 @@ bool holds(const XLS_RECT& outer, const XLS_RECT& inner) {
            outer.first_column <= inner.first_column && inner.last_column <= outer.last_column;
 }
 
+// What a note's wording is about, by the start of the wording: the kinds of
+// difference (tests/tools/statement_roundtrip.py) it may name. The first entry
+// whose wording starts the note decides; a note of a wording not listed names nothing.
+struct NoteKinds {
+    std::string_view wording;
+    std::string_view kinds;  // blank-separated
+};
+constexpr std::string_view kLooks = "format font fill border alignment protection";
+constexpr NoteKinds kNoteKinds[] = {
+    {"number format", "format"},
+    {"text format of", "format"},
+    {"font", "font"},  // its name, style, colour of the theme, or a font without a name or size
+    {"underline of another kind than single", "font conditional"},
+    {"rich text runs", "font"},
+    {"gradient fill", "fill"},
+    {"fill", "fill"},  // its pattern or colour of the theme
+    {"border", "border"},
+    {"alignment", "alignment"},
+    {"text control", "alignment"},
+    {"format of rows crossing formatted columns", kLooks},
+    {"rows written out while the book was made", "value format font fill border alignment protection height hidden outline"},
+    {"text written out while the book was made", "value"},
+    {"array formula", "value"},
+    {"formula (written as its value)", "value"},
+    {"value longer than a statement line", "value"},
+    {"error value", "value"},
+    {"merge of one cell", "merge"},
+    {"column width", "width"},
+    {"default column width", "width"},
+    {"column without a width", "width"},
+    {"column of width 0 not hidden", "width hidden"},
+    {"row of height 0 not hidden", "height hidden"},
+    {"very hidden sheet", "sheet"},
+    {"chart, dialog or macro sheet", "sheet"},
+    {"tab colour of the theme", "view"},
+    {"split panes", "view"},
+    {"custom views", "view"},
+    {"data validation", "validation"},
+    {"validation bound", "validation"},
+    {"conditional format", "conditional"},
+    {"link", "link"},  // to a place in the book, to a name or a place of no cell
+    {"hyperlinks", "link"},
+    {"auto filter", "filter"},
+    {"sort state", "filter"},
+    {"headers and footers", "page"},
+    {"header or footer", "page"},
+    {"header and footer pictures", "page"},
+    {"print options", "page"},
+    {"paper size", "page"},
+    {"fit to pages", "page"},
+    {"page breaks", "page"},
+    {"name ", "name print_area"},
+};
+
+// Whether the note (its "! not kept: " left out) is about differences of the kind.
+bool about(std::string_view note, std::string_view kind) {
+    for (const NoteKinds& entry : kNoteKinds) {
+        if (!note.starts_with(entry.wording)) continue;
+        std::istringstream kinds{std::string(entry.kinds)};
+        for (std::string named; kinds >> named;)
+            if (named == kind) return true;
+        return false;
+    }
+    return false;
+}
+
 }  // namespace
 
 bool named_by(const std::string& difference, const std::vector<std::string>& notes) {
@@ -82,14 +150,21 @@ bool named_by(const std::string& difference, const std::vector<std::string>& not
     std::getline(fields, place, '\t');
     const XLS_RECT where = area_of(place);
     const bool of_a_cell = where.last_row >= 0 && where.first_row == where.last_row && where.first_column == where.last_column;
+    constexpr std::string_view kNoted = "! not kept: ";
     for (const std::string& note : notes) {
+        const std::string_view body = std::string_view(note).substr(std::min(note.size(), kNoted.size()));
+        if (!note.starts_with(kNoted) || !about(body, kind)) continue;
+        // A defined name is named by a note naming it.
+        if (kind == "name" && !place.empty() && body.find(" " + place + " ") != std::string_view::npos) return true;
         // What the sheet as a whole lacks names its settings, not the look or value of a cell.
         if (note.ends_with(" " + sheet) && !of_a_cell) return true;
         const size_t at = note.rfind(" " + sheet + "!");
         if (at == std::string::npos) continue;
         if (place.empty()) return true;
-        const XLS_RECT named = area_of(std::string_view(note).substr(at + sheet.size() + 2));
-        if (where.last_row >= 0 && named.last_row >= 0 && holds(named, where)) return true;
+        // The places of a note, parted by commas.
+        std::istringstream places(note.substr(at + sheet.size() + 2));
+        for (std::string named; std::getline(places, named, ',');)
+            if (where.last_row >= 0 && area_of(named).last_row >= 0 && holds(area_of(named), where)) return true;
     }
     return false;
 }

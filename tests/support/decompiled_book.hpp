@@ -25,8 +25,10 @@ std::vector<std::string> comment_lines(const std::string& file);
 
 // Whether a difference openpyxl finds ("KIND\tSHEET\tPLACE\t...", the place a
 // cell, a column's letters, a row's number or a word) is named by one of the
-// "!" lines: one naming a place of the sheet holding it, or, but for a cell,
-// the sheet alone; a difference of no place is named by any place of its sheet.
+// "!" lines about differences of its kind (by the note's wording): one naming
+// a place of the sheet holding it, or, but for a cell, the sheet alone, or the
+// word itself (a defined name); a difference of no place is named by any place
+// of its sheet.
 bool named_by(const std::string& difference, const std::vector<std::string>& notes);
 
 // Runs the statement file, written to `file_path`, into a new book that saves to `book_path`

@@ -164,6 +164,14 @@ def columns(sheet):
     return found
 
 
+def frozen_split(sheet):
+    """The rows and columns a frozen pane holds: where its lower pane is scrolled is no setting."""
+    pane = sheet.sheet_view.pane
+    if pane is None or pane.state not in ("frozen", "frozenSplit"):
+        return None
+    return (int(pane.xSplit or 0), int(pane.ySplit or 0))
+
+
 def compare_sheet(name, a, b):
     ca, cb = cells(a), cells(b)
     for ref in list(ca) + [r for r in cb if r not in ca]:
@@ -204,8 +212,9 @@ def compare_sheet(name, a, b):
         shown = [getattr(view, field) for view in (a.sheet_view, b.sheet_view)]
         if (default if shown[0] is None else shown[0]) != (default if shown[1] is None else shown[1]):
             emit("view", name, field, f"{shown[0]} {shown[1]}")
-    if (a.freeze_panes or None) != (b.freeze_panes or None):
-        emit("view", name, "freeze", f"{a.freeze_panes} {b.freeze_panes}")
+    frozen = [frozen_split(s) for s in (a, b)]
+    if frozen[0] != frozen[1]:
+        emit("view", name, "freeze", f"{frozen[0]} {frozen[1]}")
     tabs = [color(s.sheet_properties.tabColor, s.parent, False) for s in (a, b)]
     if tabs[0] != tabs[1]:
         emit("view", name, "tab", f"{tabs[0]} {tabs[1]}")
@@ -225,11 +234,20 @@ def rgb(c):
     return c.rgb[-6:].upper() if c is not None and isinstance(c.rgb, str) else None
 
 
+def bound(formula):
+    """A bound by meaning: a number to the fifteen digits the application writes (8:00 is 0.333333333333333)."""
+    try:
+        return f"{float(formula):.15g}"
+    except (TypeError, ValueError):
+        return formula
+
+
 def validations(sheet):
     for v in sheet.data_validations.dataValidation:
         operator = v.operator or "between"
         two = v.type != "list" and operator in ("between", "notBetween")
-        yield str(v.sqref), (v.type, operator if v.type != "list" else None, v.formula1, v.formula2 if two else None,
+        yield str(v.sqref), (v.type, operator if v.type != "list" else None, bound(v.formula1),
+                             bound(v.formula2) if two else None,
                              bool(v.allow_blank), bool(v.showErrorMessage), v.errorStyle or "stop", v.prompt or None,
                              v.error or None)
 
@@ -240,6 +258,8 @@ def threshold(value):
 
 
 def rules(sheet):
+    book = sheet.parent
+    rgb = lambda c: color(c, book, False)  # noqa: E731 - by meaning, as the cells' colours
     found = []
     for formatting in sheet.conditional_formatting:
         for r in formatting.rules:
@@ -272,8 +292,24 @@ def rules(sheet):
 
 
 def links(sheet):
-    return {cell.coordinate: (cell.hyperlink.target, cell.hyperlink.location)
-            for row in sheet.iter_rows() for cell in row if cell.hyperlink is not None}
+    """A link by the address it opens: a place in another file is that file's address and its fragment."""
+    found = {}
+    for cell in sheet._cells.values():
+        link = cell.hyperlink
+        if link is not None:
+            found[cell.coordinate] = (f"{link.target}#{link.location}", None) if link.target and link.location \
+                else (link.target, link.location)
+    return found
+
+
+# Margins a sheet without its own takes: openpyxl's stand-ins for a missing element, and the application's
+# defaults the library writes then. Both mean the application's own.
+DEFAULT_MARGINS = ((0.75, 0.75, 1.0, 1.0, 0.5, 0.5), (0.70866, 0.70866, 0.74803, 0.74803, 0.31496, 0.31496))
+
+
+def page_margins(margins):
+    found = tuple(round(getattr(margins, side), 5) for side in ("left", "right", "top", "bottom", "header", "footer"))
+    return None if found in DEFAULT_MARGINS else found
 
 
 def page(sheet):
@@ -284,7 +320,7 @@ def page(sheet):
         "scale": None if fit else int(setup.scale or 100),
         "fit": (int(setup.fitToWidth if setup.fitToWidth is not None else 1),
                 int(setup.fitToHeight if setup.fitToHeight is not None else 1)) if fit else None,
-        "margins": tuple(round(getattr(margins, side), 6) for side in ("left", "right", "top", "bottom", "header", "footer")),
+        "margins": page_margins(margins),
         "titles": tuple((t or "").replace("$", "") for t in (sheet.print_title_rows, sheet.print_title_cols)),
         "header": tuple((part.left.text, part.center.text, part.right.text) for part in (sheet.oddHeader, sheet.oddFooter)),
     }
@@ -296,12 +332,18 @@ def compare_deeply(name, a, b):
         for place, meaning in validations(a):
             if found.get(place) != meaning:
                 emit("validation", name, place.split()[0], f"{meaning!r} {found.get(place)!r}")
+    # Each rule the other book lacks, by its place; the same rules in another order once.
     ra, rb = rules(a), rules(b)
-    for index in range(max(len(ra), len(rb))):
-        x = ra[index] if index < len(ra) else None
-        y = rb[index] if index < len(rb) else None
-        if x != y:
-            emit("conditional", name, (x or y)[0].split()[0], f"{x!r} {y!r}")
+    unmatched = list(rb)
+    for x in ra:
+        if x in unmatched:
+            unmatched.remove(x)
+        else:
+            emit("conditional", name, x[0].split()[0], f"{x!r} None")
+    for y in unmatched:
+        emit("conditional", name, y[0].split()[0], f"None {y!r}")
+    if sorted(map(repr, ra)) == sorted(map(repr, rb)) and ra != rb:
+        emit("conditional", name, "", f"order {ra!r} {rb!r}")
     la, lb = links(a), links(b)
     for ref in sorted(set(la) | set(lb)):
         if la.get(ref) != lb.get(ref):
