@@ -75,7 +75,7 @@ bool holds(const XLS_RECT& outer, const XLS_RECT& inner) {
 }
 
 // What a note's wording is about, by the start of the wording: the kinds of
-// difference (tests/tools/statement_roundtrip.py) it may name. The first entry
+// difference (tests/tools/statement_roundtrip.py, looks_by_meaning.py) it may name. The first entry
 // whose wording starts the note decides; a note of a wording not listed names nothing.
 struct NoteKinds {
     std::string_view wording;
@@ -88,7 +88,7 @@ constexpr NoteKinds kNoteKinds[] = {
     {"font", "font"},  // its name, style, colour of the theme, or a font without a name or size
     {"underline of another kind than single", "font conditional"},
     {"rich text runs", "font"},
-    {"gradient fill", "fill"},
+    {"gradient fill", "fill gradient"},
     {"fill", "fill"},  // its pattern or colour of the theme
     {"border", "border"},
     {"alignment", "alignment"},
@@ -113,13 +113,14 @@ constexpr NoteKinds kNoteKinds[] = {
     {"custom views", "view"},
     {"data validation", "validation"},
     {"validation bound", "validation"},
+    {"conditional format gradient fill", "conditional gradient"},
     {"conditional format", "conditional"},
     {"link", "link"},  // to a place in the book, to a name or a place of no cell
     {"hyperlinks", "link"},
     {"auto filter", "filter"},
     {"sort state", "filter"},
-    {"headers and footers", "page"},
-    {"header or footer", "page"},
+    {"headers and footers", "page header"},
+    {"header or footer", "page header"},  // its font, colour, code, runs of fonts
     {"header and footer pictures", "page"},
     {"print options", "page"},
     {"paper size", "page"},
