@@ -193,6 +193,7 @@ Look look_of(const model::StyleRegistry& styles, const model::XLS_XF& xf) {
     look.font.unheld_color = false;
     look.font.unheld_face = false;
     look.font.underline = model::UnderlineKind::Single;
+    look.font.size = half_points(look.font.size);
     look.fill = record_at(styles.fills, xf.fill);
     // The statements would paint such a fill black: it is left out.
     if (theme_fill(look.fill)) look.fill = {};
@@ -217,6 +218,7 @@ std::vector<std::string_view> unsaid_parts(const model::StyleRegistry& styles, c
     const model::XLS_FONT& font = record_at(styles.fonts, xf.font);
     if (font.unheld_color) parts.push_back("font colour of the theme");
     if (font.unheld_face) parts.push_back("font without a name or size");
+    if (half_points(font.size) != font.size) parts.push_back("font size between half points");
     if ((font.style & model::kUnderline) && font.underline != model::UnderlineKind::Single)
         parts.push_back("underline of another kind than single");
     const model::XLS_FILL fill = record_at(styles.fills, xf.fill);

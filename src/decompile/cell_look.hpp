@@ -4,6 +4,7 @@
 // with different registries compare by what their cells show.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -39,9 +40,12 @@ struct Look {
 // (which has one of the theme's).
 bool theme_fill(const model::XLS_FILL& fill);
 
+// A font size as the statements keep it: to the nearest half point.
+inline double half_points(double size) { return std::round(size * 2) / 2; }
+
 // The parts of a cell format the look cannot say: colours of the theme,
-// which it shows as automatic, and an underline other than single. One note
-// each, "font colour of the theme" and so on.
+// which it shows as automatic, an underline other than single, a font size
+// between half points. One note each, "font colour of the theme" and so on.
 std::vector<std::string_view> unsaid_parts(const model::StyleRegistry& styles, const model::XLS_XF& xf);
 
 Look look_of(const model::StyleRegistry& styles, const model::XLS_XF& xf);

@@ -41,7 +41,8 @@ void write_book_font(const model::XLS_FONT& font, StatementLines& out) {
         if (auto name = spelling.word(Vocab::FontName, font.code)) out.statement({}, stmt::kBookFontName, *name);
         else out.not_kept("book font", {});
     }
-    if (font.size != plain.size) out.statement({}, stmt::kBookFontSize, number_value(font.size));
+    if (font.size != plain.size) out.statement({}, stmt::kBookFontSize, number_value(half_points(font.size)));
+    if (half_points(font.size) != font.size) out.not_kept("book font size between half points", {});
     if (font.style != plain.style) {
         if (auto style = spelling.word(Vocab::FontStyle, font.style)) out.statement({}, stmt::kBookFontStyle, *style);
         else out.not_kept("book font style", {});

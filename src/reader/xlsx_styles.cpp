@@ -200,7 +200,8 @@ private:
         else if (name == "sz" && has_value) {
             font_sized_ = true;
             double size = 0;
-            if (parse_real(value, size)) font_.size = std::round(std::clamp(size, 1.0, 409.0) * 2) / 2;  // half points
+            // Kept as given, between half points too, so that saving the book again keeps it.
+            if (parse_real(value, size)) font_.size = std::clamp(size, 1.0, 409.0);
         } else if (name == "color") {
             const ReadColor read = read_color(attributes, colors_);
             // The system's window text colour is what an automatic font shows.

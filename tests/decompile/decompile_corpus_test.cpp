@@ -42,7 +42,6 @@ constexpr ExpectedDifference kExpectedDifferences[] = {
     {"formula_stress_test.xlsx", "a lookup over a range holding its own cell (Lookup!B15): a circular reference stops the save"},
     {"sample-beta.xlsx", "worksheets of a namespace from before the standard, of which openpyxl reads no cell"},
     {"WithVariousData.xlsx", "a footer starting before any section code, which the application centres and openpyxl leaves out"},
-    {"simple-monthly-budget.xlsx", "a font of 15.75 points (E10), which the model keeps in half points as 16"},
     {"excel2003_style03.xlsx", "headers of no section code, which the application centres and openpyxl leaves out"},
 };
 

@@ -44,6 +44,12 @@ const std::vector<Case>& cases() {
          "ws['A4'] = 'x'\n"
          "ws['A4'].fill = PatternFill('solid', fgColor='FFFF00')\n",
          {"! not kept: format of rows crossing formatted columns Data!4:4"}},
+        {"a font size between half points",
+         "ws['E10'] = 'x'\n"
+         "ws['E10'].font = Font(name='Arial', size=15.75)\n"
+         "ws['E11'] = 'y'\n"
+         "ws['E11'].font = Font(name='Arial', size=15.5)\n",
+         {"! not kept: font size between half points Data!E10"}, "E11.FONT.SIZE=15.5"},
         {"conditional formats in colours of the theme",
          "ws['A1'] = 1\n"
          "ws.conditional_formatting.add('A1:A3', CellIsRule(operator='greaterThan', formula=['0'],\n"
