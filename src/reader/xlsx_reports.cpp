@@ -189,6 +189,8 @@ int read_differential_formats(XmlScanner& scanner, const PackageColors& colors, 
                 out.back().unheld_look = true;
         } else if (part == "font" && name == "color") {
             take_color(attributes, colors, format.font_color, format.unheld_color);
+        } else if (part == "fill" && name == "gradientFill") {
+            out.back().unheld_gradient = true;
         } else if (part == "fill" && (name == "bgColor" || (name == "fgColor" && !format.fill_color))) {
             take_color(attributes, colors, format.fill_color, format.unheld_color);
         } else if (part == "border" && name == "color" && !format.border_color) {
@@ -289,9 +291,11 @@ void ConditionalFormatsReader::start_rule(std::string_view attributes) {
                     ? static_cast<int64_t>(number) : priority_ + 1;
     if (find_attribute(attributes, "dxfId", value) && parse_count(value, INT32_MAX, number) && dxfs_ != nullptr &&
         number < dxfs_->size()) {
-        rule_.format = (*dxfs_)[number].format;
-        if ((*dxfs_)[number].unheld_look)
-            book_.sheets[static_cast<size_t>(sheet_)].package.leave_out("conditional format strikethrough or fill pattern", sqref_);
+        const ReadDifferentialFormat& dxf = (*dxfs_)[number];
+        rule_.format = dxf.format;
+        model::PackageSheet& package = book_.sheets[static_cast<size_t>(sheet_)].package;
+        if (dxf.unheld_look) package.leave_out("conditional format strikethrough or fill pattern", sqref_);
+        if (dxf.unheld_gradient) package.leave_out("conditional format gradient fill", sqref_);
     }
     if (rule_.kind == RuleKind::Cell) {
         const std::string op = find_attribute(attributes, "operator", value) ? decoded(value) : std::string();

@@ -18,10 +18,12 @@ namespace tova::reader {
 std::vector<XLS_RECT> sqref_areas(std::string_view sqref);
 
 // A <dxf> of the styles part: what the model holds of it, and whether it
-// strikes text through or fills with a pattern, which the statements cannot make.
+// strikes text through, fills with a pattern or fills with a gradient, which
+// the statements cannot make.
 struct ReadDifferentialFormat {
     model::DifferentialFormat format;
-    bool unheld_look = false;
+    bool unheld_look = false;      // strikethrough or a pattern
+    bool unheld_gradient = false;
 };
 
 // The <dxfs> of the styles part, in order: a rule's dxfId indexes them.

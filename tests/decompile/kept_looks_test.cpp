@@ -128,6 +128,8 @@ protected:
                                    "from openpyxl.styles import GradientFill, PatternFill\n"
                                    "from openpyxl.styles.colors import Color\n"
                                    "from openpyxl.styles.fills import Stop\n"
+                                   "from openpyxl.styles.differential import DifferentialStyle\n"
+                                   "from openpyxl.formatting.rule import Rule\n"
                                    "wb = Workbook()\n"
                                    "ws = wb.active\n" +
                                    lines + "wb.save(sys.argv[1])\n";
@@ -155,6 +157,9 @@ protected:
 TEST_F(KeptLooks, GradientsOfTheStatementsComeBackAndOthersAreNamed) {
     std::string script = "ws.title = 'Data'\n";
     for (const GradientCase& c : kGradients) script += "ws['" + std::string(c.cell) + "'].fill = " + c.fill + "\n";
+    // A rule's format has no gradient of the statements.
+    script += "ws.conditional_formatting.add('E1:E3', Rule(type='expression', formula=['TRUE'],\n"
+              "    dxf=DifferentialStyle(fill=GradientFill(stop=('FF0000', '0000FF')))))\n";
     std::vector<std::string> differences;
     const test::MadeAgain made = made_again(made_by_openpyxl(script), differences);
     ASSERT_FALSE(made.statements.empty());
@@ -163,8 +168,11 @@ TEST_F(KeptLooks, GradientsOfTheStatementsComeBackAndOthersAreNamed) {
         if (*c.stated != '\0')
             EXPECT_NE(made.statements.find(std::string(c.cell) + "." + c.stated), std::string::npos) << c.cell;
     // The cells left without a fill look alike, and are named together.
-    const std::vector<std::string> notes = test::comment_lines(made.statements);
-    EXPECT_EQ(notes, std::vector<std::string>{"! not kept: gradient fill Data!C1:C7"}) << made.statements;
+    std::vector<std::string> notes = test::comment_lines(made.statements);
+    std::sort(notes.begin(), notes.end());
+    const std::vector<std::string> expected = {"! not kept: conditional format gradient fill Data!E1:E3",
+                                               "! not kept: gradient fill Data!C1:C7"};
+    EXPECT_EQ(notes, expected) << made.statements;
     for (const std::string& difference : differences)
         EXPECT_TRUE(test::named_by(difference, notes)) << difference;
 }
