@@ -97,7 +97,8 @@ int decompile_book(XLS_BOOK& book, Language language, std::string& out) {
     out += kByteOrderMark;
     for (const std::string& note : lines.unkept()) {
         out += "! not kept: ";
-        out += note;
+        // A note quotes names and places from the file: broken over lines, the rest would be run as statements.
+        for (char c : note) out += c == '\n' || c == '\r' ? ' ' : c;
         out += '\n';
     }
     out += lines.body();

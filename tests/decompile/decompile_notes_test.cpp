@@ -71,5 +71,24 @@ TEST(DecompileNotes, LinesOfNoSizeAndTheSheetsDefaultWidthAreNamed) {
     EXPECT_EQ(file.find("C:C.WIDTH="), std::string::npos) << file;
 }
 
+// A note takes its places from the part, which may break them over lines:
+// each note stays one comment line, so nothing of it is run as a statement.
+TEST(DecompileNotes, ANoteOfPlacesBrokenOverLinesStaysOneLine) {
+    std::string worksheet = test::worksheet_xml("<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>");
+    worksheet.insert(worksheet.find("</sheetData>") + 12,
+                     "<conditionalFormatting sqref=\"A1&#10;B1.FONT.COLOR=RED&#13;C1=1\">"
+                     "<cfRule type=\"timePeriod\" priority=\"1\" timePeriod=\"today\"><formula>TODAY()</formula></cfRule>"
+                     "</conditionalFormatting>");
+    const std::string file = decompiled_package(test::package_members({worksheet}));
+    ASSERT_FALSE(file.empty());
+
+    const std::vector<std::string> notes = test::comment_lines(file);
+    ASSERT_EQ(notes.size(), 1u) << file;
+    EXPECT_NE(notes[0].find("B1.FONT.COLOR=RED"), std::string::npos) << file;
+    const std::string statements = test::statements_only(file);
+    EXPECT_EQ(statements.find("FONT.COLOR"), std::string::npos) << statements;
+    EXPECT_EQ(statements.find("C1="), std::string::npos) << statements;
+}
+
 }  // namespace
 }  // namespace tova::decompile
