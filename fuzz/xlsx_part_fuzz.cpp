@@ -64,8 +64,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             kinds[1] = model::ValueKind::Date;
             kinds[2] = model::ValueKind::Percent;
             kinds[3] = model::ValueKind::TimeSeconds;
-            std::vector<model::DifferentialFormat> dxfs(2);
-            dxfs[1].fill_color = model::rgb(255, 0, 0);
+            std::vector<ReadDifferentialFormat> dxfs(2);
+            dxfs[1].format.fill_color = model::rgb(255, 0, 0);
+            dxfs[1].unheld_gradient = true;
             WorksheetContext context{kinds};
             context.colors.theme[4] = ThemeColor{0x4472C4, false};
             context.string_count = 2;
