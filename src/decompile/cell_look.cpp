@@ -4,6 +4,7 @@
 
 #include "decompile/value_texts.hpp"
 #include "model/code_tokens.hpp"
+#include "model/display_codes.hpp"
 #include "platform/ascii.hpp"
 #include "model/number_format_kind.hpp"
 #include "platform/encoding.hpp"
@@ -145,10 +146,11 @@ constexpr BorderLine kBorderLines[] = {
 };
 
 void border_statements(const model::XLS_BORDER& want, const model::XLS_BORDER& base, Statements& out) {
+    // BORDER draws all four sides where the base has none of them: where it has some, the sides it lacks
+    // say the same, and a cell whose base gave it the rest needs the statements its neighbours do.
     const bool all_sides = want.left != 0 && want.left == want.right && want.left == want.top &&
-                           want.left == want.bottom &&
-                           (base.left != want.left || base.right != want.left || base.top != want.left ||
-                            base.bottom != want.left);
+                           want.left == want.bottom && base.left != want.left && base.right != want.left &&
+                           base.top != want.left && base.bottom != want.left;
     if (all_sides) out.word(stmt::kBorder, Vocab::BorderStyle, want.left, "border");
     for (const BorderLine& line : kBorderLines) {
         if (want.*line.line == base.*line.line) continue;
@@ -175,12 +177,12 @@ constexpr TextControl kTextControls[] = {
 
 void text_control_statements(const Look& want, const Look& base, Statements& out) {
     if (want.text_control == base.text_control) return;
-    // The statements each set one control and none takes one away.
+    // Each statement sets its control alone and none takes one away: the first the base lacks is said.
     if (std::popcount(want.text_control) > 1 || (base.text_control & ~want.text_control) != 0)
         out.not_kept("text control");
     for (const TextControl& control : kTextControls)
         if ((want.text_control & control.bit) && !(base.text_control & control.bit))
-            out.add(control.code, out.spelling().yes_no(true));
+            return out.add(control.code, out.spelling().yes_no(true));
 }
 
 }  // namespace
@@ -237,10 +239,11 @@ model::XLS_FONT font_by_code(model::XLS_FONT font) {
 
 model::ValueKind value_kind_of(const NumberFormat& format) {
     constexpr int32_t kOwnFormatId = 164;  // the first id a book's own formats take
-    if (!format.code.empty())
-        return model::value_kind_of_format(kOwnFormatId, model::classify_number_format(format.code, enc::kUtf8));
-    if (format.kind != 0) return model::value_kind_of_format(kOwnFormatId, format.kind);
-    return model::ValueKind::General;
+    const int code = !format.code.empty() ? model::classify_number_format(format.code, enc::kUtf8) : format.kind;
+    if (code == 0) return model::ValueKind::General;
+    // A time shows no day (an elapsed time counts them in its hours): its value is no day of a calendar.
+    if (code >= model::display::kFirstTime && code <= model::display::kLastTime) return model::ValueKind::TimeSeconds;
+    return model::value_kind_of_format(kOwnFormatId, code);
 }
 
 void append_format_statements(const Look& want, const Look& base, const Spelling& spelling, std::string_view target,

@@ -4,6 +4,7 @@
 #include <functional>
 #include <string_view>
 
+#include "decompile/sheet_reports.hpp"
 #include "decompile/statement_lines.hpp"
 
 namespace tova::decompile {
@@ -19,6 +20,14 @@ bool named_left_out(const model::Workbook& book, int32_t sheet, std::string_view
     const auto& left_out = book.sheets[static_cast<size_t>(sheet)].package.left_out;
     return std::any_of(left_out.begin(), left_out.end(),
                        [&](const model::PackageSheet::LeftOut& left) { return left.what.starts_with(what); });
+}
+
+// The places of a name of areas, on their sheet where it is one of the book's.
+std::string name_places(const model::Workbook& book, const model::DefinedName& name) {
+    const std::string areas = areas_name(name.areas);
+    return name.sheet >= 0 && static_cast<size_t>(name.sheet) < book.sheets.size()
+               ? place(book.sheets[static_cast<size_t>(name.sheet)].name, areas)
+               : areas;
 }
 
 bool validations_on(const model::Workbook& book, int32_t sheet) {
@@ -112,8 +121,8 @@ std::vector<std::string> package_remnants(const model::Workbook& book) {
                         [&](const std::string& member) { return member.starts_with(part.prefix); }))
             notes.push_back(std::string(part.what));
     for (const model::DefinedName& name : book.names)
-        if (!name.formula.empty() && !name.name.starts_with("_xlnm."))
-            notes.push_back("name " + name.name + " (" + name.formula + ")");
+        if (!name_statement_makes(name) && !name.name.starts_with("_xlnm."))
+            notes.push_back("name " + name.name + " (" + (name.formula.empty() ? name_places(book, name) : name.formula) + ")");
     return notes;
 }
 

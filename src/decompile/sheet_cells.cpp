@@ -187,35 +187,46 @@ private:
 
     // Formats of whole columns or rows: what cells made in them start from.
     void write_line_formats(const model::FormatRuns& runs, bool columns) {
-        // Neighbouring lines that look alike are one statement, whatever formats of theirs the file repeated.
+        // Neighbouring lines that need the same statements are one statement, whatever formats of theirs
+        // the file repeated, so that the book made again gives the same ones.
         struct Stretch {
             int32_t first, last, look;
+            std::string statements;  // for the target "A1"
         };
         std::vector<Stretch> stretches;
+        const int32_t base = columns ? looks_.unstyled() : row_base_look();  // an index: looks_ grows below
+        auto lines_name = [&](int32_t first, int32_t last) {
+            return columns ? columns_name(first, last) : rows_name(first, last);
+        };
+        // The statements giving lines the look, for the target; what they cannot say goes to `unkept`, one "WHAT " each.
+        auto statements = [&](int32_t look, const std::string& target, std::vector<std::string>& unkept) {
+            std::string line;
+            append_format_statements(looks_[look], looks_[base], out_.spelling(), target, {}, line, unkept);
+            if (line.empty()) append_neutral_statement(looks_[base], out_.spelling(), target, line);
+            return line;
+        };
         for (const model::FormatRuns::Run& run : runs.runs()) {
+            const std::string target = lines_name(run.first, run.last);
             if (run.format.literal_text)
-                out_.not_kept(columns ? "text format of columns" : "text format of rows",
-                              where(columns ? columns_name(run.first, run.last) : rows_name(run.first, run.last)));
+                out_.not_kept(columns ? "text format of columns" : "text format of rows", where(target));
             if (run.format.style == 0) continue;
-            for (std::string_view what : looks_.unsaid_parts_of(run.format.style))
-                out_.not_kept(what, where(columns ? columns_name(run.first, run.last) : rows_name(run.first, run.last)));
+            for (std::string_view what : looks_.unsaid_parts_of(run.format.style)) out_.not_kept(what, where(target));
             const int32_t look = looks_.of_style(run.format.style);
-            if (!stretches.empty() && stretches.back().last + 1 == run.first && stretches.back().look == look)
+            std::vector<std::string> unkept;
+            std::string said = statements(look, "A1", unkept);
+            // Named as whole lines, as the cells covering whole lines are: the statements format such lines whole.
+            for (std::string& what : unkept) {
+                what.pop_back();  // the blank before the place left empty
+                out_.not_kept(what, where(target));
+            }
+            if (!stretches.empty() && stretches.back().last + 1 == run.first && stretches.back().statements == said)
                 stretches.back().last = run.last;
             else
-                stretches.push_back({run.first, run.last, look});
+                stretches.push_back({run.first, run.last, look, std::move(said)});
         }
         for (const Stretch& stretch : stretches) {
-            // Named as whole lines, as the cells covering whole lines are: the statements format such lines whole.
-            const std::string target =
-                columns ? columns_name(stretch.first, stretch.last) : rows_name(stretch.first, stretch.last);
-            std::string line;
-            std::vector<std::string> unkept;
-            const Look& base = looks_[columns ? looks_.unstyled() : row_base_look()];
-            append_format_statements(looks_[stretch.look], base, out_.spelling(), target, where(target), line, unkept);
-            if (line.empty()) append_neutral_statement(base, out_.spelling(), target, line);
-            out_.line(line);
-            out_.not_kept(std::move(unkept));
+            std::vector<std::string> named_above;
+            out_.line(statements(stretch.look, lines_name(stretch.first, stretch.last), named_above));
         }
     }
 

@@ -1,6 +1,8 @@
 #include "decompile/sheet_reports.hpp"
 
 #include "decompile/value_texts.hpp"
+#include "model/cell_ref.hpp"
+#include "model/defined_names.hpp"
 #include "model/serial_date.hpp"
 
 namespace tova::decompile {
@@ -39,8 +41,13 @@ std::string rule_value(const model::RuleValue& value) {
     switch (value.type) {
         case model::RuleValue::Type::Number: return number_value(value.number);
         case model::RuleValue::Type::Formula: return quoted("=" + value.text);
-        default: return quoted(value.text);
+        default: break;
     }
+    // A text the statement would take for no value, a number or a formula goes as a formula giving it.
+    if (!value.text.empty() && !value.text.starts_with('=') && !model::is_number_text(value.text)) return quoted(value.text);
+    std::string formula = "=\"";
+    for (char c : value.text) formula += c == '"' ? std::string("\"\"") : std::string(1, c);
+    return quoted(formula + '"');
 }
 
 void write_rule(const model::ConditionalRule& rule, std::string_view sheet, StatementLines& out) {
@@ -89,6 +96,10 @@ void write_comment(const model::Comment& comment, StatementLines& out) {
 
 }  // namespace
 
+bool name_statement_makes(const model::DefinedName& name) {
+    return name.sheet >= 0 && !name.areas.empty() && name.formula.empty() && model::valid_defined_name(name.name);
+}
+
 void write_sheet_reports(const model::Workbook& book, int32_t sheet_index, StatementLines& out) {
     const model::Sheet& sheet = book.sheets[static_cast<size_t>(sheet_index)];
     const Spelling& spelling = out.spelling();
@@ -109,7 +120,7 @@ void write_sheet_reports(const model::Workbook& book, int32_t sheet_index, State
     for (const model::ConditionalRule& rule : book.conditional_formats)
         if (rule.sheet == sheet_index) write_rule(rule, sheet.name, out);
     for (const model::DefinedName& name : book.names)
-        if (name.sheet == sheet_index && !name.areas.empty() && name.formula.empty())
+        if (name.sheet == sheet_index && name_statement_makes(name))
             out.statement(areas_name(name.areas), stmt::kName, quoted(name.name));
     for (const model::Comment& comment : book.comments)
         if (comment.sheet == sheet_index) write_comment(comment, out);

@@ -7,6 +7,7 @@
 #include "decompile/value_texts.hpp"
 #include "model/header_footer_codes.hpp"
 #include "model/palette.hpp"
+#include "property/applier_support.hpp"
 #include "property/header_footer_tokens.hpp"
 
 namespace tova::decompile {
@@ -66,21 +67,25 @@ bool described_column(const model::Sheet& sheet, int32_t c) {
 void write_columns(const model::Sheet& sheet, StatementLines& out) {
     auto count = static_cast<int32_t>(sheet.column_widths.size());
     if (!sheet.properties.columns_sized()) count = 0;
-    for_each_run<double>(
+    auto width_at = [&](int32_t c) {
+        const double width = sheet.column_widths[static_cast<size_t>(c)];
+        return width == kWrittenColumnWidth && described_column(sheet, c) ? 0 : width;
+    };
+    // Runs of one statement each, so that the book made again gives the same ones. Narrower than
+    // WIDTH can make it is as narrow as it can, named as not kept.
+    for_each_run<std::string>(
         count,
         [&](int32_t c) {
-            const double width = sheet.column_widths[static_cast<size_t>(c)];
-            return width == kWrittenColumnWidth && described_column(sheet, c) ? 0 : width;
+            const double width = width_at(c);
+            return width > 0 ? width_value(width).value_or(std::string(kNarrowestWidth)) : std::string();
         },
-        [&](int32_t first, int32_t last, const double& width) {
-            if (width <= 0) return;
-            if (auto value = width_value(width)) {
-                out.statement(columns_name(first, last), stmt::kWidth, *value);
-                return;
-            }
-            // Narrower than WIDTH can make it: as narrow as it can, named as not kept.
-            out.statement(columns_name(first, last), stmt::kWidth, kNarrowestWidth);
-            out.not_kept("column width", place(sheet.name, columns_name(first, last)));
+        [&](int32_t first, int32_t last, const std::string& value) {
+            if (!value.empty()) out.statement(columns_name(first, last), stmt::kWidth, value);
+        });
+    for_each_run<bool>(
+        count, [&](int32_t c) { return width_at(c) > 0 && !width_value(width_at(c)); },
+        [&](int32_t first, int32_t last, const bool& narrowed) {
+            if (narrowed) out.not_kept("column width", place(sheet.name, columns_name(first, last)));
         });
     const auto options = static_cast<int32_t>(sheet.column_options.size());
     for_each_run<bool>(
@@ -96,10 +101,19 @@ void write_columns(const model::Sheet& sheet, StatementLines& out) {
 void write_rows(const model::Sheet& sheet, StatementLines& out) {
     const int32_t count = sheet.rows_in_use();
     auto row = [&](int32_t r) -> const model::Row& { return sheet.rows[static_cast<size_t>(r)]; };
-    for_each_run<uint16_t>(
-        count, [&](int32_t r) { return row(r).height; },
-        [&](int32_t first, int32_t last, const uint16_t& height) {
-            if (height != kUnsetHeight && height > 0) out.statement(rows_name(first, last), stmt::kHeight, height_value(height));
+    const auto tallest = static_cast<uint16_t>(property::kMaxRowHeight * 100);
+    auto set = [&](int32_t r) { return row(r).height != kUnsetHeight && row(r).height > 0; };
+    // Runs of one statement each; taller than HEIGHT can make it (a file may give half a point more)
+    // is as tall as it can, named as not kept.
+    for_each_run<std::string>(
+        count, [&](int32_t r) { return set(r) ? height_value(std::min(row(r).height, tallest)) : std::string(); },
+        [&](int32_t first, int32_t last, const std::string& value) {
+            if (!value.empty()) out.statement(rows_name(first, last), stmt::kHeight, value);
+        });
+    for_each_run<bool>(
+        count, [&](int32_t r) { return set(r) && row(r).height > tallest; },
+        [&](int32_t first, int32_t last, const bool& taller) {
+            if (taller) out.not_kept("row height", place(sheet.name, rows_name(first, last)));
         });
     // HEIGHT=0 hides a row, which a row of no height the file shows is not.
     for_each_run<bool>(

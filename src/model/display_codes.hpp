@@ -19,5 +19,7 @@ constexpr int kDate = 302;              // 2023/3/5
 constexpr int kDateTime = 303;          // 2023/3/5 14:07
 constexpr int kJapaneseTime = 402;      // 14時7分
 constexpr int kTimeWithSeconds = 404;   // 14:07:09
+constexpr int kFirstTime = 401;
+constexpr int kLastTime = 407;
 
 }  // namespace tova::model::display

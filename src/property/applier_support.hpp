@@ -13,6 +13,8 @@
 
 namespace tova::property {
 
+constexpr double kMaxRowHeight = 409;  // points: the tallest row HEIGHT makes
+
 // The tables of each theme; sheet_appliers() joins them.
 std::span<const ApplierEntry> book_appliers();
 std::span<const ApplierEntry> sheet_view_appliers();

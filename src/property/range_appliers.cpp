@@ -11,7 +11,6 @@
 namespace tova::property {
 namespace {
 
-constexpr double kMaxRowHeight = 409;    // points
 constexpr double kMaxColumnWidth = 255;  // characters
 constexpr double kColumnPadding = 0.625;
 

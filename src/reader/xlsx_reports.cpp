@@ -1,6 +1,7 @@
 #include "reader/xlsx_reports.hpp"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "model/cell_ref.hpp"
 #include "platform/ascii.hpp"
@@ -178,7 +179,11 @@ int read_differential_formats(XmlScanner& scanner, const PackageColors& colors, 
             const bool on = !find_attribute(attributes, "val", value) || (name == "u" ? value != "none" : is_true(value));
             const uint8_t bit = name == "b" ? model::kBold : name == "i" ? model::kItalic : model::kUnderline;
             if (on) format.font_style = static_cast<uint8_t>(format.font_style.value_or(0) | bit);
+            else out.back().styles_off |= bit;
             if (on && name == "u") format.underline = model::underline_kind(value);
+        } else if (part == "font" && (name == "name" || name == "sz" || name == "vertAlign" || name == "outline" ||
+                                      name == "shadow" || name == "condense" || name == "extend")) {
+            out.back().unheld_face = true;
         } else if (part == "font" && name == "strike") {
             std::string_view value;
             if (!find_attribute(attributes, "val", value) || is_true(value)) out.back().unheld_look = true;
@@ -201,6 +206,7 @@ int read_differential_formats(XmlScanner& scanner, const PackageColors& colors, 
 }
 
 void take_defined_names(const std::vector<DefinedNameEntry>& entries, model::Workbook& book) {
+    std::unordered_set<std::string> taken;  // the book's names so far, in small letters
     for (const DefinedNameEntry& entry : entries) {
         int32_t sheet = -1;
         std::vector<XLS_RECT> areas;
@@ -225,7 +231,13 @@ void take_defined_names(const std::vector<DefinedNameEntry>& entries, model::Wor
             book.package.left_out.push_back("name " + entry.name + " (" + entry.text + ")");
             continue;
         }
-        if (model::find_defined_name(book.names, entry.name) != nullptr) continue;
+        // Names are one of a kind without regard to case: a later one of a name is told of, the first kept.
+        std::string key(entry.name);
+        std::transform(key.begin(), key.end(), key.begin(), ascii_lower);
+        if (!taken.insert(std::move(key)).second) {
+            book.package.left_out.push_back("name " + entry.name + " given again (" + entry.text + ")");
+            continue;
+        }
         if (on_sheet) book.names.push_back({entry.name, sheet, std::move(areas), {}});
         else book.names.push_back({entry.name, -1, {}, entry.text});
     }
@@ -294,8 +306,12 @@ void ConditionalFormatsReader::start_rule(std::string_view attributes) {
         const ReadDifferentialFormat& dxf = (*dxfs_)[number];
         rule_.format = dxf.format;
         model::PackageSheet& package = book_.sheets[static_cast<size_t>(sheet_)].package;
+        // Bold and italic turned off alone is the regular style; any other style turned off is not held.
+        if (dxf.styles_off == (model::kBold | model::kItalic) && !dxf.format.font_style) rule_.format.font_style = 0;
+        else if (dxf.styles_off != 0) package.leave_out("conditional format font style turned off", sqref_);
         if (dxf.unheld_look) package.leave_out("conditional format strikethrough or fill pattern", sqref_);
         if (dxf.unheld_gradient) package.leave_out("conditional format gradient fill", sqref_);
+        if (dxf.unheld_face) package.leave_out("conditional format font name, size or effect", sqref_);
     }
     if (rule_.kind == RuleKind::Cell) {
         const std::string op = find_attribute(attributes, "operator", value) ? decoded(value) : std::string();

@@ -23,6 +23,8 @@ std::vector<XLS_RECT> sqref_areas(std::string_view sqref);
 struct ReadDifferentialFormat {
     model::DifferentialFormat format;
     bool unheld_look = false;      // strikethrough or a pattern
+    bool unheld_face = false;      // a font name, size or effect
+    uint8_t styles_off = 0;        // font styles turned off (<b val="0"/>), model::kBold etc. bits
     bool unheld_gradient = false;
 };
 

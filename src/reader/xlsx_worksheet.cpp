@@ -412,7 +412,10 @@ private:
     void store_formula(model::Cell& cell) {
         model::Value value;
         value.kind = has_value_ ? model::kFormulaResult : model::kFormula;
-        value.text = formula_;
+        // A formula is a text of the file like any other: the writer escapes it the same way.
+        std::string formula = formula_;
+        enc::decode_underscore_escapes(formula);
+        value.text = formula;
         value.result = value_;
         if (has_value_) value.attributes = result_type_attribute(type_);
         value.tag_attributes = formula_tag_;

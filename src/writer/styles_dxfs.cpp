@@ -13,6 +13,8 @@ void write_dxf_font(XmlOut& out, const model::DifferentialFormat& f) {
     if (!f.font_color && !f.font_style) return;
     out.raw("<font>");
     if (f.font_style) {
+        // The regular style turns off what the cell's own font may have.
+        if (*f.font_style == 0) out.raw("<b val=\"0\"/><i val=\"0\"/>");
         if (*f.font_style & model::kBold) out.raw("<b/>");
         if (*f.font_style & model::kItalic) out.raw("<i/>");
         if (*f.font_style & model::kUnderline) {

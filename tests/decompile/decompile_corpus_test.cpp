@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -51,9 +52,16 @@ const char* expected_difference(const std::string& path) {
     return nullptr;
 }
 
+// TOVA_DECOMPILE_DIR names another directory to take the packages from, such
+// as packages other programs wrote that the suite has never seen.
+fs::path packages_root() {
+    const char* asked = std::getenv("TOVA_DECOMPILE_DIR");
+    return asked != nullptr && *asked != '\0' ? fs::path(asked) : fs::path(TOVA_CORPUS_DIR);
+}
+
 std::vector<std::string> corpus_packages() {
     std::vector<std::string> files;
-    const fs::path root(TOVA_CORPUS_DIR);
+    const fs::path root = packages_root();
     if (!fs::is_directory(root)) return files;
     for (const auto& entry : fs::recursive_directory_iterator(root))
         if (entry.is_regular_file() && ends_with_ignoring_case(entry.path().string(), ".xlsx") &&
@@ -67,7 +75,7 @@ class DecompileCorpus : public ::testing::Test {
 protected:
     void SetUp() override {
         files_ = corpus_packages();
-        if (files_.empty()) GTEST_SKIP() << "no corpus at " << TOVA_CORPUS_DIR;
+        if (files_.empty()) GTEST_SKIP() << "no packages at " << packages_root();
         dir_ = test::make_scratch_dir("decompile_corpus");
     }
     void TearDown() override {

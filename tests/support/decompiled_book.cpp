@@ -106,6 +106,7 @@ constexpr NoteKinds kNoteKinds[] = {
     {"column without a width", "width"},
     {"column of width 0 not hidden", "width hidden"},
     {"row of height 0 not hidden", "height hidden"},
+    {"row height", "height"},
     {"very hidden sheet", "sheet"},
     {"chart, dialog or macro sheet", "sheet"},
     {"tab colour of the theme", "view"},

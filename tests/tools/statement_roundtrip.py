@@ -18,6 +18,7 @@ meaning: a vertical alignment of bottom is none, the built-in codes as the
 library spells them. At most LIMIT cells of each sheet are compared. Exit
 status 77 when openpyxl is missing.
 """
+import re
 import sys
 import warnings
 from xml.etree import ElementTree
@@ -29,7 +30,7 @@ WIDTH_STEP = 0.0005 + 1e-9  # widths are written to three decimals
 try:
     import openpyxl
     from openpyxl.styles.colors import COLOR_INDEX
-    from openpyxl.utils import get_column_letter
+    from openpyxl.utils import get_column_letter, range_boundaries
 except ImportError:
     sys.exit(SKIP)
 
@@ -102,6 +103,9 @@ def number_format(cell):
     return None if code.lower() == "general" else code
 
 
+ESCAPE = re.compile(r"_x[0-9A-Fa-f]{4}_")
+
+
 def value(cell):
     v = cell.value
     if v is None or v == "":  # an empty text is as blank as no value
@@ -118,7 +122,8 @@ def value(cell):
         # A date is a day's serial: openpyxl's date and datetime at midnight are the same value.
         text = v.isoformat()
         return ("d", text[:-9] if text.endswith("T00:00:00") else text)
-    return ("s", str(v).replace("\r\n", "\n"))
+    # openpyxl leaves the escapes of characters XML cannot hold as written, in either case of hex digits.
+    return ("s", ESCAPE.sub(lambda m: m.group(0).upper().replace("_X", "_x"), str(v).replace("\r\n", "\n")))
 
 
 def looks(cell):
@@ -218,8 +223,10 @@ def compare_sheet(name, a, b):
     tabs = [color(s.sheet_properties.tabColor, s.parent, False) for s in (a, b)]
     if tabs[0] != tabs[1]:
         emit("view", name, "tab", f"{tabs[0]} {tabs[1]}")
-    if len(a.data_validations.dataValidation) != len(b.data_validations.dataValidation):
-        emit("validation", name, "", f"{len(a.data_validations.dataValidation)} {len(b.data_validations.dataValidation)}")
+    # By the areas validated: one validation over several areas is as several over one each.
+    validated = [sum(len(str(v.sqref).split()) for v in s.data_validations.dataValidation) for s in (a, b)]
+    if validated[0] != validated[1]:
+        emit("validation", name, "", f"{validated[0]} {validated[1]}")
     rules_a = sum(len(r.rules) for r in a.conditional_formatting)
     rules_b = sum(len(r.rules) for r in b.conditional_formatting)
     if rules_a != rules_b:
@@ -243,13 +250,16 @@ def bound(formula):
 
 
 def validations(sheet):
+    """Each area validated, with its validation's meaning."""
     for v in sheet.data_validations.dataValidation:
         operator = v.operator or "between"
         two = v.type != "list" and operator in ("between", "notBetween")
-        yield str(v.sqref), (v.type, operator if v.type != "list" else None, bound(v.formula1),
-                             bound(v.formula2) if two else None,
-                             bool(v.allow_blank), bool(v.showErrorMessage), v.errorStyle or "stop", v.prompt or None,
-                             v.error or None)
+        meaning = (v.type, operator if v.type != "list" else None, bound(v.formula1),
+                   bound(v.formula2) if two else None,
+                   bool(v.allow_blank), bool(v.showErrorMessage), v.errorStyle or "stop", v.prompt or None,
+                   v.error or None)
+        for area in str(v.sqref).split():
+            yield area, meaning
 
 
 def threshold(value):
@@ -331,7 +341,7 @@ def compare_deeply(name, a, b):
         found = dict(validations(b))
         for place, meaning in validations(a):
             if found.get(place) != meaning:
-                emit("validation", name, place.split()[0], f"{meaning!r} {found.get(place)!r}")
+                emit("validation", name, place, f"{meaning!r} {found.get(place)!r}")
     # Each rule the other book lacks, by its place; the same rules in another order once.
     ra, rb = rules(a), rules(b)
     unmatched = list(rb)
@@ -354,11 +364,26 @@ def compare_deeply(name, a, b):
             emit("page", name, field, f"{pa[field]!r} {pb[field]!r}")
 
 
+def area_text(area):
+    """An area as it is meant: no "$", its corners top left and bottom right, a range of one cell (U2:U2) the cell."""
+    text = area.replace("$", "")
+    try:
+        left, top, right, bottom = range_boundaries(text)
+    except (TypeError, ValueError):
+        return text
+    if None in (left, top, right, bottom):
+        return text
+    left, right = sorted((left, right))
+    top, bottom = sorted((top, bottom))
+    first, last = f"{get_column_letter(left)}{top}", f"{get_column_letter(right)}{bottom}"
+    return first if first == last else f"{first}:{last}"
+
+
 def defined_names(book):
     found = {}
     for defined in book.defined_names.definedName:
         try:
-            places = sorted((sheet, area.replace("$", "")) for sheet, area in defined.destinations)
+            places = sorted((sheet, area_text(area)) for sheet, area in defined.destinations)
         except Exception:  # a name of a formula: by its text
             places = defined.attr_text
         found[(defined.name, defined.localSheetId)] = places
