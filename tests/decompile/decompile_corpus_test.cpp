@@ -1,4 +1,4 @@
-// The public packages of the shared corpus, decompiled and made again: the
+// The public packages (.xlsx and .xlsm) of the shared corpus, decompiled and made again: the
 // statements run, the book made again decompiles to the same statements, and
 // openpyxl reads the same values, types, formats, links, page setups, rules
 // and names in both books, but where a "!" line about that kind of difference
@@ -64,7 +64,8 @@ std::vector<std::string> corpus_packages() {
     const fs::path root = packages_root();
     if (!fs::is_directory(root)) return files;
     for (const auto& entry : fs::recursive_directory_iterator(root))
-        if (entry.is_regular_file() && ends_with_ignoring_case(entry.path().string(), ".xlsx") &&
+        if (entry.is_regular_file() &&
+            (ends_with_ignoring_case(entry.path().string(), ".xlsx") || ends_with_ignoring_case(entry.path().string(), ".xlsm")) &&
             entry.file_size() <= kLargestFile)
             files.push_back(entry.path().string());
     std::sort(files.begin(), files.end());

@@ -405,7 +405,14 @@ def compare(original, rebuilt):
     if not names_a:
         emit("unreadable", "", "", "openpyxl finds no worksheet in the original")
         return
-    if names_a != names_b:
+    # A sheet one book lacks by its name, so that a note on that sheet names it.
+    for name in names_a:
+        if name not in names_b:
+            emit("sheet", name, "", "not in the book made again")
+    for name in names_b:
+        if name not in names_a:
+            emit("sheet", name, "", "not in the original")
+    if [n for n in names_a if n in names_b] != [n for n in names_b if n in names_a]:
         emit("sheet", "", "", f"{names_a} {names_b}")
     for name in names_a:
         if name in names_b:
