@@ -91,7 +91,10 @@ std::string integer_value(int64_t number) {
 std::string text_value(std::string_view text) {
     std::string escaped;
     escaped.reserve(text.size() + 2);
-    for (char c : text) {
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        // A line break of CR LF is one, as a package's texts are read: the book made again holds the LF.
+        if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
         if (c == '\\') escaped += '\\';
         escaped += c;
     }

@@ -59,15 +59,17 @@ fs::path packages_root() {
     return asked != nullptr && *asked != '\0' ? fs::path(asked) : fs::path(TOVA_CORPUS_DIR);
 }
 
-std::vector<std::string> corpus_packages() {
+// The files of the corpus with one of the endings.
+std::vector<std::string> corpus_files(std::initializer_list<std::string_view> endings) {
     std::vector<std::string> files;
     const fs::path root = packages_root();
     if (!fs::is_directory(root)) return files;
-    for (const auto& entry : fs::recursive_directory_iterator(root))
-        if (entry.is_regular_file() &&
-            (ends_with_ignoring_case(entry.path().string(), ".xlsx") || ends_with_ignoring_case(entry.path().string(), ".xlsm")) &&
-            entry.file_size() <= kLargestFile)
-            files.push_back(entry.path().string());
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+        const std::string path = entry.path().string();
+        if (entry.is_regular_file() && entry.file_size() <= kLargestFile &&
+            std::any_of(endings.begin(), endings.end(), [&](std::string_view e) { return ends_with_ignoring_case(path, e); }))
+            files.push_back(path);
+    }
     std::sort(files.begin(), files.end());
     return files;
 }
@@ -75,7 +77,7 @@ std::vector<std::string> corpus_packages() {
 class DecompileCorpus : public ::testing::Test {
 protected:
     void SetUp() override {
-        files_ = corpus_packages();
+        files_ = corpus_files({".xlsx", ".xlsm"});
         if (files_.empty()) GTEST_SKIP() << "no packages at " << packages_root();
         dir_ = test::make_scratch_dir("decompile_corpus");
     }
@@ -123,6 +125,19 @@ TEST_F(DecompileCorpus, EveryPackageIsMadeAgainWithTheSameValues) {
     if (judged) std::printf("decompiled corpus: %zu of them read by openpyxl as the original\n", made.size() - differing);
     for (const auto& [kind, count] : named_differences)
         std::printf("decompiled corpus: %d differences of %s, each named by a \"!\" line\n", count, kind.c_str());
+}
+
+// Legacy books, which openpyxl does not read, are judged by their statements:
+// those of the book made again are the same.
+TEST_F(DecompileCorpus, EveryLegacyBookIsMadeAgainToTheSameStatements) {
+    const std::vector<std::string> books = corpus_files({".xls"});
+    std::vector<test::MadeAgain> made;
+    for (size_t n = 0; n < books.size(); ++n) {
+        const std::string problem = test::make_again(books[n], dir_ + "/legacy" + std::to_string(n), made);
+        EXPECT_EQ(problem, "") << books[n];
+    }
+    std::printf("decompiled corpus: %zu of %zu legacy books made again and decompiled to the same statements\n",
+                made.size(), books.size());
 }
 
 }  // namespace

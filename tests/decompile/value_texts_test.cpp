@@ -41,13 +41,15 @@ TEST_F(DecompiledValues, NumbersComeBackAsTheSameDouble) {
 
 TEST_F(DecompiledValues, TextsComeBackAsTheSameText) {
     const std::string kTexts[] = {"plain", "123", "'quoted", "=A1", "2024/02/29", "10:30", "12%", "say \"hi\"",
-                                  "ends with a blank ", "a\\nb", "back\\\\slash", "two\r\nlines", "日本語", "TRUE",
-                                  "\"in quotes\"", " leading"};
+                                  "ends with a blank ", "a\\nb", "back\\\\slash", "two\nlines", "a lone\rCR", "日本語",
+                                  "TRUE", "\"in quotes\"", " leading"};
     for (const std::string& text : kTexts) {
         const model::Cell& cell = put(text_value(text));
         ASSERT_EQ(cell.kind, model::kSharedString) << text_value(text);
         EXPECT_EQ(text_of(cell), text) << text_value(text);
     }
+    // A package holds a line break CR LF (a legacy book's) as the LF it is read back as.
+    EXPECT_EQ(text_value("two\r\nlines"), text_value("two\nlines"));
 }
 
 TEST_F(DecompiledValues, DatesAreWrittenOnlyWhenTheyComeBackAsTheSameSerial) {
