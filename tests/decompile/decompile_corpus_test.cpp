@@ -46,17 +46,19 @@ constexpr ExpectedDifference kExpectedDifferences[] = {
     {"excel2003_style03.xlsx", "headers of no section code, which the application centres and openpyxl leaves out"},
 };
 
-const char* expected_difference(const std::string& path) {
-    for (const ExpectedDifference& d : kExpectedDifferences)
-        if (path.ends_with(std::string("/") + d.file)) return d.reason;
-    return nullptr;
-}
-
 // TOVA_DECOMPILE_DIR names another directory to take the packages from, such
 // as packages other programs wrote that the suite has never seen.
 fs::path packages_root() {
     const char* asked = std::getenv("TOVA_DECOMPILE_DIR");
     return asked != nullptr && *asked != '\0' ? fs::path(asked) : fs::path(TOVA_CORPUS_DIR);
+}
+
+// The list is the corpus's: the files of another directory are expected to come back the same.
+const char* expected_difference(const std::string& path) {
+    if (packages_root() != fs::path(TOVA_CORPUS_DIR)) return nullptr;
+    for (const ExpectedDifference& d : kExpectedDifferences)
+        if (path.ends_with(std::string("/") + d.file)) return d.reason;
+    return nullptr;
 }
 
 // The files of the corpus with one of the endings.
