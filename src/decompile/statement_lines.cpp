@@ -1,7 +1,5 @@
 #include "decompile/statement_lines.hpp"
 
-#include <algorithm>
-
 #include "model/cell_ref.hpp"
 
 namespace tova::decompile {
@@ -25,7 +23,7 @@ void StatementLines::not_kept(std::string_view what, std::string_view where) {
         note += ' ';
         note += where;
     }
-    if (std::find(unkept_.begin(), unkept_.end(), note) == unkept_.end()) unkept_.push_back(std::move(note));
+    if (unkept_seen_.insert(note).second) unkept_.push_back(std::move(note));
 }
 
 void StatementLines::not_kept(std::vector<std::string> notes) {

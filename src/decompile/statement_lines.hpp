@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "decompile/spelling.hpp"
@@ -35,6 +36,8 @@ private:
     const Spelling& spelling_;
     std::string body_;
     std::vector<std::string> unkept_;
+    // The notes of unkept_, to tell a repeated one at once: a sheet may have a note for each of many cells.
+    std::unordered_set<std::string> unkept_seen_;
 };
 
 // Targets: "A1", "A1:C3", whole rows "3:5", whole columns "C:E", and lists of them.

@@ -42,7 +42,10 @@ struct PackageSheet {
     // What the part sets that the model does not hold, for whoever tells what
     // a book made from the model alone would lack: what it is, and the cells
     // it sits on as the part names them (empty for the sheet as a whole).
-    // Each is kept once, and only so many that a part repeating them stays small.
+    // Each is kept once, and only so many that a part repeating them stays
+    // small; past that, and for a list of places too long to keep, one entry
+    // of the kind covers every cell of the sheet: a place list is never cut,
+    // since a cut one names other cells, and nothing goes untold.
     struct LeftOut {
         std::string what;
         std::string cells;
@@ -50,11 +53,16 @@ struct PackageSheet {
     };
     static constexpr size_t kMaxLeftOut = 256;
     static constexpr size_t kMaxLeftOutCells = 255;
+    static constexpr std::string_view kEveryCell = "A1:XFD1048576";
     std::vector<LeftOut> left_out;
 
-    void leave_out(std::string_view what, std::string_view cells = {}) {
-        if (left_out.size() >= kMaxLeftOut) return;
-        LeftOut entry{std::string(what), std::string(cells.substr(0, kMaxLeftOutCells))};
+    // `kind` names what past the cap when `what` tells more (a name, say): kinds are
+    // a small fixed set, so the entries past the cap stay few.
+    void leave_out(std::string_view what, std::string_view cells = {}, std::string_view kind = {}) {
+        if (cells.size() > kMaxLeftOutCells) cells = kEveryCell;
+        LeftOut entry{std::string(what), std::string(cells)};
+        if (left_out.size() >= kMaxLeftOut)
+            entry = {std::string(kind.empty() ? what : kind), std::string(cells.empty() ? std::string_view() : kEveryCell)};
         if (std::find(left_out.begin(), left_out.end(), entry) == left_out.end()) left_out.push_back(std::move(entry));
     }
 

@@ -219,7 +219,8 @@ void take_defined_names(const std::vector<DefinedNameEntry>& entries, model::Wor
             const bool kept = printed && on_sheet && listed && sheet == entry.local_sheet;
             // The model's names are the book's: one of a sheet is told of, not made the book's.
             if (listed && !kept)
-                book.sheets[static_cast<size_t>(entry.local_sheet)].package.leave_out("name " + entry.name + " of the sheet");
+                book.sheets[static_cast<size_t>(entry.local_sheet)].package.leave_out("name " + entry.name + " of the sheet", {},
+                                                                                      "names of the sheet");
             if (!kept) continue;
             model::PageSetup& page = book.sheets[entry.local_sheet].properties.page;
             if (entry.name == "_xlnm.Print_Area") page.print_area = std::move(areas);

@@ -21,6 +21,16 @@ struct Case {
     const char* stated = "";           // a statement the file holds
 };
 
+// The notes of validations by a formula on C1, C2, ... one by one, up to the most a sheet keeps so;
+// then one for every cell, and the sheet's names past the most as a whole.
+std::vector<std::string> notes_past_the_most_kept() {
+    std::vector<std::string> notes;
+    for (int row = 1; row <= 256; ++row) notes.push_back("! not kept: data validation by a formula Data!C" + std::to_string(row));
+    notes.push_back("! not kept: data validation by a formula Data!A1:XFD1048576");
+    notes.push_back("! not kept: names of the sheet Data");
+    return notes;
+}
+
 const std::vector<Case>& cases() {
     static const std::vector<Case> kCases = {
         {"blank cells of a formatted column",
@@ -142,6 +152,23 @@ const std::vector<Case>& cases() {
          "ws.HeaderFooter.differentFirst = True\n"
          "ws.firstHeader.center.text = 'First page'\n",
          {"! not kept: headers and footers of first or even pages Data"}, "SHEET.HEADER.CENTER=\"Every page\""},
+        {"more things left out than a sheet keeps one by one",
+         "ws['A1'] = 1\n"
+         "for row in range(1, 301):\n"
+         "    rule = DataValidation(type='custom', formula1='A1>0')\n"
+         "    rule.add(f'C{row}')\n"
+         "    ws.add_data_validation(rule)\n"
+         "for name in ('Totals', 'Rates'):\n"
+         "    wb.defined_names.append(DefinedName(name, attr_text='Data!$A$1', localSheetId=0))\n",
+         notes_past_the_most_kept()},
+        // Cut where a note's places are kept, "B3 B4 ... B67 B68 ..." would end in "B6".
+        {"a list of places too long to keep",
+         "ws['A1'] = 1\n"
+         "rule = DataValidation(type='custom', formula1='A1>0')\n"
+         "for row in range(3, 121):\n"
+         "    rule.add(f'B{row}')\n"
+         "ws.add_data_validation(rule)\n",
+         {"! not kept: data validation by a formula Data!A1:XFD1048576"}},
         {"a sheet password of a newer algorithm",
          "ws['A1'] = 1\n"
          "ws.protection.sheet = True\n"

@@ -128,6 +128,7 @@ constexpr NoteKinds kNoteKinds[] = {
     {"fit to pages", "page"},
     {"page breaks", "page"},
     {"name ", "name print_area"},
+    {"names of the sheet", "name print_area"},  // past the most a sheet keeps one by one
 };
 
 // Whether the note (its "! not kept: " left out) is about differences of the kind.
