@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <functional>
 
+#include "decompile/cell_look.hpp"
 #include "decompile/value_texts.hpp"
 #include "model/header_footer_codes.hpp"
 #include "model/palette.hpp"
@@ -210,7 +211,8 @@ void write_headers_and_footers(const model::Sheet& sheet, StatementLines& out) {
             if (auto name = out.spelling().word(Vocab::FontName, font.code)) out.statement({}, s.code + kFontName, *name);
             else out.not_kept("header or footer font", sheet.name);
         }
-        if (font.size != plain.size) out.statement({}, s.code + kFontSize, number_value(font.size));
+        if (font.size != plain.size) out.statement({}, s.code + kFontSize, number_value(half_points(font.size)));
+        if (half_points(font.size) != font.size) out.not_kept("header or footer font size between half points", sheet.name);
         if (font.style != plain.style)
             if (auto style = out.spelling().word(Vocab::FontStyle, font.style)) out.statement({}, s.code + kFontStyle, *style);
         if ((font.style & model::kUnderline) && font.underline != model::UnderlineKind::Single)

@@ -3,6 +3,16 @@
 #include <algorithm>
 
 namespace tova::model {
+namespace {
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+size_t digits_end(std::string_view text, size_t at) {
+    while (at < text.size() && is_digit(text[at])) ++at;
+    return at;
+}
+
+}  // namespace
 
 std::optional<FormatCode> format_code_at(std::string_view text, size_t at) {
     if (at + 1 >= text.size() || text[at] != '&') return std::nullopt;
@@ -12,9 +22,10 @@ std::optional<FormatCode> format_code_at(std::string_view text, size_t at) {
         if (close == std::string_view::npos) return std::nullopt;
         return FormatCode{close + 1 - at, false};
     }
-    if (c >= '0' && c <= '9') {
-        size_t end = at + 1;
-        while (end < text.size() && text[end] >= '0' && text[end] <= '9') ++end;
+    if (is_digit(c)) {
+        size_t end = digits_end(text, at + 1);
+        // A size between whole points comes with its fraction: "&10.5".
+        if (end + 1 < text.size() && text[end] == '.' && is_digit(text[end + 1])) end = digits_end(text, end + 1);
         // A space may part the size from digits that follow it.
         if (end < text.size() && text[end] == ' ') ++end;
         return FormatCode{end - at, false};

@@ -1,5 +1,5 @@
 // The codes of a header or footer text that format the text after them, as
-// packages write them: &"name,style", &size, &Kcolour and the toggles &B &I
+// packages write them: &"name,style", &size (&10 or &10.5), &Kcolour and the toggles &B &I
 // &U &E (the font), &S &X &Y (strikethrough, superscript, subscript).
 #pragma once
 

@@ -25,7 +25,7 @@ constexpr double kInchPerCm = 0.3937;          // as the writer turns centimetre
 constexpr double kMarginSteps = 1e4;  // per centimetre
 constexpr size_t kMaxSideBytes = 4000;         // what a header or footer statement takes
 constexpr size_t kMaxSelectionBytes = 4096;
-constexpr int64_t kMaxFontSize = 409;
+constexpr double kMaxFontSize = 409;
 
 // A whole number within [low, high], or nullopt when the text is none.
 std::optional<int64_t> number_in(std::string_view attributes, std::string_view name, int64_t low, int64_t high) {
@@ -124,10 +124,9 @@ bool take_font_code(std::string_view text, size_t& at, model::XLS_FONT& font) {
         case 'I': font.style ^= model::kItalic; break;
         case 'U': toggle_underline(font, model::UnderlineKind::Single); break;
         case 'E': toggle_underline(font, model::UnderlineKind::Double); break;
-        default: {  // the size
-            uint64_t size = 0;
-            if (parse_count(code.substr(0, code.find(' ')), UINT32_MAX, size) && size > 0)
-                font.size = static_cast<double>(std::min<uint64_t>(size, kMaxFontSize));
+        default: {  // the size, whole or with its fraction
+            double size = 0;
+            if (parse_real(code.substr(0, code.find(' ')), size) && size >= 1) font.size = std::min(size, kMaxFontSize);
         }
     }
     return true;

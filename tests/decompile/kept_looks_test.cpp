@@ -99,6 +99,13 @@ const std::vector<HeaderCase>& header_cases() {
         {"ws.oddFooter.center.text = '&SStruck'\n",
          {"SHEET.FOOTER.CENTER=\"Struck\""},
          {"! not kept: header or footer strikethrough, superscript or subscript H6"}},
+        {"ws.oddHeader.center.text = '&10.5Half'\n",
+         {"SHEET.HEADER.CENTER=\"Half\"", "SHEET.HEADER.CENTER.FONT.SIZE=10.5"},
+         {}},
+        // The statements keep sizes to half points.
+        {"ws.oddFooter.center.text = '&10.25Quarter'\n",
+         {"SHEET.FOOTER.CENTER=\"Quarter\"", "SHEET.FOOTER.CENTER.FONT.SIZE=10.5"},
+         {"! not kept: header or footer font size between half points H8"}},
     };
     return kCases;
 }

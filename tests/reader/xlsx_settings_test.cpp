@@ -290,6 +290,41 @@ TEST_F(XlsxSettings, HostileSettingsAreClampedOrLeftOut) {
     EXPECT_EQ(p.header_footer[model::kFooterRight].text, "y");
 }
 
+// A size code takes its fraction, as the application writes a size between
+// whole points ("&10.5"): none of it is left in the section's text.
+TEST_F(XlsxSettings, AHeaderFontSizeTakesItsFraction) {
+    struct Case {
+        model::HeaderFooterSection section;
+        const char* text;  // the section's codes and text, as the part writes them
+        const char* read;  // the text the section holds
+        double size;
+    };
+    const double plain = model::XLS_FONT{}.size;
+    const Case cases[] = {
+        {model::kHeaderLeft, "&amp;10.5Half", "Half", 10.5},
+        {model::kHeaderCenter, "&amp;10.25 9 items", "9 items", 10.25},  // a blank parts the size from digits after it
+        {model::kHeaderRight, "&amp;12.x", ".x", 12},                    // no digit after the point: no fraction
+        {model::kFooterLeft, "&amp;1000.5big", "big", 409},
+        {model::kFooterCenter, "&amp;0.5small", "small", plain},        // no size below a point
+        {model::kFooterRight, "&amp;8.75&amp;Bbold", "bold", 8.75},
+    };
+    const char* kPositions[] = {"&amp;L", "&amp;C", "&amp;R"};
+    std::string sides[2];
+    for (const Case& c : cases)
+        sides[c.section / 3] += kPositions[c.section % 3] + std::string(c.text);
+    const std::string worksheet =
+        "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData/>"
+        "<headerFooter><oddHeader>" + sides[0] + "</oddHeader><oddFooter>" + sides[1] + "</oddFooter></headerFooter></worksheet>";
+    const std::string path = dir_ + "/sizes.xlsx";
+    test::write_package(path, test::package_members({worksheet}));
+    auto book = open(path, "READ");
+    const model::SheetProperties& p = work_area(*book)->book.sheets.at(0).properties;
+    for (const Case& c : cases) {
+        EXPECT_EQ(p.header_footer[c.section].text, c.read) << c.text;
+        EXPECT_EQ(p.header_footer[c.section].font.size, c.size) << c.text;
+    }
+}
+
 // A password's legacy hash is kept as the file gave it; a newer algorithm's is
 // named by the algorithm alone.
 TEST_F(XlsxSettings, AProtectionPasswordKeepsItsHash) {
