@@ -11,23 +11,8 @@
 set -e
 cd "$(dirname "$0")/.."
 
-# Target and the directory of its seeds, one pair a line.
-targets='text_fuzz text
-zip_unpack_fuzz zip
-statements_fuzz statements
-data_source_fuzz csv
-number_format_fuzz formats
-compound_document_fuzz xls
-biff_records_fuzz biff
-biff_sst_fuzz sst
-xml_scanner_fuzz xml
-xlsx_part_fuzz parts
-xlsx_package_fuzz zip
-formula_syntax_fuzz formulas
-formula_eval_fuzz evaluation
-package_patches_fuzz xml
-template_update_fuzz zip
-image_probe_fuzz pictures'
+# Target and the directory of its seeds, one pair a line (fuzz/CMakeLists.txt builds the same list).
+targets=$(grep '^[a-z]' fuzz/targets)
 count=$(printf '%s\n' "$targets" | wc -l)
 
 if [ "$1" = "--total" ]; then
@@ -53,25 +38,12 @@ seed "$work/zip" '*.xlsm'
 seed "$work/csv" '*.csv'
 seed "$work/xls" '*.xls'
 seed "$work/biff" '*.xls'
-mkdir -p "$work/sst" "$work/text" "$work/statements" "$work/formats" "$work/xml" "$work/parts" "$work/formulas"
+# Number formats and formulas have their seeds among the kept ones.
+mkdir -p "$work/sst" "$work/text" "$work/statements" "$work/formats" "$work/xml" "$work/parts" "$work/formulas" \
+    "$work/evaluation"
 find "$work/zip" -name "*.xls[xm]" -size -64k -exec unzip -p {} "xl/worksheets/sheet1.xml" "xl/styles.xml" \; 2>/dev/null | split -b 8192 - "$work/xml/seed" || true
 cp "$work/xml/"* "$work/parts/" 2>/dev/null || true
-i=0
-for code in '[$-411]ggge"年"m"月"d"日";@' 'yyyy/m/d\ h:mm AM/PM' '"¥"#,##0.00;[Red]-#,##0.00' '0.00%' '-1234.5e-3'; do
-    i=$((i + 1))
-    printf '%s' "$code" >"$work/formats/seed$i"
-done
 cp examples/*.txt "$work/statements/"
-i=0
-for formula in 'SUM(Sheet2!A1:B3,{1,2;3,4})*-2^3%' 'IF('"'My ''Q'' Sheet'"'!A:A<>"x",VLOOKUP(A1,$B$1:$C$9,2,FALSE),#N/A)' \
-               'A1:INDEX(B:B,3) C1:D2&Sheet1:Sheet3!$2:$3' '_xlfn.XLOOKUP(1,A1:A9,B1:B9,,0)' 'ROUND(A1,)>=.5E-3'; do
-    i=$((i + 1))
-    printf '%s' "$formula" >"$work/formulas/seed$i"
-done
-mkdir -p "$work/evaluation"
-printf '%s\n' 'SUM(A1:D3)*-2^3%' 'VLOOKUP("K2",A1:D3,2,FALSE)&TEXT(A2,"#,##0.00")' 'IF(C1,F1,F3)' \
-    'LOOKUP(2,{1,2,3;4,5,6})+WORKDAY(B1,5,{45002})' "COUNTIF('Other Data'!A1:B9,\"<>3\")" >"$work/evaluation/seed1"
-printf '%s\n' 'F2+1' 'F1*2' 'ASC(JIS("ｶﾞ abc"))' 'DATEDIF(B1,NOW(),"YD")' 'INDEX(A1:D3,2,2):A1' >"$work/evaluation/seed2"
 # Pictures of every type and depth, written by PIL (none without it).
 mkdir -p "$work/pictures"
 /usr/bin/python3 tests/tools/picture_fixtures.py "$work/pictures" >/dev/null 2>&1 || true
