@@ -73,6 +73,10 @@ XLS_FONT masked_font(XLS_FONT font, const XLS_FONT& value, uint32_t mask) {
 constexpr uint32_t kGradientParts = kFillGradientColor1 | kFillGradientColor2 | kFillGradientKind | kFillGradientVariation;
 
 XLS_FILL masked_fill(XLS_FILL fill, const XLS_FILL& value, uint32_t mask) {
+    // A gradient read from a file that the statements cannot make (its look
+    // held only as a kept gradient, if at all) is no fill they change in
+    // part: whatever they give replaces it, as on a cell without a fill.
+    if (mask != 0 && fill.pattern == kPatternGradient && fill.unheld_color) fill = XLS_FILL{};
     if (mask & kFillPattern) fill.pattern = value.pattern;
     if (mask & (kFillColor | kFillGradientColor1)) fill.color = value.color;
     if (mask & kFillColor) {

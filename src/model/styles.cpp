@@ -94,6 +94,7 @@ size_t RecordHash::operator()(const XLS_FILL& fill) const noexcept {
     return HashBuilder()
         .add(bits(fill.pattern)).add(fill.pattern_color).add(fill.color)
         .add(fill.gradient_kind).add(fill.gradient_variation).add(fill.second_color).add(fill.unheld_color)
+        .add(fill.kept_gradient)
         .value();
 }
 
@@ -154,6 +155,24 @@ int32_t tob_set_font(StyleRegistry& styles, const XLS_FONT& font, XLS_LOG& log) 
 int32_t add_fill(StyleRegistry& styles, const XLS_FILL& fill) { return styles.fills.append(fill); }
 
 int32_t add_border(StyleRegistry& styles, const XLS_BORDER& border) { return styles.borders.append(border) + 1; }
+
+static_assert(kMaxKeptGradients <= UINT16_MAX, "a fill refers to a kept gradient in 16 bits");
+
+uint16_t keep_gradient(StyleRegistry& styles, const KeptGradient& gradient) {
+    std::vector<KeptGradient>& kept = styles.kept_gradients;
+    if (gradient.stops.size() > kMaxKeptStops) return 0;
+    auto found = std::find(kept.begin(), kept.end(), gradient);
+    if (found == kept.end()) {
+        if (kept.size() >= kMaxKeptGradients) return 0;
+        found = kept.insert(kept.end(), gradient);
+    }
+    return static_cast<uint16_t>(found - kept.begin() + 1);
+}
+
+const KeptGradient* kept_gradient_of(const StyleRegistry& styles, const XLS_FILL& fill) {
+    const size_t index = fill.kept_gradient;
+    return index >= 1 && index <= styles.kept_gradients.size() ? &styles.kept_gradients[index - 1] : nullptr;
+}
 
 int32_t tob_set_num_format(StyleRegistry& styles, uint16_t kind, XLS_LOG& log) {
     std::vector<XLS_NUMFMT>& numfmts = styles.numfmts;

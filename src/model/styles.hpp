@@ -18,6 +18,7 @@
 #include "model/cell.hpp"
 #include "model/code_tokens.hpp"
 #include "model/format_change_memo.hpp"
+#include "model/kept_gradient.hpp"
 #include "tova_api.h"
 
 namespace tova::model {
@@ -111,6 +112,7 @@ struct XLS_FILL {
     uint8_t gradient_variation = 0;
     ColorRef second_color{};       // second colour of a gradient
     bool unheld_color = false;     // see kUnheldColor
+    uint16_t kept_gradient = 0;    // with unheld_color: 1-based in StyleRegistry::kept_gradients, 0 none
     bool operator==(const XLS_FILL&) const = default;
 };
 
@@ -254,6 +256,7 @@ struct StyleRegistry {
     InternTable<XLS_FILL> fills;
     InternTable<XLS_BORDER> borders;
     std::vector<XLS_NUMFMT> numfmts;  // at most TOB_MAX_NUMFORMAT
+    std::vector<KeptGradient> kept_gradients;  // at most kMaxKeptGradients, each once
     // The format numbers and formulas without one of their own receive (the
     // default aligned bottom right), 1-based; found once, as entries never change.
     int32_t number_style = 0;
@@ -289,6 +292,13 @@ int32_t tob_set_font(StyleRegistry& styles, const XLS_FONT& font, XLS_LOG& log);
 int32_t add_fill(StyleRegistry& styles, const XLS_FILL& fill);
 int32_t add_border(StyleRegistry& styles, const XLS_BORDER& border);
 
+// The 1-based index of the equal kept gradient, appended when missing; 0 when
+// it has more stops than a book keeps or the table is full.
+uint16_t keep_gradient(StyleRegistry& styles, const KeptGradient& gradient);
+
+// The kept gradient a fill refers to, or null.
+const KeptGradient* kept_gradient_of(const StyleRegistry& styles, const XLS_FILL& fill);
+
 // 1-based index of the first number format of that kind, appended (no
 // decimals, empty text) when missing; -9 with TOVA-03009 when the table is full.
 int32_t tob_set_num_format(StyleRegistry& styles, uint16_t kind, XLS_LOG& log);
@@ -323,7 +333,9 @@ int set_xf_font(StyleRegistry& styles, Cell& cell, const XLS_FONT& font, uint32_
 
 // Fill fields taken from `fill` by mask. kFillColor turns pattern 0 into solid,
 // and removing the colour (code 0) of a solid fill or a gradient removes the
-// fill; the gradient bits make the pattern a gradient.
+// fill; the gradient bits make the pattern a gradient. A gradient read from a
+// file that the statements cannot make (unheld_color) is replaced as if the
+// cell had no fill.
 constexpr uint32_t kFillPattern = 2;
 constexpr uint32_t kFillColor = 4;
 constexpr uint32_t kFillPatternColor = 8;

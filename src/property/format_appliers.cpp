@@ -127,10 +127,11 @@ int apply_gradient_field(StatementContext& ctx, model::XLS_FILL& fill, uint32_t&
     }
 }
 
+// A gradient read from a file that the statements cannot make is no gradient they change in part.
 bool has_gradient(const model::StyleRegistry& styles, const Cell& cell) {
     const auto& fills = styles.fills;
     int32_t fill = model::cell_format(styles, cell).fill;
-    return fills.contains(fill) && fills[fill].pattern == model::kPatternGradient;
+    return fills.contains(fill) && fills[fill].pattern == model::kPatternGradient && !fills[fill].unheld_color;
 }
 
 // Borders.

@@ -1,6 +1,7 @@
 #include "reader/xlsx_colors.hpp"
 
 #include <charconv>
+#include <utility>
 
 #include "reader/xlsx_values.hpp"
 
@@ -34,6 +35,15 @@ std::optional<uint32_t> hex_color(std::string_view text) {
     return value;
 }
 
+// "AARRGGBB", or "RRGGBB" as opaque, every digit read.
+std::optional<uint32_t> hex_argb(std::string_view text) {
+    if (text.size() != 8 && text.size() != 6) return std::nullopt;
+    uint32_t value = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value, 16);
+    if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return text.size() == 6 ? 0xFF000000 | value : value;
+}
+
 constexpr size_t kNoSlot = SIZE_MAX;
 
 model::ColorRef color_ref(uint32_t rgb) {
@@ -64,6 +74,30 @@ ReadColor read_color(std::string_view attributes, const PackageColors& colors) {
     if (!parse_count(value, UINT32_MAX, index) || index >= colors.theme.size() || !colors.theme[index])
         return {{}, true};
     return {color_ref(colors.theme[index]->rgb), false, colors.theme[index]->system};
+}
+
+std::optional<model::FileColor> file_color(std::string_view attributes) {
+    using Kind = model::FileColor::Kind;
+    std::string_view value;
+    uint64_t index = 0;
+    // Of several attributes the one read_color goes by is kept.
+    if (find_attribute(attributes, "rgb", value)) {
+        auto argb = hex_argb(value);
+        if (!argb) return std::nullopt;
+        return model::FileColor{Kind::Rgb, *argb};
+    }
+    for (auto [name, kind] : {std::pair{"indexed", Kind::Indexed}, std::pair{"theme", Kind::Theme}}) {
+        if (!find_attribute(attributes, name, value)) continue;
+        if (!parse_count(value, UINT32_MAX, index)) return std::nullopt;
+        model::FileColor color{kind, static_cast<uint32_t>(index)};
+        std::string_view tint;
+        if (kind == Kind::Theme && find_attribute(attributes, "tint", tint) &&
+            (!parse_real(tint, color.tint) || color.tint < -1 || color.tint > 1))
+            return std::nullopt;
+        return color;
+    }
+    if (find_attribute(attributes, "auto", value)) return model::FileColor{is_true(value) ? Kind::Automatic : Kind::Unsaid};
+    return model::FileColor{};
 }
 
 int read_indexed_colors(XmlScanner& scanner, PackageColors& colors) {

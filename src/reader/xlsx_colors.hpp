@@ -7,6 +7,7 @@
 #include <optional>
 #include <string_view>
 
+#include "model/file_color.hpp"
 #include "model/styles.hpp"
 #include "reader/xml_scanner.hpp"
 
@@ -33,6 +34,10 @@ struct ReadColor {
 // attributes: rgb, an indexed colour in RGB, or a theme colour that is exactly
 // one of the theme's (no tint).
 ReadColor read_color(std::string_view attributes, const PackageColors& colors);
+
+// The colour as the element gives it, to write it again the same; nullopt
+// when an attribute it is given by holds no value of its kind.
+std::optional<model::FileColor> file_color(std::string_view attributes);
 
 // The styles part's own palette (<colors><indexedColors>), where it has one.
 int read_indexed_colors(XmlScanner& scanner, PackageColors& colors);

@@ -148,7 +148,7 @@ private:
                 return model::tob_set_font(styles_, font_, log_) < 0 ? log_.error_code : 0;
             case Place::Fill:
                 if (places_.size() < 2 || places_[places_.size() - 2] != Place::Fills) return 0;
-                if (fill_.pattern == model::kPatternGradient) gradient_.take_into(fill_);
+                if (fill_.pattern == model::kPatternGradient) gradient_.take_into(fill_, styles_);
                 fill_ids_.push_back(fill_id());
                 return 0;
             case Place::Border:

@@ -92,12 +92,15 @@ std::string expand(std::string_view code, std::string_view decimals) {
     return out;
 }
 
-std::string hex6(uint32_t rgb) {
+// The low `count` hexadecimal digits of a value, upper case.
+std::string hex_digits(uint32_t value, int count) {
     const char* digits = "0123456789ABCDEF";
-    std::string out(6, '0');
-    for (int i = 5; i >= 0; --i, rgb >>= 4) out[i] = digits[rgb & 0xF];
+    std::string out(static_cast<size_t>(count), '0');
+    for (int i = count - 1; i >= 0; --i, value >>= 4) out[static_cast<size_t>(i)] = digits[value & 0xF];
     return out;
 }
+
+std::string hex6(uint32_t rgb) { return hex_digits(rgb, 6); }
 
 constexpr uint16_t kFirstCustomNumFmtId = 176;
 // Ids that are never given to a custom number format.
@@ -131,6 +134,8 @@ std::string palette_hex(int32_t code) { return hex6(model::palette_color(code).v
 std::string rgb_hex(const uint8_t rgb[3]) {
     return hex6((static_cast<uint32_t>(rgb[0]) << 16) | (static_cast<uint32_t>(rgb[1]) << 8) | rgb[2]);
 }
+
+std::string argb_hex(uint32_t argb) { return hex_digits(argb, 8); }
 
 std::string color_hex(const model::ColorRef& color) {
     if (color.code != model::kExplicitRgb) return palette_hex(static_cast<int32_t>(color.code));

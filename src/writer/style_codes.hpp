@@ -35,6 +35,9 @@ std::string palette_hex(int32_t code);
 // Three RGB bytes as six upper-case hexadecimal digits.
 std::string rgb_hex(const uint8_t rgb[3]);
 
+// 0xAARRGGBB as eight upper-case hexadecimal digits.
+std::string argb_hex(uint32_t argb);
+
 // A colour value as six upper-case hexadecimal digits: its RGB bytes for
 // model::kExplicitRgb, else the palette colour of its code.
 std::string color_hex(const model::ColorRef& color);

@@ -34,7 +34,7 @@ void write_styles_part(XmlOut& out, const model::Workbook& book, const Plan& pla
     out.raw(kXmlDeclaration).raw(kStyleSheetOpen);
     styles::write_num_fmts(out, registry.numfmts, plan.number_format_ids);
     styles::write_fonts(out, registry.fonts.records());
-    styles::write_fills(out, registry.fills.records());
+    styles::write_fills(out, registry);
     styles::write_borders(out, registry.borders.records());
     out.raw(kCellStyleXfs);
     styles::write_cell_xfs(out, registry, plan.number_format_ids);

@@ -38,6 +38,45 @@ void write_path_side(XmlOut& out, std::string_view side, double at) {
     if (at != 0) out.raw(' ').raw(side).raw("=\"").real(at).raw('"');
 }
 
+// <gradientFill ...> with the attributes of its direction.
+void write_gradient_start(XmlOut& out, const model::GradientShape& shape) {
+    out.raw("<gradientFill");
+    if (shape.path) {
+        out.raw(" type=\"path\"");
+        write_path_side(out, "left", shape.left);
+        write_path_side(out, "right", shape.right);
+        write_path_side(out, "top", shape.top);
+        write_path_side(out, "bottom", shape.bottom);
+    } else if (shape.degree != 0) {
+        out.raw(" degree=\"").real(shape.degree).raw('"');
+    }
+    out.raw('>');
+}
+
+// <color> of a kept stop, as the file gave it.
+void write_file_color(XmlOut& out, const model::FileColor& color) {
+    using Kind = model::FileColor::Kind;
+    out.raw("<color");
+    switch (color.kind) {
+        case Kind::Unsaid:
+            break;
+        case Kind::Automatic:
+            out.raw(" auto=\"1\"");
+            break;
+        case Kind::Rgb:
+            out.raw(" rgb=\"").raw(argb_hex(color.value)).raw('"');
+            break;
+        case Kind::Indexed:
+            out.attribute("indexed", int64_t{color.value});
+            break;
+        case Kind::Theme:
+            out.attribute("theme", int64_t{color.value});
+            if (color.tint != 0) out.raw(" tint=\"").real(color.tint).raw('"');
+            break;
+    }
+    out.raw("/>");
+}
+
 struct BorderSide {
     uint8_t XLS_BORDER::*line;
     std::string_view element;
@@ -117,15 +156,18 @@ void write_font(XmlOut& out, const XLS_FONT& font) {
     out.raw("<family val=\"3\"/><charset val=\"128\"/></font>");
 }
 
-void write_fills(XmlOut& out, const std::vector<XLS_FILL>& fills) {
+void write_fills(XmlOut& out, const model::StyleRegistry& styles) {
+    const std::vector<XLS_FILL>& fills = styles.fills.records();
     out.raw("<fills").attribute("count", static_cast<int64_t>(fills.size())).raw('>');
-    for (const XLS_FILL& fill : fills) write_fill(out, fill);
+    for (const XLS_FILL& fill : fills) write_fill(out, fill, model::kept_gradient_of(styles, fill));
     out.raw("</fills>");
 }
 
-void write_fill(XmlOut& out, const XLS_FILL& fill) {
+void write_fill(XmlOut& out, const XLS_FILL& fill, const model::KeptGradient* kept) {
     out.raw("<fill>");
-    if (fill.pattern == model::kPatternGradient)
+    if (kept != nullptr)
+        write_kept_gradient(out, *kept);
+    else if (fill.pattern == model::kPatternGradient)
         write_gradient_fill(out, fill);
     else
         write_pattern_fill(out, fill);
@@ -156,23 +198,23 @@ void write_pattern_fill(XmlOut& out, const XLS_FILL& fill) {
 
 void write_gradient_fill(XmlOut& out, const XLS_FILL& fill) {
     const model::GradientShape shape = model::gradient_shape(fill.gradient_kind, fill.gradient_variation);
-    out.raw("<gradientFill");
-    if (shape.path) {
-        out.raw(" type=\"path\"");
-        write_path_side(out, "left", shape.left);
-        write_path_side(out, "right", shape.right);
-        write_path_side(out, "top", shape.top);
-        write_path_side(out, "bottom", shape.bottom);
-    } else if (shape.degree != 0) {
-        out.raw(" degree=\"").real(shape.degree).raw('"');
-    }
-    out.raw('>');
+    write_gradient_start(out, shape);
     write_stop(out, "0", fill.color);
     if (shape.three_stops) {
         write_stop(out, "0.5", fill.second_color);
         write_stop(out, "1", fill.color);
     } else {
         write_stop(out, "1", fill.second_color);
+    }
+    out.raw("</gradientFill>");
+}
+
+void write_kept_gradient(XmlOut& out, const model::KeptGradient& gradient) {
+    write_gradient_start(out, gradient.shape);
+    for (const model::GradientStop& stop : gradient.stops) {
+        out.raw("<stop position=\"").real(stop.position).raw("\">");
+        write_file_color(out, stop.color);
+        out.raw("</stop>");
     }
     out.raw("</gradientFill>");
 }

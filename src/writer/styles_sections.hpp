@@ -21,10 +21,12 @@ void write_num_fmt(XmlOut& out, const model::XLS_NUMFMT& numfmt, uint16_t id);
 void write_fonts(XmlOut& out, const std::vector<model::XLS_FONT>& fonts);
 void write_font(XmlOut& out, const model::XLS_FONT& font);
 
-void write_fills(XmlOut& out, const std::vector<model::XLS_FILL>& fills);
-void write_fill(XmlOut& out, const model::XLS_FILL& fill);
+// A fill with a kept gradient (see model::kept_gradient_of) writes that gradient.
+void write_fills(XmlOut& out, const model::StyleRegistry& styles);
+void write_fill(XmlOut& out, const model::XLS_FILL& fill, const model::KeptGradient* kept = nullptr);
 void write_pattern_fill(XmlOut& out, const model::XLS_FILL& fill);
 void write_gradient_fill(XmlOut& out, const model::XLS_FILL& fill);
+void write_kept_gradient(XmlOut& out, const model::KeptGradient& gradient);
 
 // A fixed empty border comes first, so border n of the registry is borderId n.
 void write_borders(XmlOut& out, const std::vector<model::XLS_BORDER>& borders);

@@ -174,6 +174,11 @@ const FillCase kFillCases[] = {
      {.pattern = kPatternGradient, .gradient_kind = 4}},
     {"gradient variation", {.gradient_kind = 2}, {.gradient_variation = 3}, kFillGradientVariation,
      {.pattern = kPatternGradient, .gradient_kind = 2, .gradient_variation = 3}},
+    {"colour on a gradient read from a file replaces it", {.pattern = kPatternGradient, .unheld_color = true, .kept_gradient = 1},
+     {.color = {12}}, kFillColor, {.pattern = kPatternSolid, .color = {12}}},
+    {"gradient colour on a gradient read from a file starts afresh",
+     {.pattern = kPatternGradient, .gradient_kind = 3, .unheld_color = true, .kept_gradient = 1},
+     {.second_color = rgb(4, 5, 6)}, kFillGradientColor2, {.pattern = kPatternGradient, .second_color = rgb(4, 5, 6)}},
 };
 
 TEST_F(Styles, FillMasksChangeOnlyTheirFields) {

@@ -270,6 +270,27 @@ TEST(StylesFills, GradientShapeByKindAndVariation) {
     }
 }
 
+TEST(StylesFills, KeptGradientIsWrittenAsTheFileGaveIt) {
+    using Kind = FileColor::Kind;
+    const KeptGradient kept{{.degree = 12.5},
+                            {{0, {Kind::Unsaid}},
+                             {0.25, {Kind::Automatic}},
+                             {0.5, {Kind::Rgb, 0x80A0B0C0}},
+                             {0.75, {Kind::Indexed, 64}},
+                             {1, {Kind::Theme, 4, -0.25}},
+                             {1, {Kind::Theme, 0}}}};
+    // The fill's own fields say another gradient: the kept one wins.
+    const XLS_FILL fill{.pattern = kPatternGradient, .gradient_kind = 4, .unheld_color = true, .kept_gradient = 1};
+    EXPECT_EQ(rendered([&](XmlOut& out) { styles::write_fill(out, fill, &kept); }),
+              R"(<fill><gradientFill degree="12.5"><stop position="0"><color/></stop>)"
+              R"(<stop position="0.25"><color auto="1"/></stop><stop position="0.5"><color rgb="80A0B0C0"/></stop>)"
+              R"(<stop position="0.75"><color indexed="64"/></stop><stop position="1"><color theme="4" tint="-0.25"/></stop>)"
+              R"(<stop position="1"><color theme="0"/></stop></gradientFill></fill>)");
+    const KeptGradient path{{.path = true, .left = 0.2, .bottom = 1}, {}};
+    EXPECT_EQ(rendered([&](XmlOut& out) { styles::write_kept_gradient(out, path); }),
+              R"(<gradientFill type="path" left="0.2" bottom="1"></gradientFill>)");
+}
+
 // --- borders --------------------------------------------------------------
 
 struct BorderCase {
