@@ -13,11 +13,18 @@ bool needs_preserve(std::string_view text) {
     return text.find(' ') != std::string_view::npos || is_xml_space(text.front()) || is_xml_space(text.back());
 }
 
-// A template's styles need not have the font a phonetic reading would name.
-void write_si(XmlOut& out, std::string_view text, bool template_mode) {
+// The font a text's phonetic reading is shown in, which a template's styles,
+// or a book's read from a file, need not have.
+constexpr size_t kPhoneticFont = 1;
+
+bool names_phonetic_font(const model::Workbook& book, const Plan& plan) {
+    return !plan.settings.template_mode && book.styles.fonts.records().size() > kPhoneticFont;
+}
+
+void write_si(XmlOut& out, std::string_view text, bool phonetic) {
     out.raw(needs_preserve(text) ? "<si><t xml:space=\"preserve\">" : "<si><t>");
     out.escaped(text, enc::XML_ESCAPE_KEEP_NL);
-    out.raw(template_mode ? "</t></si>" : "</t><phoneticPr fontId=\"1\"/></si>");
+    out.raw(phonetic ? "</t><phoneticPr fontId=\"1\"/></si>" : "</t></si>");
 }
 
 }  // namespace
@@ -38,9 +45,10 @@ int write_shared_strings_part(XmlOut& out, const model::Workbook& book, const Pl
 int write_string_items(XmlOut& out, const model::Workbook& book, const Plan& plan, int32_t first_place, XLS_LOG& log) {
     const StringPlaces& places = plan.strings;
     int32_t next = first_place;
+    const bool phonetic = names_phonetic_font(book, plan);
     return for_each_string(book.strings, plan.settings.strings_streamed, log, [&](int32_t i, std::string_view text) {
         if (places.written(i) != next) return;
-        write_si(out, text, plan.settings.template_mode);
+        write_si(out, text, phonetic);
         ++next;
     });
 }

@@ -11,11 +11,18 @@ constexpr std::string_view kStyleSheetOpen =
     "<styleSheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">";
 
 // The normal and hyperlink cell styles; registry cell formats name them by xfId.
-constexpr std::string_view kCellStyleXfs =
-    "<cellStyleXfs count=\"2\">"
-    "<xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\"><alignment vertical=\"center\"/></xf>"
-    "<xf numFmtId=\"0\" fontId=\"2\" fillId=\"0\" borderId=\"0\"><alignment vertical=\"center\"/></xf>"
-    "</cellStyleXfs>";
+// A book read from a file may hold fewer fonts than the hyperlink font's place:
+// its hyperlink style then takes the default font, so that no font is named
+// that the part lacks.
+void write_cell_style_xfs(XmlOut& out, const model::StyleRegistry& registry) {
+    constexpr int64_t kHyperlinkFont = 2;
+    const bool has_hyperlink_font = static_cast<int64_t>(registry.fonts.records().size()) > kHyperlinkFont;
+    out.raw("<cellStyleXfs count=\"2\">"
+            "<xf numFmtId=\"0\" fontId=\"0\" fillId=\"0\" borderId=\"0\"><alignment vertical=\"center\"/></xf>"
+            "<xf numFmtId=\"0\"")
+        .attribute("fontId", has_hyperlink_font ? kHyperlinkFont : 0)
+        .raw(" fillId=\"0\" borderId=\"0\"><alignment vertical=\"center\"/></xf></cellStyleXfs>");
+}
 
 constexpr std::string_view kCellStyles =
     "<cellStyles count=\"2\">"
@@ -36,7 +43,7 @@ void write_styles_part(XmlOut& out, const model::Workbook& book, const Plan& pla
     styles::write_fonts(out, registry.fonts.records());
     styles::write_fills(out, registry);
     styles::write_borders(out, registry.borders.records());
-    out.raw(kCellStyleXfs);
+    write_cell_style_xfs(out, registry);
     styles::write_cell_xfs(out, registry, plan.number_format_ids);
     out.raw(kCellStyles);
     styles::write_dxfs(out, plan.dxfs.formats);

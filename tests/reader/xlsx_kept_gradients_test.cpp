@@ -26,7 +26,7 @@ std::string stops_from_black(int count) {
     return stops;
 }
 
-// Three fonts, as the writer's cell styles refer to the third. Fills 2 (A1, B1, C1) and 4 (A3) the same linear gradient of three stops,
+// Fills 2 (A1, B1, C1) and 4 (A3) the same linear gradient of three stops,
 // 3 (A2) a path gradient; 5 (A4) one stop more than a book keeps, 6 (A5) a
 // tint that is no number.
 std::vector<test::PackageMember> gradients_package() {
@@ -121,6 +121,29 @@ TEST_F(XlsxKeptGradients, AReadBookSavedAgainWritesTheGradientsItRead) {
               "A3 linear 30 0,0,0,0 0:rgb=FF102030/0 0.4:theme=4/-0.25 1:indexed=10/0\n"
               "B1 solid FFFF0000\n"
               "C1 linear 90 0,0,0,0 0:rgb=FFFF0000/0 1:rgb=FF4F81BD/0\n");
+}
+
+// A book read from a package of one font, saved as a book of its own, names
+// no font its styles part lacks: its hyperlink style and its texts' phonetic
+// readings named fonts 2 and 1, which openpyxl failed on.
+TEST_F(XlsxKeptGradients, ABookOfOneFontSavedAgainNamesNoFontItLacks) {
+    const std::string path = dir_ + "/one_font.xlsx";
+    test::write_package(
+        path, test::package_members({test::worksheet_xml("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row>")},
+                                    "<styleSheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+                                    "<fonts count=\"1\"><font><sz val=\"11\"/><name val=\"Calibri\"/></font></fonts>"
+                                    "<cellXfs count=\"1\"><xf/></cellXfs></styleSheet>",
+                                    "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><si><t>a</t></si></sst>"));
+    test::BookPtr book = open(path, "READ");
+    set_flag(*book, XLS_FLAG_TEMPLATE_MODE, false);
+    ASSERT_EQ(TOVA_close_book(book.get(), "SAVE"), 0) << test::utf8_of_sjis(book->log.error_info);
+
+    const auto read = python("import openpyxl, sys, zipfile\n"
+                             "print(openpyxl.load_workbook(sys.argv[1]).active['A1'].value)\n"
+                             "print('phoneticPr' in zipfile.ZipFile(sys.argv[1]).read('xl/sharedStrings.xml').decode())\n",
+                             test::shell_quote(path));
+    ASSERT_TRUE(read.has_value()) << failure_;
+    EXPECT_EQ(*read, "a\nFalse\n");
 }
 
 }  // namespace
