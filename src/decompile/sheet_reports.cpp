@@ -45,9 +45,7 @@ std::string rule_value(const model::RuleValue& value) {
     }
     // A text the statement would take for no value, a number or a formula goes as a formula giving it.
     if (!value.text.empty() && !value.text.starts_with('=') && !model::is_number_text(value.text)) return quoted(value.text);
-    std::string formula = "=\"";
-    for (char c : value.text) formula += c == '"' ? std::string("\"\"") : std::string(1, c);
-    return quoted(formula + '"');
+    return quoted("=" + quoted(value.text));  // a formula's text literal doubles its quotes as a statement's value does
 }
 
 void write_rule(const model::ConditionalRule& rule, std::string_view sheet, StatementLines& out) {

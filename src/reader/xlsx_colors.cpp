@@ -25,16 +25,6 @@ constexpr std::array<uint32_t, 64> kStandardPalette = {
 constexpr std::string_view kSchemeByIndex[] = {"lt1",     "dk1",     "lt2",     "dk2",   "accent1", "accent2",
                                                "accent3", "accent4", "accent5", "accent6", "hlink", "folHlink"};
 
-// "RRGGBB" or "AARRGGBB" (the alpha left out).
-std::optional<uint32_t> hex_color(std::string_view text) {
-    if (text.size() != 8 && text.size() != 6) return std::nullopt;
-    text = text.substr(text.size() - 6);
-    uint32_t value = 0;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value, 16);
-    if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
-    return value;
-}
-
 // "AARRGGBB", or "RRGGBB" as opaque, every digit read.
 std::optional<uint32_t> hex_argb(std::string_view text) {
     if (text.size() != 8 && text.size() != 6) return std::nullopt;
@@ -42,6 +32,13 @@ std::optional<uint32_t> hex_argb(std::string_view text) {
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value, 16);
     if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
     return text.size() == 6 ? 0xFF000000 | value : value;
+}
+
+// "RRGGBB" or "AARRGGBB" (the alpha left out, whatever it holds).
+std::optional<uint32_t> hex_color(std::string_view text) {
+    if (text.size() != 8 && text.size() != 6) return std::nullopt;
+    const std::optional<uint32_t> argb = hex_argb(text.substr(text.size() - 6));
+    return argb ? std::optional<uint32_t>(*argb & 0xFFFFFF) : std::nullopt;
 }
 
 constexpr size_t kNoSlot = SIZE_MAX;
