@@ -221,14 +221,21 @@ bool Calculation::boolean(const Value& v, bool& out, Value& error) {
         case Value::Kind::Missing: out = false; return true;
         case Value::Kind::Error: error = v; return false;
         case Value::Kind::Text: {
+            // The application reads its own words for truth values, in any case, as it
+            // writes them (TRUE joined to a text is "TRUE"); any other text, a number's
+            // too, is no truth value to it.
+            const bool word = compare_texts(v.text, "TRUE") == 0 || compare_texts(v.text, "FALSE") == 0;
+            if (!departures_.truth_values_as_numbers && word) {
+                out = compare_texts(v.text, "TRUE") == 0;
+                return true;
+            }
             double number = 0.0;
             const int read = read_plain_number(v.text, number);
             if (departures_.truth_values_as_numbers && read == 1) {
                 out = number != 0.0;
                 return true;
             }
-            // The words are the application's own, other languages' differ; number texts convert in one only.
-            if (compare_texts(v.text, "TRUE") == 0 || compare_texts(v.text, "FALSE") == 0 || read != 0) unmodelled();
+            if (departures_.truth_values_as_numbers && (word || read != 0)) unmodelled();
             error = Value::of_error(ErrorValue::Value);
             return false;
         }

@@ -314,10 +314,12 @@ Value Evaluator::operate(const FormulaNode& node, const Value* operands) {
     const Value b = unary ? Value{} : calc_.scalar(operands[1]);
     if (a.kind == Value::Kind::Error) return a;
     if (b.kind == Value::Kind::Error) {
-        // "x"*#N/A: which fault comes out, the text's or the error, differs between applications.
+        // "x"*#N/A: which fault comes out, the text's or the error, differs between applications
+        // (both are #VALUE! in "x"*#VALUE!).
         double ignored = 0.0;
         Value no_number;
-        if (node.op >= FormulaOp::Power && node.op <= FormulaOp::Subtract && !calc_.number(a, ignored, no_number))
+        if (node.op >= FormulaOp::Power && node.op <= FormulaOp::Subtract && b.error != ErrorValue::Value &&
+            !calc_.number(a, ignored, no_number))
             calc_.unmodelled();
         return b;
     }

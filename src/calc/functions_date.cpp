@@ -44,7 +44,14 @@ Value date(Calculation& calc, std::span<const Value> args) {
     const int64_t index = static_cast<int64_t>(y) * 12 + static_cast<int64_t>(m) - 1;
     const int64_t year = index >= 0 ? index / 12 : (index - 11) / 12;
     const int month = static_cast<int>(index - year * 12) + 1;
-    return date_result(calc, serial_of(year, month, 1) + d - 1);
+    if (year < 1900) {
+        calc.unmodelled();
+        return Value::of_error(ErrorValue::Num);
+    }
+    // Days run on from the month's first in serials, which count 1900-02-29:
+    // DATE(1900,1,61) is 1900-02-29's serial 60, DATE(1900,1,62) 1900-03-01.
+    const double first = serial_of(year, month, 1) - (year == 1900 && month <= 2 ? 1 : 0);
+    return date_result(calc, first + d - 1);
 }
 
 Value year(Calculation& calc, std::span<const Value> args) {

@@ -66,6 +66,13 @@ Value median(Calculation& calc, std::span<const Value> args) {
 }
 
 Value mode(Calculation& calc, std::span<const Value> args) {
+    // Unlike the other statistics, MODE refuses number texts and truth values given to
+    // it directly, and an empty cell named alone, each edition its own way.
+    for (const Value& arg : args) {
+        const bool direct = arg.kind != Value::Kind::Reference && arg.kind != Value::Kind::Array;
+        if ((direct && arg.kind != Value::Kind::Number) || (arg.is_single_cell() && calc.scalar(arg).kind == Value::Kind::Blank))
+            calc.unmodelled();
+    }
     std::vector<double> xs;
     Value error;
     if (!numbers_of(calc, args, xs, error)) return error;
@@ -113,6 +120,9 @@ Value sumproduct(Calculation& calc, std::span<const Value> args) {
         calc.unmodelled();
         return Value::of_error(ErrorValue::Value);
     }
+    // Ranges of one cell are read as values, and a text among them refuses the product
+    // (SUMPRODUCT(A1:A1,B1:B1) is #VALUE! where A1 holds "4").
+    const bool single_cells = first.rows() == 1 && first.columns() == 1;
     Summation total;
     for (int64_t r = 0; r < first.rows(); ++r)
         for (int64_t c = 0; c < first.columns(); ++c) {
@@ -120,6 +130,7 @@ Value sumproduct(Calculation& calc, std::span<const Value> args) {
             for (const Value& a : args) {
                 const Value v = calc.cell(a.area.sheet, a.area.first_row + static_cast<int32_t>(r), a.area.first_column + static_cast<int32_t>(c));
                 if (v.kind == Value::Kind::Error) return v;
+                if (single_cells && (v.kind == Value::Kind::Text || v.kind == Value::Kind::Boolean)) calc.unmodelled();
                 product *= v.kind == Value::Kind::Number ? v.number : 0.0;
             }
             total.add(product);

@@ -8,7 +8,7 @@ namespace {
 using model::ErrorValue;
 
 // The truth values of the arguments as AND and OR take them: texts in ranges
-// left out; none at all is #VALUE!.
+// left out, an argument left empty FALSE; none at all is #VALUE!.
 template <class Take>
 Value each_truth(Calculation& calc, std::span<const Value> args, Take&& take) {
     bool any = false;
@@ -31,10 +31,6 @@ Value each_truth(Calculation& calc, std::span<const Value> args, Take&& take) {
             }
             if (!first.found()) continue;
             return first.error();
-        }
-        if (arg.kind == Value::Kind::Missing) {
-            calc.unmodelled();
-            continue;
         }
         // Where number texts are truth values elsewhere, these functions still refuse them.
         if (arg.kind == Value::Kind::Text && calc.departures().truth_values_as_numbers) calc.unmodelled();

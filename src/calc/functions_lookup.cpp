@@ -133,13 +133,16 @@ Value table_lookup(Calculation& calc, std::span<const Value> args, bool vertical
     double which = 0.0;
     Value error;
     if (!integer_arg(calc, args[2], which, error)) return error;
-    if (which < 1) return Value::of_error(ErrorValue::Value);
-    if (which > static_cast<double>(vertical ? table.columns() : table.rows())) return Value::of_error(ErrorValue::Ref);
     CellArea line = table;
     if (vertical) line.last_column = line.first_column;
     else line.last_row = line.first_row;
     const int64_t at = find_in_line(calc, line, !vertical, value, match_mode(calc, args, 3, false));
     if (at == -2) calc.unmodelled();
+    if (which < 1 || which > static_cast<double>(vertical ? table.columns() : table.rows())) {
+        // A value not found there is #N/A before the column is refused, at least for an empty one.
+        if (at < 0) calc.unmodelled();
+        return Value::of_error(which < 1 ? ErrorValue::Value : ErrorValue::Ref);
+    }
     if (at < 0) return Value::of_error(ErrorValue::NA);
     const int32_t step = static_cast<int32_t>(which) - 1;
     if (vertical) return found_cell(calc, table.sheet, table.first_row + static_cast<int32_t>(at), table.first_column + step);

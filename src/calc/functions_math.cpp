@@ -152,11 +152,17 @@ double steps(double x, double step) {
     return std::fabs(q - nearest) <= 1e-9 * std::fmax(1.0, std::fabs(q)) ? nearest : q;
 }
 
+// A multiple of a step, as `settle` takes the number of steps; a step of 0 gives 0, or is a
+// division by 0 where `zero_step_divides` (FLOOR).
 template <class Settle>
-Value multiple(Calculation& calc, std::span<const Value> args, Settle&& settle) {
+Value multiple(Calculation& calc, std::span<const Value> args, Settle&& settle, bool zero_step_divides = false) {
     double x = 0.0, step = 0.0;
     Value error;
     if (!number_arg(calc, args[0], x, error) || !number_arg(calc, args[1], step, error)) return error;
+    if (step == 0.0 && zero_step_divides) {
+        if (x == 0.0) calc.unmodelled();
+        return Value::of_error(ErrorValue::Div0);
+    }
     if (step == 0.0 || x == 0.0) return Value::of(0.0);
     // Negative numbers and steps are settled differently by different applications and editions.
     if (x < 0 || step < 0) {
@@ -205,7 +211,7 @@ Value ceiling(Calculation& calc, std::span<const Value> args) {
 }
 
 Value floor(Calculation& calc, std::span<const Value> args) {
-    return multiple(calc, args, [](double q) { return std::floor(q); });
+    return multiple(calc, args, [](double q) { return std::floor(q); }, true);
 }
 
 Value mround(Calculation& calc, std::span<const Value> args) {

@@ -184,11 +184,11 @@ Value count(Calculation& calc, std::span<const Value> args) {
             double x = 0.0;
             Value error;
             n += calc.number(arg, x, error);  // a number text given directly counts
-        } else if (arg.kind == Value::Kind::Missing || arg.kind == Value::Kind::Blank) {
+        } else if (arg.kind == Value::Kind::Blank) {
             calc.unmodelled();  // counted by some applications only
         }
     }
-    return Value::of(static_cast<double>(n));
+    return Value::of(static_cast<double>(n));  // an argument left empty is no number
 }
 
 Value counta(Calculation& calc, std::span<const Value> args) {
@@ -201,10 +201,10 @@ Value counta(Calculation& calc, std::span<const Value> args) {
             });
         } else if (arg.kind == Value::Kind::Array) {
             n += static_cast<long>(arg.array->cells.size());
-        } else if (arg.kind == Value::Kind::Missing || arg.kind == Value::Kind::Blank) {
+        } else if (arg.kind == Value::Kind::Blank) {
             calc.unmodelled();  // counted by some applications only
         } else {
-            ++n;
+            ++n;  // an argument left empty too
         }
     }
     return Value::of(static_cast<double>(n));

@@ -69,6 +69,8 @@ constexpr KnownDeparture kKnownDepartures[] = {
     // they compare above every number and text, and they join texts as TRUE and FALSE.
     {"truth values are numbers", "COUNT(A1:A2)", "1", "2"},
     {"truth values are numbers", "\"a\"&A1", "aTRUE", "a1"},
+    // Books the application saved cache AND("1",1) as #VALUE!: a number text is no truth value to it.
+    {"truth values are numbers", "IF(\"1\",2,3)", "#VALUE!", "2"},
     // SUM's documentation: numbers written as text typed directly into the list of arguments are counted.
     {"aggregates refuse number texts given directly", "SUM(\"3\",1)", "4", "#VALUE!"},
     // Lookups match by type: a number written as text is not found among numbers (the documented cause of #N/A).

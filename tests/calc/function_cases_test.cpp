@@ -96,6 +96,22 @@ constexpr Case kCases[] = {
     {"SUM(売上高)", "6"}, {"INDEX(売上高,2)*10", "20"}, {"SUM(Elsewhere)", kUncached}, {"SUM(NoSuchName)", kUncached},
     // Codes that mix letters and digits are texts to look up, not numbers in some other form.
     {"VLOOKUP(\"K2\",E1:F3,2,FALSE)", "20"}, {"VLOOKUP(\"K10\",E1:F3,2,FALSE)", "30"}, {"MATCH(\"k1\",E1:E3,0)", "1"}, {"HLOOKUP(2,{1,2,3;4,5,6},2)", kUncached},
+    // As books the application saved cache them. Its words for truth values read as truth values, any other
+    // text (C2's "3") is none; an argument left empty is FALSE to AND and OR, no number to COUNT, a value to COUNTA.
+    {"IF(\"tRue\",\"A\",\"B\")", "A"}, {"IF(\"false\",1,2)", "2"}, {"IF(C2,1,2)", "#VALUE!"}, {"NOT(\"1\")", "#VALUE!"},
+    {"AND(\"1\",1)", "#VALUE!"}, {"AND(,TRUE)", "0"}, {"OR(,TRUE)", "1"}, {"COUNT(2,\"A\",\"\",#REF!,)", "1"},
+    {"COUNTA(2,\"A\",\"\",#REF!,)", "5"},
+    // Days run on in serials that count 1900-02-29; FLOOR divides by its step.
+    {"DATE(1900,1,22222)", "22222"}, {"DATE(1900,3,1)", "61"}, {"DATE(1900,2,29)", kUncached}, {"DATE(1900,0,100)", kUncached},
+    {"FLOOR(1,0)", "#DIV/0!"}, {"FLOOR(0,0)", kUncached}, {"CEILING(1,0)", "0"},
+    // MODE refuses texts, truth values and an empty cell given to it, each edition its own way; a range of one
+    // cell is a value to SUMPRODUCT, a text in it refused.
+    {"MODE(1,1,2,3)", "1"}, {"MODE(A1,\"1\",1,2)", kUncached}, {"MODE(A2,2,B3)", kUncached},
+    {"SUMPRODUCT(A2:A2,A3:A3)", "6"}, {"SUMPRODUCT(D1:D1,A1:A1)", kUncached},
+    // A column out of the table is refused where the value is found; where it is not, #N/A may come first.
+    {"VLOOKUP(\"K1\",E1:F3,0,FALSE)", "#VALUE!"}, {"VLOOKUP(\"K1\",E1:F3,3,FALSE)", "#REF!"}, {"VLOOKUP(B3,B3,B3,3)", kUncached},
+    // A text that is no number meeting an error: #VALUE! whichever comes first, when the error is #VALUE!.
+    {"D1*(D1+1)", "#VALUE!"}, {"D1*NA()", kUncached},
 };
 
 TEST_F(FunctionCases, ComputedAsTheApplicationDocumentsThem) {
