@@ -10,12 +10,11 @@ namespace {
 
 using model::ErrorValue;
 
-// The decimal places of a rounding function: whole numbers, and positive
-// fractions cut to whole (applications part ways on negative fractions, and
-// on places beyond 16 bits).
+// The decimal places of a rounding function: whole numbers, and fractions cut
+// toward 0 (ROUND(2.99999,-0.00001) is 3 in the application's books;
+// applications part ways on places beyond 16 bits).
 bool places_of(double number, int& places) {
     constexpr double kPlacesLimit = 400;  // beyond, every double rounds alike
-    if (number < 0 && std::trunc(number) != number) return false;
     if (std::fabs(number) >= 32768) return false;
     places = static_cast<int>(std::fmax(-kPlacesLimit, std::fmin(kPlacesLimit, std::trunc(number))));
     return true;

@@ -104,6 +104,8 @@ constexpr Case kCases[] = {
     // Days run on in serials that count 1900-02-29; FLOOR divides by its step.
     {"DATE(1900,1,22222)", "22222"}, {"DATE(1900,3,1)", "61"}, {"DATE(1900,2,29)", kUncached}, {"DATE(1900,0,100)", kUncached},
     {"FLOOR(1,0)", "#DIV/0!"}, {"FLOOR(0,0)", kUncached}, {"CEILING(1,0)", "0"},
+    // Places are cut toward 0, negative fractions too (ROUND(2.99999,-0.00001) is 3 in its books).
+    {"ROUND(2.99999,-0.00001)", "3"}, {"ROUND(15,-1.5)", "20"}, {"ROUNDDOWN(19,-1.9)", "10"},
     // MODE refuses texts, truth values and an empty cell given to it, each edition its own way; a range of one
     // cell is a value to SUMPRODUCT, a text in it refused.
     {"MODE(1,1,2,3)", "1"}, {"MODE(A1,\"1\",1,2)", kUncached}, {"MODE(A2,2,B3)", kUncached},
