@@ -79,6 +79,7 @@ struct Departures {
     // Of arguments holding different errors, the last comes out: arguments are read last to first.
     bool later_errors_first = false;
     bool zero_to_zero_is_one = false;  // 0^0, which the application takes for #NUM!
+    bool origin_angle_is_zero = false;  // ATAN2(0,0), which the application takes for #DIV/0!
     bool choices_keep_references = false;  // IFERROR, IFNA, IFS and SWITCH give a chosen cell as IF does
 };
 

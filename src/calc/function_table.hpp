@@ -40,14 +40,18 @@ TOVA_ROUTINE(sum); TOVA_ROUTINE(product); TOVA_ROUTINE(abs); TOVA_ROUTINE(int_);
 TOVA_ROUTINE(power); TOVA_ROUTINE(sqrt); TOVA_ROUTINE(sign); TOVA_ROUTINE(pi); TOVA_ROUTINE(round);
 TOVA_ROUTINE(roundup); TOVA_ROUTINE(rounddown); TOVA_ROUTINE(trunc); TOVA_ROUTINE(even); TOVA_ROUTINE(odd);
 TOVA_ROUTINE(quotient); TOVA_ROUTINE(exp); TOVA_ROUTINE(ln); TOVA_ROUTINE(log); TOVA_ROUTINE(log10);
-TOVA_ROUTINE(ceiling); TOVA_ROUTINE(floor); TOVA_ROUTINE(mround);
+TOVA_ROUTINE(ceiling); TOVA_ROUTINE(floor); TOVA_ROUTINE(mround); TOVA_ROUTINE(sin); TOVA_ROUTINE(cos);
+TOVA_ROUTINE(tan); TOVA_ROUTINE(asin); TOVA_ROUTINE(acos); TOVA_ROUTINE(atan); TOVA_ROUTINE(atan2); TOVA_ROUTINE(sinh);
+TOVA_ROUTINE(cosh); TOVA_ROUTINE(tanh); TOVA_ROUTINE(asinh); TOVA_ROUTINE(acosh); TOVA_ROUTINE(atanh); TOVA_ROUTINE(radians);
+TOVA_ROUTINE(degrees); TOVA_ROUTINE(fact); TOVA_ROUTINE(sumsq);
 }  // namespace math
 namespace statistics {
 TOVA_ROUTINE(average); TOVA_ROUTINE(count); TOVA_ROUTINE(counta); TOVA_ROUTINE(countblank); TOVA_ROUTINE(min);
 TOVA_ROUTINE(max); TOVA_ROUTINE(sumif); TOVA_ROUTINE(countif); TOVA_ROUTINE(averageif); TOVA_ROUTINE(countifs);
 TOVA_ROUTINE(sumifs); TOVA_ROUTINE(averageifs); TOVA_ROUTINE(minifs); TOVA_ROUTINE(maxifs); TOVA_ROUTINE(large);
 TOVA_ROUTINE(small); TOVA_ROUTINE(median); TOVA_ROUTINE(mode); TOVA_ROUTINE(rank); TOVA_ROUTINE(var);
-TOVA_ROUTINE(varp); TOVA_ROUTINE(stdev); TOVA_ROUTINE(stdevp); TOVA_ROUTINE(sumproduct);
+TOVA_ROUTINE(varp); TOVA_ROUTINE(stdev); TOVA_ROUTINE(stdevp); TOVA_ROUTINE(sumproduct); TOVA_ROUTINE(devsq);
+TOVA_ROUTINE(avedev); TOVA_ROUTINE(subtotal);
 }  // namespace statistics
 namespace logic {
 TOVA_ROUTINE(if_); TOVA_ROUTINE(iferror); TOVA_ROUTINE(ifna); TOVA_ROUTINE(and_); TOVA_ROUTINE(or_);
@@ -57,7 +61,7 @@ TOVA_ROUTINE(ifs); TOVA_ROUTINE(switch_);
 namespace information {
 TOVA_ROUTINE(isblank); TOVA_ROUTINE(isnumber); TOVA_ROUTINE(istext); TOVA_ROUTINE(iserror); TOVA_ROUTINE(iserr);
 TOVA_ROUTINE(isna); TOVA_ROUTINE(islogical); TOVA_ROUTINE(n); TOVA_ROUTINE(t); TOVA_ROUTINE(iseven);
-TOVA_ROUTINE(isodd);
+TOVA_ROUTINE(isodd); TOVA_ROUTINE(na); TOVA_ROUTINE(error_type);
 }  // namespace information
 namespace text {
 TOVA_ROUTINE(len); TOVA_ROUTINE(left); TOVA_ROUTINE(right); TOVA_ROUTINE(mid); TOVA_ROUTINE(upper);
@@ -75,7 +79,11 @@ TOVA_ROUTINE(date); TOVA_ROUTINE(year); TOVA_ROUTINE(month); TOVA_ROUTINE(day); 
 TOVA_ROUTINE(hour); TOVA_ROUTINE(minute); TOVA_ROUTINE(second); TOVA_ROUTINE(weekday); TOVA_ROUTINE(edate);
 TOVA_ROUTINE(eomonth); TOVA_ROUTINE(days); TOVA_ROUTINE(now); TOVA_ROUTINE(today); TOVA_ROUTINE(weeknum);
 TOVA_ROUTINE(datedif); TOVA_ROUTINE(networkdays); TOVA_ROUTINE(workday); TOVA_ROUTINE(datevalue); TOVA_ROUTINE(timevalue);
+TOVA_ROUTINE(days360);
 }  // namespace date
+namespace finance {
+TOVA_ROUTINE(fv); TOVA_ROUTINE(pv); TOVA_ROUTINE(pmt); TOVA_ROUTINE(nper); TOVA_ROUTINE(npv);
+}  // namespace finance
 #undef TOVA_ROUTINE
 
 }  // namespace tova::calc

@@ -1,4 +1,5 @@
 // Serial dates: building, splitting and shifting them.
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <ctime>
@@ -132,6 +133,29 @@ Value days(Calculation& calc, std::span<const Value> args) {
     Value out;
     if (!date_arg(calc, args[0], end, out) || !date_arg(calc, args[1], start, out)) return out;
     return Value::of(std::floor(end) - std::floor(start));
+}
+
+// Days between two dates counted in months of 30 days. The American way (the
+// default) takes a start on a month's last day for its 30th, and an end on a
+// 31st for the 30th where the start is on a 30th or later; the European way
+// (TRUE) takes every 31st for the 30th.
+Value days360(Calculation& calc, std::span<const Value> args) {
+    double start = 0.0, end = 0.0;
+    bool european = false;
+    Value out;
+    if (!date_arg(calc, args[0], start, out) || !date_arg(calc, args[1], end, out)) return out;
+    if (args.size() > 2 && !boolean_arg(calc, args[2], european, out)) return out;
+    const Civil from = civil_of(start), to = civil_of(end);
+    int from_day = from.day, to_day = to.day;
+    const bool last_of_month = civil_of(start + 1).month != from.month;
+    if (european) {
+        from_day = std::min(from_day, 30);
+        to_day = std::min(to_day, 30);
+    } else {
+        if (last_of_month) from_day = 30;
+        if (to_day == 31 && from_day >= 30) to_day = 30;
+    }
+    return Value::of(static_cast<double>((to.year - from.year) * 360 + (to.month - from.month) * 30 + (to_day - from_day)));
 }
 
 // The day and time of the save, in local time; the package is marked so that

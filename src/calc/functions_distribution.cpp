@@ -104,6 +104,31 @@ Value rank(Calculation& calc, std::span<const Value> args) {
     return Value::of(static_cast<double>(before + 1));
 }
 
+// The squared or absolute deviations from the mean, summed or averaged; none to take is left to the application.
+template <class Deviation>
+Value deviations(Calculation& calc, std::span<const Value> args, Deviation&& deviation, bool averaged) {
+    std::vector<double> xs;
+    Value error;
+    if (!numbers_of(calc, args, xs, error)) return error;
+    if (xs.empty()) {
+        calc.unmodelled();
+        return Value::of_error(ErrorValue::Num);
+    }
+    double mean = 0.0;
+    for (double x : xs) mean += x;
+    mean /= static_cast<double>(xs.size());
+    double total = 0.0;
+    for (double x : xs) total += deviation(x - mean);
+    return Value::of(averaged ? total / static_cast<double>(xs.size()) : total);
+}
+
+Value devsq(Calculation& calc, std::span<const Value> args) {
+    return deviations(calc, args, [](double d) { return d * d; }, false);
+}
+Value avedev(Calculation& calc, std::span<const Value> args) {
+    return deviations(calc, args, [](double d) { return std::fabs(d); }, true);
+}
+
 Value var(Calculation& calc, std::span<const Value> args) { return variance(calc, args, true, false); }
 Value varp(Calculation& calc, std::span<const Value> args) { return variance(calc, args, false, false); }
 Value stdev(Calculation& calc, std::span<const Value> args) { return variance(calc, args, true, true); }

@@ -87,3 +87,16 @@ Value iseven(Calculation& calc, std::span<const Value> args) { return parity(cal
 Value isodd(Calculation& calc, std::span<const Value> args) { return parity(calc, args, false); }
 
 }  // namespace tova::calc::information
+
+namespace tova::calc::information {
+
+Value na(Calculation&, std::span<const Value>) { return Value::of_error(model::ErrorValue::NA); }
+
+// The number of an error value, #NULL! 1 to #N/A 7; #N/A for any other value.
+Value error_type(Calculation& calc, std::span<const Value> args) {
+    const Value v = calc.scalar(args[0]);
+    if (v.kind != Value::Kind::Error || v.error == model::ErrorValue::GettingData) return Value::of_error(model::ErrorValue::NA);
+    return Value::of(static_cast<double>(v.error) + 1);
+}
+
+}  // namespace tova::calc::information

@@ -53,6 +53,26 @@ Value binary(Calculation& calc, std::span<const Value> args, F&& f) {
     return f(x, y);
 }
 
+// The circular functions: the application refuses angles from 2^27 radians on, where their values are noise.
+template <class F>
+Value circular(Calculation& calc, std::span<const Value> args, F&& f) {
+    return unary(calc, args, [&](double x) {
+        if (std::fabs(x) >= 134217728.0) {
+            calc.unmodelled();
+            return Value::of_error(ErrorValue::Num);
+        }
+        return number_result(f(x));
+    });
+}
+
+// A function of one number defined where `defined` holds, #NUM! elsewhere and where the result overflows.
+template <class F, class Defined>
+Value partial(Calculation& calc, std::span<const Value> args, F&& f, Defined&& defined) {
+    return unary(calc, args, [&](double x) { return defined(x) ? number_result(f(x)) : Value::of_error(ErrorValue::Num); });
+}
+
+constexpr auto kEverywhere = [](double) { return true; };
+
 }  // namespace
 
 Value sum(Calculation& calc, std::span<const Value> args) {
@@ -134,6 +154,61 @@ Value quotient(Calculation& calc, std::span<const Value> args) {
         if (y == 0.0) return Value::of_error(ErrorValue::Div0);
         return Value::of(std::trunc(x / y));
     });
+}
+
+Value sin(Calculation& calc, std::span<const Value> args) { return circular(calc, args, [](double x) { return std::sin(x); }); }
+Value cos(Calculation& calc, std::span<const Value> args) { return circular(calc, args, [](double x) { return std::cos(x); }); }
+Value tan(Calculation& calc, std::span<const Value> args) { return circular(calc, args, [](double x) { return std::tan(x); }); }
+Value asin(Calculation& calc, std::span<const Value> args) {
+    return partial(calc, args, [](double x) { return std::asin(x); }, [](double x) { return std::fabs(x) <= 1; });
+}
+Value acos(Calculation& calc, std::span<const Value> args) {
+    return partial(calc, args, [](double x) { return std::acos(x); }, [](double x) { return std::fabs(x) <= 1; });
+}
+Value atan(Calculation& calc, std::span<const Value> args) { return partial(calc, args, [](double x) { return std::atan(x); }, kEverywhere); }
+Value sinh(Calculation& calc, std::span<const Value> args) { return partial(calc, args, [](double x) { return std::sinh(x); }, kEverywhere); }
+Value cosh(Calculation& calc, std::span<const Value> args) { return partial(calc, args, [](double x) { return std::cosh(x); }, kEverywhere); }
+Value tanh(Calculation& calc, std::span<const Value> args) { return partial(calc, args, [](double x) { return std::tanh(x); }, kEverywhere); }
+Value asinh(Calculation& calc, std::span<const Value> args) { return partial(calc, args, [](double x) { return std::asinh(x); }, kEverywhere); }
+Value acosh(Calculation& calc, std::span<const Value> args) {
+    return partial(calc, args, [](double x) { return std::acosh(x); }, [](double x) { return x >= 1; });
+}
+Value atanh(Calculation& calc, std::span<const Value> args) {
+    return partial(calc, args, [](double x) { return std::atanh(x); }, [](double x) { return std::fabs(x) < 1; });
+}
+Value radians(Calculation& calc, std::span<const Value> args) {
+    return partial(calc, args, [](double x) { return x * 3.141592653589793 / 180; }, kEverywhere);
+}
+Value degrees(Calculation& calc, std::span<const Value> args) {
+    return partial(calc, args, [](double x) { return x * 180 / 3.141592653589793; }, kEverywhere);
+}
+
+// ATAN2(x, y): the angle of the point (x, y), the arguments in the application's order.
+Value atan2(Calculation& calc, std::span<const Value> args) {
+    return binary(calc, args, [&](double x, double y) {
+        if (x == 0.0 && y == 0.0 && !calc.departures().origin_angle_is_zero) return Value::of_error(ErrorValue::Div0);
+        return Value::of(std::atan2(y, x));
+    });
+}
+
+Value fact(Calculation& calc, std::span<const Value> args) {
+    return unary(calc, args, [&](double x) {
+        const double n = std::trunc(x);
+        if (x < 0 && n == 0) calc.unmodelled();  // a negative fraction: refused, or cut to 0
+        if (x < 0 || n > 170) return Value::of_error(ErrorValue::Num);
+        double out = 1.0;
+        for (int k = 2; k <= static_cast<int>(n); ++k) out *= k;
+        return Value::of(out);
+    });
+}
+
+Value sumsq(Calculation& calc, std::span<const Value> args) {
+    Summation total;
+    Value error;
+    if (!each_number(calc, args, error, [&](double x) { total.add(x * x); })) return error;
+    double out = 0.0;
+    if (!total.settled(out)) calc.unmodelled();
+    return number_result(out);
 }
 
 }  // namespace tova::calc::math

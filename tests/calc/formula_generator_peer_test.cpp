@@ -85,6 +85,8 @@ constexpr KnownDeparture kKnownDepartures[] = {
     // 0^0 is #NUM!, and 0 to a negative power a division by 0 (LibreOffice's error code shows otherwise).
     {"0^0 is 1", "0^0", "#NUM!", "1"},
     {"0^0 is 1", "POWER(0,-1)", "#DIV/0!", nullptr},
+    // ATAN2's documentation: both coordinates 0 is #DIV/0!.
+    {"the angle of the origin is 0", "ATAN2(0,0)", "#DIV/0!", "0"},
     // Of arguments holding different errors, the application gives the first.
     {"the later argument's error comes out", "CONCATENATE(A3,B4)", "#DIV/0!", nullptr, true},
     // The rows of a range are an array; a function or operator reading one value reads its first.
@@ -164,19 +166,20 @@ private:
             case 0: {
                 static const char* const kOne[] = {"ABS", "INT", "SIGN", "SQRT", "EVEN", "ODD", "TRUNC", "NOT", "N", "T",
                                                    "ISNUMBER", "ISTEXT", "ISERROR", "ISERR", "ISNA", "ISLOGICAL", "LEN",
-                                                   "UPPER", "LOWER", "TRIM"};
+                                                   "UPPER", "LOWER", "TRIM", "SIN", "ATAN", "FACT", "RADIANS",
+                                                   "ERROR.TYPE"};
                 return std::string(kOne[pick(std::size(kOne))]) + "(" + any(d) + ")";
             }
             case 1: {
                 static const char* const kTwo[] = {"MOD", "POWER", "QUOTIENT", "ROUND", "ROUNDUP", "ROUNDDOWN", "TRUNC",
-                                                   "IFERROR", "IFNA", "EXACT", "LEFT", "RIGHT", "REPT"};
+                                                   "IFERROR", "IFNA", "EXACT", "LEFT", "RIGHT", "REPT", "ATAN2"};
                 const std::string f = kTwo[pick(std::size(kTwo))];
                 const std::string second = f == "REPT" ? std::to_string(pick(4)) : number(d);
                 return f + "(" + any(d) + "," + second + ")";
             }
             case 2: {
                 static const char* const kAggregates[] = {"SUM", "PRODUCT", "AVERAGE", "COUNT", "COUNTA", "MIN", "MAX",
-                                                          "AND", "OR", "XOR"};
+                                                          "AND", "OR", "XOR", "SUMSQ"};
                 std::string args = chance(60) ? column_range() : table();
                 if (chance(40)) args += "," + number(d);
                 return std::string(kAggregates[pick(std::size(kAggregates))]) + "(" + args + ")";
@@ -240,7 +243,7 @@ std::map<std::string, std::string> results_under_departures() {
     std::map<std::string, std::string> placed, results;
     EXPECT_EQ(TOVA_open_book(book.get(), "CHARSET=UTF8"), 0);
     fill_book(book.get(), placed);
-    EXPECT_EQ(calc::recalculate_under(*book, calc::Departures{true, true, true, true, true, true, true, true}), 0);
+    EXPECT_EQ(calc::recalculate_under(*book, calc::Departures{true, true, true, true, true, true, true, true, true}), 0);
     const model::Sheet& sheet = work_area(*book)->book.sheets.back();
     for (int k = 0; k < formula_count(); ++k) {
         const model::Cell* cell = model::find_cell(sheet, k / 20, k % 20);
@@ -348,7 +351,7 @@ TEST(FormulaGeneratorPeer, KnownDeparturesHoldTheirHandCheckedValues) {
             formula.kind = model::kFormula;
             formula.text = d.formula;
             ASSERT_EQ(model::store_value(*model::ensure_cell(sheet, 4, 4), formula), 0);
-            ASSERT_EQ(calc::recalculate_under(*book, calc::Departures{departing, departing, departing, departing, departing, departing, departing, departing}), 0);
+            ASSERT_EQ(calc::recalculate_under(*book, calc::Departures{departing, departing, departing, departing, departing, departing, departing, departing, departing}), 0);
             const model::Cell* cell = model::find_cell(sheet, 4, 4);
             if (departing && d.office_unmodelled) {
                 EXPECT_EQ(cell->kind, model::kFormula) << d.what << ": " << d.formula;

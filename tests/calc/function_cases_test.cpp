@@ -112,6 +112,23 @@ constexpr Case kCases[] = {
     {"SUMPRODUCT(A2:A2,A3:A3)", "6"}, {"SUMPRODUCT(D1:D1,A1:A1)", kUncached},
     // A column out of the table is refused where the value is found; where it is not, #N/A may come first.
     {"VLOOKUP(\"K1\",E1:F3,0,FALSE)", "#VALUE!"}, {"VLOOKUP(\"K1\",E1:F3,3,FALSE)", "#REF!"}, {"VLOOKUP(B3,B3,B3,3)", kUncached},
+    // Errors, angles, factorials, squares and deviations.
+    {"NA()", "#N/A"}, {"ERROR.TYPE(1/0)", "2"}, {"ERROR.TYPE(NA())", "7"}, {"ERROR.TYPE(1)", "#N/A"},
+    {"SIN(0)", "0"}, {"DEGREES(PI())", "180"}, {"ATAN2(1,1)", "0.785398163397448"}, {"ATAN2(0,0)", "#DIV/0!"},
+    {"ASIN(2)", "#NUM!"}, {"ACOSH(0.5)", "#NUM!"}, {"SIN(2^27)", kUncached}, {"FACT(5.9)", "120"}, {"FACT(-1)", "#NUM!"},
+    {"FACT(171)", "#NUM!"}, {"SUMSQ(A1:A3,2)", "18"}, {"DEVSQ(A1:A3)", "2"}, {"AVEDEV(A1:A3)", "0.666666666666667"},
+    {"DEVSQ(D1)", kUncached},
+    // Thirty-day months, the American way and the European (TRUE).
+    {"DAYS360(DATE(2011,1,1),DATE(2011,12,31))", "360"}, {"DAYS360(DATE(2011,1,30),DATE(2011,2,1))", "1"},
+    {"DAYS360(DATE(2011,1,31),DATE(2011,3,31))", "60"}, {"DAYS360(DATE(2011,2,28),DATE(2011,3,31))", "30"},
+    {"DAYS360(DATE(2011,2,28),DATE(2011,3,31),TRUE)", "32"},
+    // Annuities; a balance paid off to almost nothing is the last digits' own.
+    {"PMT(0.05/12,360,200000)", "-1073.64324602428"}, {"FV(0.1,2,-100)", "210"}, {"FV(0,12,-100,-50)", "1250"},
+    {"NPER(0,-100,1000)", "10"}, {"NPV(0.1,A1:A3)", "4.81592787377911"}, {"NPV(-1,A1)", "#DIV/0!"},
+    {"FV(0.05/12,360,PMT(0.05/12,360,200000),200000)", kUncached}, {"PMT(0.1,2,100,0,2)", kUncached},
+    // SUBTOTAL: the function of its number, 1 to 11 or 101 to 111.
+    {"SUBTOTAL(9,A1:A3)", "6"}, {"SUBTOTAL(101,A1:B3)", "1.05"}, {"SUBTOTAL(3,A1:D1)", "4"},
+    {"SUBTOTAL(12,A1:A3)", "#VALUE!"}, {"SUBTOTAL(9,5)", kUncached},
     // A text that is no number meeting an error: #VALUE! whichever comes first, when the error is #VALUE!.
     {"D1*(D1+1)", "#VALUE!"}, {"D1*NA()", kUncached},
 };
@@ -128,6 +145,19 @@ TEST_F(FunctionCases, ComputedAsTheApplicationDocumentsThem) {
             EXPECT_EQ(got, c.expected) << c.formula;
         }
     }
+}
+
+// A grand total over groups and their subtotals counts each value once; hidden
+// rows are left to the application (filters hide them for every function number).
+TEST_F(FunctionCases, SubtotalsLeaveOutTheSubtotalsWithinThem) {
+    ASSERT_EQ(TOVA_put_values(book_.get(), "A4=\"=SUBTOTAL(9,A1:A3)\" A5=10 A6=\"=subtotal(9,A5)\""), 0);
+    bool cached = false;
+    EXPECT_EQ(computed("SUBTOTAL(9,A1:A6)", cached), "16");
+    EXPECT_EQ(computed("SUBTOTAL(2,A1:A6)", cached), "4");
+    EXPECT_EQ(computed("SUM(A1:A6)", cached), "32");
+    ASSERT_EQ(TOVA_put_values(book_.get(), "A2.HEIGHT=0"), 0);
+    computed("SUBTOTAL(9,A1:A6)", cached);
+    EXPECT_FALSE(cached);
 }
 
 // The day of the save is computed, and the package still asks the application

@@ -147,7 +147,7 @@ constexpr Case kCases[] = {
     {"(1,2)", kUnsupported}, {"1+1;", kUnsupported}, {"{1,2}", kUnsupported}, {"@A1", kUnsupported}, {"MAX(,1)", kUnsupported},
     // Ranges where one value is wanted, and rounding the applications settle differently.
     {"A1:A3", kUnsupported}, {"A1:A3+1", kUnsupported}, {"(A1:A3)*2", kUnsupported}, {"-A1:A3", kUnsupported},
-    {"ROUND(A1:A3,0)", kUnsupported}, {"ROUND(0.145*100,0)", kUnsupported}, {"ROUND(2.4999999999999996,0)", kUnsupported}, {"ROUND(2.567,-0.5)", kUnsupported}, {"ROW(5)", kUnsupported},
+    {"ROUND(A1:A3,0)", kUnsupported}, {"ROUND(0.145*100,0)", kUnsupported}, {"ROUND(2.4999999999999996,0)", kUnsupported}, {"ROUND(2.567,-0.5)", "3"}, {"ROW(5)", kUnsupported},
     {"ROW(A1+1)", kUnsupported}, {"SUM(+A1)", "1"}, {"COUNT(+B3)", kUnsupported},
     {"ROUNDUP(1,-400)", kUnsupported},
     // Formulas held as a package wrote them: the application reads them, or not; never a stop.
@@ -299,7 +299,7 @@ TEST_F(Recalc, NestedEvaluationUsesTheEvaluatedCellsOwnPosition) {
 
 TEST_F(Recalc, AFailedFormulaFailsTheFormulasThatReadIt) {
     put_formula(0, 0, 6, "G2*2");   // G1 reads G2
-    put_formula(0, 1, 6, "NPV(0.1,A1)");  // G2 is left to the application
+    put_formula(0, 1, 6, "IRR(A1:A3)");  // G2 is left to the application
     put_formula(0, 2, 6, "A1+1");   // G3 is fine
     ASSERT_EQ(calc::tob_recalculate(*book_), 0);
     EXPECT_EQ(result(0, 0, 6), nullptr);
@@ -394,7 +394,7 @@ TEST_F(Recalc, UnsupportedFunctionsAreReportedOnStandardErrorInDebugMode) {
     ASSERT_NE(err, nullptr);
     work_area(*book_)->err = err;
     book_->log.debug = 1;
-    put_formula(0, 0, 6, "npv(A1,A1:B2)");
+    put_formula(0, 0, 6, "irr(A1:B2,A1)");
     ASSERT_EQ(calc::tob_recalculate(*book_), 0);
     book_->log.debug = 0;
     put_formula(0, 1, 6, "IRR(A1:A3)");
@@ -406,7 +406,7 @@ TEST_F(Recalc, UnsupportedFunctionsAreReportedOnStandardErrorInDebugMode) {
     std::fclose(err);
     work_area(*book_)->err = stderr;
     EXPECT_EQ(utf8_of_sjis(written),
-              "TOVA-02202 サポート外の関数です(\"NPV\")。\nTOVA-04100 オープン時再計算モードで保存します。\n");
+              "TOVA-02202 サポート外の関数です(\"IRR\")。\nTOVA-04100 オープン時再計算モードで保存します。\n");
     EXPECT_EQ(book_->log.error_info[0], '\0');
 }
 
