@@ -89,13 +89,14 @@ const std::vector<std::string> kTyped = {
     "TRUE", "1E3", "SUM(Data!A:A)", "SUM(Data!1:1)", "Data!A1&\"\"x\"\"", "Data!A1<Data!A2", "Data!F1+1",
     "YEAR(Data!F3)", "IF(1,2,3)", "AVERAGE(Data!E2)", "1/Data!E2", "Data!G2&\"\"!\"\"", "2^10", "50%",
     "-2^2", "ISTEXT(Data!F1)", "VLOOKUP(3,Data!A1:B12,2,FALSE)", "VLOOKUP(3,Data!A1:B12,2)", "MATCH(7,Data!A1:A12,0)", "UPPER(Data!F2)",
+    "ROUND(2.5,-0.5)", "NPV(0.1,Data!A1:A3)", "SUBTOTAL(9,Data!A1:A3)", "PMT(0.05/12,360,200000)", "DAYS360(Data!F3,Data!F3+400)",
 };
 
 // Formulas the spreadsheet applications compute but this library must leave to
 // them: outside the language, or computed differently by different applications.
 const std::vector<std::string> kOutside = {
-    "MATCH(3,Data!A1:A12,-1)", "0.1+0.2-0.3", "SUM(0.1,0.2,-0.3)", "ROUND(2.5,-0.5)", "SUM(+Data!F1)", "Data!A1:A3",
-    "ROUND(0.145*100,0)", "ROUND(14.499999999999998,0)", "ROUND(2.4999999999999996,0)", "NPV(0.1,Data!A1:A3)",
+    "MATCH(3,Data!A1:A12,-1)", "0.1+0.2-0.3", "SUM(0.1,0.2,-0.3)", "SUM(+Data!F1)", "Data!A1:A3",
+    "ROUND(0.145*100,0)", "ROUND(14.499999999999998,0)", "ROUND(2.4999999999999996,0)", "IRR(Data!A1:A3)",
 };
 
 class RecalcPeer : public ::testing::Test {
