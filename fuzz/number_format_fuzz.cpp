@@ -1,6 +1,6 @@
 // Number format codes and number texts of any bytes are classified and
 // written without reading out of bounds; every code a format classifies to
-// writes a value of any bits.
+// writes a value of any bits, and so does the code itself as a date format.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "model/cell_display_code.hpp"
+#include "model/date_format_code.hpp"
 #include "model/display_number.hpp"
 #include "model/display_text.hpp"
 #include "model/number_format_kind.hpp"
@@ -25,6 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             model::format_for_display(kind, value, format);
         model::value_kind_of_format(static_cast<int32_t>(size), code);
     }
+    model::date_code_text(value, text);
     if (std::optional<model::DecimalNumber> number = model::DecimalNumber::parse(text)) {
         for (int code : {0, 107, 201, 900}) model::number_text(*number, code, 2, enc::kUtf8);
         model::percent_text(*number, -1);

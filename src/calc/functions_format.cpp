@@ -1,14 +1,14 @@
-// Numbers written as texts (TEXT, FIXED) through the library's display code,
-// and the Japanese width conversions (ASC, JIS).
+// Numbers written as texts (TEXT, FIXED), dates and times written by their
+// format code (TEXT), and the Japanese width conversions (ASC, JIS).
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "calc/function_support.hpp"
 #include "calc/function_table.hpp"
+#include "model/date_format_code.hpp"
 #include "model/decimal_number.hpp"
-#include "model/display_date.hpp"
 #include "model/display_number.hpp"
-#include "model/serial_date.hpp"
 #include "platform/encoding.hpp"
 
 namespace tova::calc::text {
@@ -65,30 +65,6 @@ std::optional<NumberLayout> number_layout(std::string_view format) {
     return layout;
 }
 
-// Date and time formats whose display code writes them as the application does.
-struct DateLayout {
-    std::string_view format;
-    int code;
-    bool needs_date;  // the value must be a day of the plain range
-};
-constexpr DateLayout kDateLayouts[] = {
-    {"yyyy/m/d", 302, true},      {"yyyy/m/d hh:mm", 303, true}, {"m/d", 306, true},       {"m/d/yy", 307, true},
-    {"mm/dd/yy", 308, true},      {"m月", 330, true},            {"m月d日", 331, true},    {"yyyy年m月", 332, true},
-    {"yyyy年m月d日", 333, true},  {"hh:mm", 401, false},         {"h時m分", 402, false},   {"h:mm:ss", 404, false},
-    {"h時mm分ss秒", 405, false},  {"mm:ss", 407, false},
-};
-
-Value date_layout_text(Calculation& calc, double serial, const DateLayout& layout) {
-    constexpr double kFirstPlainSerial = 61;  // days before 1900-03-01 count a day that never was
-    if (calc.book().date1904 || serial < 0 || serial > model::kMaxSerial || (layout.needs_date && serial < kFirstPlainSerial)) {
-        calc.unmodelled();
-        return Value::of_error(ErrorValue::Value);
-    }
-    std::string shown = model::date_text(serial, layout.code, model::kDateTime, false, enc::kUtf8);
-    if (shown.empty()) calc.unmodelled();
-    return Value::of_text(std::move(shown));
-}
-
 }  // namespace
 
 Value text_(Calculation& calc, std::span<const Value> args) {
@@ -115,9 +91,10 @@ Value text_(Calculation& calc, std::span<const Value> args) {
         if (layout->percent && shown.kind == Value::Kind::Text) shown.text += '%';
         return shown;
     }
-    for (const DateLayout& layout : kDateLayouts)
-        if (layout.format == format) return date_layout_text(calc, x, layout);
-    calc.unmodelled();  // any other format is the application's own formatting engine
+    // Dates of the 1904 system are left to the application with any other format.
+    if (std::optional<std::string> shown = calc.book().date1904 ? std::nullopt : model::date_code_text(x, format))
+        return Value::of_text(std::move(*shown));
+    calc.unmodelled();
     return Value::of_error(ErrorValue::Value);
 }
 

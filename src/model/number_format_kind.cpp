@@ -3,6 +3,7 @@
 #include <string>
 
 #include "model/display_codes.hpp"
+#include "model/format_code_pieces.hpp"
 #include "platform/ascii.hpp"
 #include "platform/encoding.hpp"
 
@@ -18,15 +19,10 @@ struct FormatView {
 };
 
 constexpr char kMasked = '\x01';
-constexpr std::string_view kGeneralKeyword = "general";
 // Literal ASCII characters that the tests may need to see as they are.
 constexpr std::string_view kPlainLiterals = " -/:.";
 // What a Japanese font shows as the yen sign includes the backslash.
 constexpr std::string_view kCurrencySigns[] = {"$", "\\", "¥", "￥"};
-
-std::string_view character_at(std::string_view text, size_t at) {
-    return text.substr(at, enc::next_char(enc::kUtf8, text, at) - at);
-}
 
 bool is_currency_sign(std::string_view character) {
     for (std::string_view sign : kCurrencySigns)
@@ -43,75 +39,44 @@ bool has_currency_sign(std::string_view text) {
     return false;
 }
 
-class ViewBuilder {
-public:
-    explicit ViewBuilder(std::string_view utf8) : text_(utf8) {}
-
-    FormatView build() {
-        while (at_ < text_.size()) {
-            const char c = text_[at_];
-            if (c == '[') {
-                bracketed_section();
-            } else if (c == '"') {
-                quoted_literal();
-            } else if (c == '\\' || c == '_' || c == '*') {
-                ++at_;  // the next character is shown (or spaced, or repeated) as it is
-                literal_at_cursor();
-            } else if (equals_ignoring_case(text_.substr(at_, kGeneralKeyword.size()), kGeneralKeyword)) {
-                at_ += kGeneralKeyword.size();
-            } else if (static_cast<unsigned char>(c) < 0x80) {
-                view_.letters += ascii_lower(c);
-                view_.shows_currency |= is_currency_sign(text_.substr(at_, 1));
-                ++at_;
-            } else {
-                literal_at_cursor();
-            }
+void add_literals(FormatView& view, std::string_view shown) {
+    view.shows_currency |= has_currency_sign(shown);
+    for (size_t i = 0; i < shown.size();) {
+        std::string_view character = character_at(shown, i);
+        const bool ascii = static_cast<unsigned char>(character.front()) < 0x80;
+        if (ascii && kPlainLiterals.find(character.front()) == std::string_view::npos) {
+            view.letters += kMasked;
+        } else {
+            view.letters += character;
         }
-        return std::move(view_);
+        i += character.size();
     }
+}
 
-private:
-    void literal_at_cursor() {
-        std::string_view character = character_at(text_, at_);
-        literals(character);
-        at_ += character.size();
-    }
-
-    // [Red], [$-411], [h]: no letters. A currency section [$¥-411] shows its sign.
-    void bracketed_section() {
-        size_t close = text_.find(']', at_);
-        std::string_view section = text_.substr(at_ + 1, close == std::string_view::npos ? std::string_view::npos
-                                                                                           : close - at_ - 1);
-        if (!section.empty() && section.front() == '$')
-            view_.shows_currency |= has_currency_sign(section.substr(1, section.find('-') - 1));
-        at_ = close == std::string_view::npos ? text_.size() : close + 1;
-    }
-
-    void quoted_literal() {
-        size_t close = text_.find('"', at_ + 1);
-        size_t end = close == std::string_view::npos ? text_.size() : close;
-        literals(text_.substr(at_ + 1, end - at_ - 1));
-        at_ = close == std::string_view::npos ? text_.size() : close + 1;
-    }
-
-    void literals(std::string_view shown) {
-        view_.shows_currency |= has_currency_sign(shown);
-        for (size_t i = 0; i < shown.size();) {
-            std::string_view character = character_at(shown, i);
-            const bool ascii = static_cast<unsigned char>(character.front()) < 0x80;
-            if (ascii && kPlainLiterals.find(character.front()) == std::string_view::npos) {
-                view_.letters += kMasked;
-            } else {
-                view_.letters += character;
-            }
-            i += character.size();
+FormatView view_of(std::string_view utf8) {
+    FormatView view;
+    for (const FormatPiece& piece : format_pieces(utf8)) {
+        switch (piece.kind) {
+            case FormatPieceKind::Bracketed:
+                // [Red], [$-411], [h]: no letters. A currency section [$¥-411] shows its sign.
+                if (!piece.text.empty() && piece.text.front() == '$')
+                    view.shows_currency |= has_currency_sign(piece.text.substr(1, piece.text.find('-') - 1));
+                break;
+            case FormatPieceKind::Quoted:
+            case FormatPieceKind::Character:
+            case FormatPieceKind::Spacing:
+            case FormatPieceKind::Filling: add_literals(view, piece.text); break;
+            case FormatPieceKind::General: break;
+            case FormatPieceKind::Symbols:
+                for (size_t i = 0; i < piece.text.size(); ++i) {
+                    view.letters += ascii_lower(piece.text[i]);
+                    view.shows_currency |= is_currency_sign(piece.text.substr(i, 1));
+                }
+                break;
         }
     }
-
-    std::string_view text_;
-    size_t at_ = 0;
-    FormatView view_;
-};
+    return view;
+}
 
 std::string with_plain_quotes(std::string_view code) {
     constexpr std::string_view kEscapedQuote = "&quot;";
@@ -212,7 +177,7 @@ bool holds(const FormatTest& test, const FormatView& view, std::string_view code
 
 int classify_number_format(std::string_view code, int charset) {
     const std::string plain = with_plain_quotes(enc::conv_charset(charset, enc::kUtf8, code));
-    const FormatView view = ViewBuilder(plain).build();
+    const FormatView view = view_of(plain);
     for (const FormatTest& test : kTests) {
         if (!holds(test, view, plain)) continue;
         return test.twelve_hour_code != 0 && has_twelve_hour_clock(view.letters) ? test.twelve_hour_code : test.code;

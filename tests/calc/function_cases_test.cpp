@@ -68,6 +68,27 @@ constexpr Case kCases[] = {
     {"TEXT(45000,\"yyyy年m月d日\")", "2023年3月15日"}, {"TEXT(0.75,\"h:mm:ss\")", "18:00:00"}, {"TEXT(\"abc\",\"0.00\")", "abc"},
     {"TEXT(\"2.5\",\"0.0\")", "2.5"}, {"TEXT(B3,\"0.00\")", "0.00"}, {"TEXT(1/0,\"0\")", "#DIV/0!"},
     {"TEXT(-0.001,\"0.00\")", kUncached}, {"TEXT(1,\"[Red]0\")", kUncached}, {"TEXT(TRUE,\"0\")", kUncached},
+    // Dates and times written by their format code, as the application wrote them in books it saved: one or two
+    // y are two digits and three or four the whole year, m is minutes after hours or before seconds, the time
+    // is rounded to the precision shown before it is split, carrying into the next day.
+    {"TEXT(45000,\"yyyy/mm/dd\")", "2023/03/15"}, {"TEXT(45000,\"yyyy-mm-dd\")", "2023-03-15"},
+    {"TEXT(45000,\"yyyymmdd\")", "20230315"}, {"TEXT(45000,\"mm/dd\")", "03/15"}, {"TEXT(45000,\"D-M-Y\")", "15-3-23"},
+    {"TEXT(45000,\"yyyy年mm月dd日\")", "2023年03月15日"}, {"TEXT(45000,\"yyy\")", "2023"},
+    {"TEXT(45000.5,\"yyyy-mm-dd hh:mm:ss\")", "2023-03-15 12:00:00"}, {"TEXT(45000.5,\"m/d h:m\")", "3/15 12:0"},
+    {"TEXT(45000.25,\"h時m分\")", "6時0分"}, {"TEXT(45000.25,\"hh.mm\")", "06.00"}, {"TEXT(0.75,\"mm:ss\")", "00:00"},
+    {"TEXT(45000,\"\"\"FY\"\"yyyy\")", "FY2023"}, {"TEXT(45000,\"\\F\\Yyyyy\")", "FY2023"},
+    {"TEXT(45000.99999537,\"yyyy-mm-dd hh:mm:ss\")", "2023-03-16 00:00:00"}, {"TEXT(45000.99999537,\"hh:mm\")", "00:00"},
+    {"TEXT(1.0032134017094,\"h:m:s\")", "0:4:38"}, {"TEXT(1.0032134017094,\"hh:mm:ss.00\")", "00:04:37.64"},
+    {"TEXT(1.0032134017094,\"hh:mm:ss.000\")", "00:04:37.638"}, {"TEXT(4018.99999998843,\"[hh]:mm:ss.000\")", "96455:59:59.999"},
+    {"TEXT(4018.99999998843,\"[hh]\")", "96456"}, {"TEXT(1.5,\"[mm]:ss\")", "2160:00"}, {"TEXT(0.25,\"[h]:mm\")", "6:00"},
+    {"TEXT(30,\"hh:mm\")", "00:00"}, {"TEXT(60.75,\"h:mm\")", "18:00"},
+    // Words of a language, a 12-hour clock, eras, sections, colours; days the plain calendar does not hold.
+    {"TEXT(45000,\"mmm\")", kUncached}, {"TEXT(45000,\"dddd\")", kUncached}, {"TEXT(45000,\"yyyy/mm/dd(aaa)\")", kUncached},
+    {"TEXT(0.5,\"h:mm AM/PM\")", kUncached}, {"TEXT(45000,\"ge.m.d\")", kUncached}, {"TEXT(45000,\"e-mm-dd\")", kUncached},
+    {"TEXT(45000,\"[$-411]yyyy\")", kUncached}, {"TEXT(45000,\"yyyy/m/d;@\")", kUncached}, {"TEXT(45000,\"yyyyy\")", kUncached},
+    {"TEXT(0.5,\"hh:mm:ss.0000\")", kUncached}, {"TEXT(0.5,\"[h]:[mm]\")", kUncached}, {"TEXT(45000,\"d [h]\")", kUncached},
+    {"TEXT(45000.99999537,\"yyyy-mm-dd\")", kUncached}, {"TEXT(30,\"yyyy-mm-dd\")", kUncached},
+    {"TEXT(-0.5,\"hh:mm\")", kUncached}, {"TEXT(2958466,\"yyyy\")", kUncached},
     {"FIXED(1234.567)", "1,234.57"}, {"FIXED(1234.567,1,TRUE)", "1234.6"}, {"FIXED(1234.567,-2)", "1,200"},
     {"FIXED(-0.5,0)", "-1"}, {"FIXED(1234567.891,0)", "1,234,568"}, {"FIXED(1,128)", "#VALUE!"},
     // Width conversions of the Japanese application.
@@ -175,6 +196,14 @@ TEST_F(FunctionCases, TheDayOfTheSaveIsCachedAndLeftToRecompute) {
     EXPECT_FALSE(flag_on(*book_, XLS_FLAG_RECALC));
     EXPECT_EQ(computed("NOW()-TODAY()<1", cached), "1");
     EXPECT_TRUE(cached);
+}
+
+// A book of the 1904 date system leaves its dates to the application.
+TEST_F(FunctionCases, DatesOfTheSystemFrom1904AreLeftUncached) {
+    work_area(*book_)->book.date1904 = true;
+    bool cached = true;
+    computed("TEXT(45000,\"yyyy-mm-dd\")", cached);
+    EXPECT_FALSE(cached);
 }
 
 // The functions business reports use, every one computed.

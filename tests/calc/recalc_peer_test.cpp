@@ -90,6 +90,7 @@ const std::vector<std::string> kTyped = {
     "YEAR(Data!F3)", "IF(1,2,3)", "AVERAGE(Data!E2)", "1/Data!E2", "Data!G2&\"\"!\"\"", "2^10", "50%",
     "-2^2", "ISTEXT(Data!F1)", "VLOOKUP(3,Data!A1:B12,2,FALSE)", "VLOOKUP(3,Data!A1:B12,2)", "MATCH(7,Data!A1:A12,0)", "UPPER(Data!F2)",
     "ROUND(2.5,-0.5)", "NPV(0.1,Data!A1:A3)", "SUBTOTAL(9,Data!A1:A3)", "PMT(0.05/12,360,200000)", "DAYS360(Data!F3,Data!F3+400)",
+    "TEXT(Data!F3,\"\"yyyy年mm月dd日\"\")", "TEXT(Data!F3+Data!D4,\"\"yyyy-mm-dd hh:mm:ss\"\")", "TEXT(Data!D4*10,\"\"[h]:mm:ss\"\")",
 };
 
 // Formulas the spreadsheet applications compute but this library must leave to
@@ -97,6 +98,7 @@ const std::vector<std::string> kTyped = {
 const std::vector<std::string> kOutside = {
     "MATCH(3,Data!A1:A12,-1)", "0.1+0.2-0.3", "SUM(0.1,0.2,-0.3)", "SUM(+Data!F1)", "Data!A1:A3",
     "ROUND(0.145*100,0)", "ROUND(14.499999999999998,0)", "ROUND(2.4999999999999996,0)", "IRR(Data!A1:A3)",
+    "TEXT(Data!F3,\"\"mmm d\"\")",
 };
 
 class RecalcPeer : public ::testing::Test {
