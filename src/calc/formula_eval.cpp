@@ -81,11 +81,23 @@ void Evaluator::collect() {
                     f.compiled = false;
                     f.program.read_count = 0;
                 }
+                // What OFFSET and INDIRECT reach is known only while computing: such a
+                // formula reads what is computed by then (the rest it leaves to the
+                // application), and its references order nothing, as the application
+                // finds no cycle through them.
+                if (f.compiled && calls_function(f.program, makes_references)) f.program.read_count = 0;
                 results_.cells.push_back(cell_key(f.cell));
                 formulas_.push_back(std::move(f));
             }
     }
     results_.entries.assign(formulas_.size(), FormulaResults::Entry{});
+}
+
+bool Evaluator::calls_function(const Program& program, bool (*which)(std::string_view)) const {
+    const model::FormulaTree& tree = programs_.tree;
+    for (uint32_t i = program.first_node; i <= program.root; ++i)
+        if (tree.nodes[i].kind == FormulaNode::Kind::Call && which(tree.text(tree.nodes[i]))) return true;
+    return false;
 }
 
 bool Evaluator::computes_every_call(const Program& program) {

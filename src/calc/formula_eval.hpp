@@ -35,6 +35,7 @@ private:
     // False, naming the first on standard error with debug on, when the
     // formula calls a function the library does not compute.
     bool computes_every_call(const Program& program);
+    bool calls_function(const Program& program, bool (*which)(std::string_view)) const;
     int order(std::vector<uint32_t>& sequence);
     const std::vector<uint32_t>& formulas_in(const CellArea& area);
     void compute(uint32_t formula);

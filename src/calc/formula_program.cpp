@@ -25,30 +25,9 @@ bool reads_positions_only(std::string_view function) {
 // The areas of the formula's nodes, as parsed: each reference on the sheet
 // it names, each name as the rectangle the book holds for it.
 void resolve_parsed(const model::Workbook& book, CellId own, const Program& program, Programs& store) {
-    const model::FormulaTree& tree = store.tree;
-    std::vector<CellArea>& areas = store.areas;
-    std::vector<uint8_t>& resolved = store.resolved;
     for (uint32_t i = program.first_node; i <= program.root; ++i) {
-        const model::FormulaNode& node = tree.nodes[i];
         const size_t at = program.first_area + (i - program.first_node);
-        if (node.kind == model::FormulaNode::Kind::Name) {
-            // A name the book holds for one rectangle reads as that rectangle; any other is left to the application.
-            const model::DefinedName* name =
-                tree.name_sheet(node).empty() ? model::find_defined_name(book.names, tree.text(node)) : nullptr;
-            if (name == nullptr || name->sheet < 0 || name->areas.size() != 1) continue;
-            const XLS_RECT& r = name->areas[0];
-            areas[at] = CellArea{name->sheet, std::min(r.first_row, r.last_row), std::min(r.first_column, r.last_column),
-                                 std::max(r.first_row, r.last_row), std::max(r.first_column, r.last_column)};
-            resolved[at] = 1;
-            continue;
-        }
-        if (node.kind != model::FormulaNode::Kind::Reference) continue;
-        const model::ReferenceSyntax& r = tree.reference(node);
-        if (r.is_broken || !r.last_sheet.empty()) continue;
-        const int32_t sheet = r.first_sheet.empty() ? own.sheet : sheet_named(book, r.first_sheet);
-        if (sheet < 0) continue;
-        areas[at] = CellArea{sheet, r.first_row, r.first_column, r.last_row, r.last_column};
-        resolved[at] = 1;
+        if (area_of_node(book, own, store.tree, store.tree.nodes[i], store.areas[at])) store.resolved[at] = 1;
     }
 }
 
@@ -99,6 +78,27 @@ const RecentFormulas::Entry* filled_from(std::string_view formula, CellId own, c
 }
 
 }  // namespace
+
+bool area_of_node(const model::Workbook& book, CellId own, const model::FormulaTree& tree, const model::FormulaNode& node,
+                  CellArea& area) {
+    if (node.kind == model::FormulaNode::Kind::Name) {
+        // A name the book holds for one rectangle reads as that rectangle; any other is left to the application.
+        const model::DefinedName* name =
+            tree.name_sheet(node).empty() ? model::find_defined_name(book.names, tree.text(node)) : nullptr;
+        if (name == nullptr || name->sheet < 0 || name->areas.size() != 1) return false;
+        const XLS_RECT& r = name->areas[0];
+        area = CellArea{name->sheet, std::min(r.first_row, r.last_row), std::min(r.first_column, r.last_column),
+                        std::max(r.first_row, r.last_row), std::max(r.first_column, r.last_column)};
+        return true;
+    }
+    if (node.kind != model::FormulaNode::Kind::Reference) return false;
+    const model::ReferenceSyntax& r = tree.reference(node);
+    if (r.is_broken || !r.last_sheet.empty()) return false;
+    const int32_t sheet = r.first_sheet.empty() ? own.sheet : sheet_named(book, r.first_sheet);
+    if (sheet < 0) return false;
+    area = CellArea{sheet, r.first_row, r.first_column, r.last_row, r.last_column};
+    return true;
+}
 
 bool compile_program(const model::Workbook& book, CellId own, std::string_view formula, Programs& store,
                      RecentFormulas& recent, Program& program) {

@@ -60,6 +60,12 @@ struct RecentFormulas {
     std::vector<model::ReferenceMove> moves;
 };
 
+// The rectangle a Reference or Name node stands for: a reference on the sheet it names (the formula's own
+// sheet where it names none), a name the book holds for one rectangle; false for any other node, a 3-D
+// reference, #REF!, or a sheet or name the book does not hold.
+bool area_of_node(const model::Workbook& book, CellId own, const model::FormulaTree& tree, const model::FormulaNode& node,
+                  CellArea& area);
+
 // False when the formula does not parse (it came from a package as written);
 // the store is then as it was.
 bool compile_program(const model::Workbook& book, CellId own, std::string_view formula, Programs& store,

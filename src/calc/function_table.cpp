@@ -64,6 +64,7 @@ constexpr FunctionEntry kFunctions[] = {
     {"IFNA", logic::ifna},
     {"IFS", logic::ifs},
     {"INDEX", lookup::index, kForcedArrays},
+    {"INDIRECT", lookup::indirect},
     {"INT", math::int_},
     {"ISBLANK", information::isblank},
     {"ISERR", information::iserr},
@@ -103,6 +104,7 @@ constexpr FunctionEntry kFunctions[] = {
     {"NPER", finance::nper},
     {"NPV", finance::npv, kArrays},
     {"ODD", math::odd},
+    {"OFFSET", lookup::offset, kArrays},
     {"OR", logic::or_, kArrays},
     {"PI", math::pi},
     {"PMT", finance::pmt},
@@ -178,5 +180,7 @@ const FunctionEntry* find_function(std::string_view upper_name) {
 }
 
 std::span<const FunctionEntry> computed_functions() { return kFunctions; }
+
+bool makes_references(std::string_view upper_name) { return upper_name == "OFFSET" || upper_name == "INDIRECT"; }
 
 }  // namespace tova::calc

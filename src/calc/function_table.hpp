@@ -31,6 +31,8 @@ inline constexpr Arguments kArrays = Arguments::Arrays;
 inline constexpr Arguments kForcedArrays = Arguments::ForcedArrays;
 
 const FunctionEntry* find_function(std::string_view upper_name);
+// Whether a function makes the references it reads while computing (OFFSET, INDIRECT).
+bool makes_references(std::string_view upper_name);
 std::span<const FunctionEntry> computed_functions();
 
 // The routines of each family, for the table.
@@ -73,6 +75,7 @@ TOVA_ROUTINE(text_); TOVA_ROUTINE(fixed); TOVA_ROUTINE(asc); TOVA_ROUTINE(jis);
 namespace lookup {
 TOVA_ROUTINE(row); TOVA_ROUTINE(column); TOVA_ROUTINE(rows); TOVA_ROUTINE(columns); TOVA_ROUTINE(vlookup);
 TOVA_ROUTINE(hlookup); TOVA_ROUTINE(match); TOVA_ROUTINE(index); TOVA_ROUTINE(xlookup); TOVA_ROUTINE(lookup_);
+TOVA_ROUTINE(offset); TOVA_ROUTINE(indirect);
 }  // namespace lookup
 namespace date {
 TOVA_ROUTINE(date); TOVA_ROUTINE(year); TOVA_ROUTINE(month); TOVA_ROUTINE(day); TOVA_ROUTINE(time);

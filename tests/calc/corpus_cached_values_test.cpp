@@ -141,7 +141,7 @@ bool judge_book(const std::string& path, const std::map<std::string, Cached>& ex
         if (upper.find("TODAY(") != std::string::npos || upper.find("NOW(") != std::string::npos) return false;
     }
     set_flag(*book, XLS_FLAG_RECALC, true);
-    if (calc::tob_recalculate(*book) != 0) return false;
+    if (calc::tob_recalculate(*book) != 0) return false;  // a circular reference
     for (const Place& p : places) {
         ++tally.formulas;
         const model::Cell* cell = model::find_cell(workbook.sheets[static_cast<size_t>(p.sheet)], p.row, p.column);

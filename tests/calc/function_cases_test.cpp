@@ -150,6 +150,13 @@ constexpr Case kCases[] = {
     // SUBTOTAL: the function of its number, 1 to 11 or 101 to 111.
     {"SUBTOTAL(9,A1:A3)", "6"}, {"SUBTOTAL(101,A1:B3)", "1.05"}, {"SUBTOTAL(3,A1:D1)", "4"},
     {"SUBTOTAL(12,A1:A3)", "#VALUE!"}, {"SUBTOTAL(9,5)", kUncached},
+    // References made while computing; what they reach is read then.
+    {"SUM(OFFSET(A1,1,0,2))", "5"}, {"OFFSET(A1,2,1)", "0"}, {"SUM(OFFSET(A1:A3,0,1))", "-0.75"}, {"OFFSET(A1,-1,0)", "#REF!"},
+    {"OFFSET(A1,0,0,0)", "#REF!"}, {"ROWS(OFFSET(A1,0,0,5,2))", "5"}, {"OFFSET(A1,0,0,-1)", kUncached}, {"OFFSET(5,1,1)", kUncached},
+    {"INDIRECT(\"A2\")", "2"}, {"SUM(INDIRECT(\"a1:A\"&3))", "6"}, {"SUM(INDIRECT(\"売上高\"))", "6"}, {"INDIRECT(\"E\"&2)", "K2"},
+    {"INDIRECT(\"1+1\")", kUncached}, {"INDIRECT(\"5\")", "#REF!"}, {"INDIRECT(\"A1+\")", "#REF!"}, {"INDIRECT(\"Nowhere!A1\")", kUncached},
+    {"INDIRECT(\"R1C1\",FALSE)", kUncached}, {"INDIRECT(\" A1\")", kUncached},
+    {"INDIRECT(\"F7\")", kUncached}, {"OFFSET(F7,-6,-5)", kUncached}, {"OFFSET(F1:F9,0,-5,1,1)", kUncached},
     // A text that is no number meeting an error: #VALUE! whichever comes first, when the error is #VALUE!.
     {"D1*(D1+1)", "#VALUE!"}, {"D1*NA()", kUncached},
 };
