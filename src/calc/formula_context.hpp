@@ -81,6 +81,9 @@ struct Departures {
     bool zero_to_zero_is_one = false;  // 0^0, which the application takes for #NUM!
     bool origin_angle_is_zero = false;  // ATAN2(0,0), which the application takes for #DIV/0!
     bool choices_keep_references = false;  // IFERROR, IFNA, IFS and SWITCH give a chosen cell as IF does
+    bool patterns_meet_numbers = false;  // a wildcard pattern meets numbers and truth values as the texts they show
+    // COUNTIFS of several criteria leaves out the empty cells of its first range before its first value and after its last.
+    bool counts_trim_first_range = false;
 };
 
 class Calculation {

@@ -162,6 +162,61 @@ int compare_texts(std::string_view a, std::string_view b) {
     return a.size() == b.size() ? 0 : a.size() < b.size() ? -1 : 1;
 }
 
+namespace {
+
+// The next character of UTF-8 text from `at`, moving past it.
+char32_t next_character(std::string_view text, size_t& at) {
+    const unsigned char lead = static_cast<unsigned char>(text[at++]);
+    const int more = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : 0;
+    char32_t c = more == 0 ? lead : lead & (0x3F >> more);
+    for (int i = 0; i < more && at < text.size(); ++i) c = (c << 6) | (static_cast<unsigned char>(text[at++]) & 0x3F);
+    return c;
+}
+
+char32_t folded(char32_t c) { return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c; }
+
+}  // namespace
+
+bool has_wildcards(std::string_view text) { return text.find_first_of("*?~") != std::string_view::npos; }
+
+PatternMatch match_pattern(std::string_view pattern, std::string_view text) {
+    bool any_one = false;
+    for (size_t i = 0; i < pattern.size(); ++i) {
+        if (pattern[i] == '?') any_one = true;
+        if (pattern[i] != '~') continue;
+        if (++i == pattern.size() || std::string_view("*?~").find(pattern[i]) == std::string_view::npos)
+            return PatternMatch::Unsettled;
+    }
+    if (any_one && std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0xF0; }))
+        return PatternMatch::Unsettled;
+    // Each * takes as few characters as it can, and one more whenever what follows it fails.
+    size_t p = 0, t = 0, after_run = std::string_view::npos, resume = 0;
+    while (t < text.size()) {
+        if (p < pattern.size() && pattern[p] == '*') {
+            after_run = ++p;
+            resume = t;
+            continue;
+        }
+        if (p < pattern.size()) {
+            size_t next_p = p + (pattern[p] == '~'), next_t = t;
+            const bool one = pattern[p] == '?';
+            const char32_t wanted = one ? 0 : folded(next_character(pattern, next_p));
+            if (one) ++next_p;
+            if (folded(next_character(text, next_t)) == wanted || one) {
+                p = next_p;
+                t = next_t;
+                continue;
+            }
+        }
+        if (after_run == std::string_view::npos) return PatternMatch::No;
+        next_character(text, resume);
+        p = after_run;
+        t = resume;
+    }
+    while (p < pattern.size() && pattern[p] == '*') ++p;
+    return p == pattern.size() ? PatternMatch::Yes : PatternMatch::No;
+}
+
 int compare_values(const Value& a, const Value& b) {
     if (a.kind == Value::Kind::Text) return compare_texts(a.text, b.text);
     return a.number < b.number ? -1 : a.number > b.number ? 1 : 0;

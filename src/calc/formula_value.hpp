@@ -109,6 +109,16 @@ std::string canonical_text(double number);
 // letters, digits and blanks of ASCII; equality is without regard to case.
 bool ordered_alike(std::string_view text);
 int compare_texts(std::string_view a, std::string_view b);
+
+// Patterns as the application matches texts in criteria and exact lookups:
+// * any run of characters, ? any one, ~ before *, ? or ~ that character
+// itself; letters without regard to case, as compare_texts. Unsettled where
+// the applications may part: a ~ before anything else, a ? meeting a
+// character beyond the basic plane (two units to the application).
+bool has_wildcards(std::string_view text);
+enum class PatternMatch { No, Yes, Unsettled };
+PatternMatch match_pattern(std::string_view pattern, std::string_view text);
+
 // The order of two numbers or of two texts: -1, 0 or 1.
 int compare_values(const Value& a, const Value& b);
 

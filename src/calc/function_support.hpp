@@ -7,6 +7,7 @@
 #include <cmath>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "calc/formula_context.hpp"
 
@@ -81,6 +82,23 @@ bool each_number(Calculation& calc, std::span<const Value> args, Value& error, T
         take(x);
     }
     return true;
+}
+
+// Whether a value matches a wildcard pattern: a text only (under the
+// departures a number or truth value too, as the text it shows); where the
+// match is unsettled, the formula is not modelled.
+inline bool matches_pattern(Calculation& calc, std::string_view pattern, const Value& v) {
+    std::string shown;
+    if (v.kind == Value::Kind::Number && calc.departures().patterns_meet_numbers) {
+        Value error;
+        if (v.boolean) shown = v.number != 0.0 ? "TRUE" : "FALSE";
+        else if (!calc.text(v, shown, error)) return false;
+    } else if (v.kind != Value::Kind::Text) {
+        return false;
+    }
+    const PatternMatch match = match_pattern(pattern, v.kind == Value::Kind::Text ? std::string_view(v.text) : shown);
+    if (match == PatternMatch::Unsettled) calc.unmodelled();
+    return match == PatternMatch::Yes;
 }
 
 inline bool number_arg(Calculation& calc, const Value& arg, double& out, Value& error) {

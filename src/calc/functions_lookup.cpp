@@ -10,20 +10,35 @@ namespace {
 using model::ErrorValue;
 
 // The value looked up, matched by type: the number 3 is not the text "3".
-// False when not modelled: a text with wildcards, which the application
-// matches as a pattern.
-bool lookup_value(Calculation& calc, const Value& arg, Value& value) {
-    value = calc.scalar(arg);
+Value lookup_value(Calculation& calc, const Value& arg) {
+    Value value = calc.scalar(arg);
     if (value.kind == Value::Kind::Blank && calc.departures().lookups_convert) value = Value::of_text("");
-    if (value.kind == Value::Kind::Text && value.text.find_first_of("*?~") != std::string::npos) {
-        calc.unmodelled();
-        return false;
-    }
-    return true;
+    return value;
 }
 
-// The offset of the first cell of `line` equal to `value`, or -1.
-int64_t find_exact(Calculation& calc, const CellArea& line, const Value& value) {
+// The offset of the first text along `line` matching the pattern, or -1.
+int64_t find_pattern(Calculation& calc, const CellArea& line, const std::string& pattern) {
+    const bool by_row = line.first_row == line.last_row && line.first_column != line.last_column;
+    int64_t at = -1;
+    calc.each_cell(line, [&](int32_t row, int32_t column, const Value& v) {
+        if (!matches_pattern(calc, pattern, v)) return true;
+        at = by_row ? column - line.first_column : row - line.first_row;
+        return false;
+    });
+    return at;
+}
+
+// The offset of the first cell of `line` equal to `value`, or -1. A text
+// with wildcards is a pattern when `patterns` (the line is read in order).
+int64_t find_exact(Calculation& calc, const CellArea& line, const Value& value, bool patterns) {
+    if (value.kind == Value::Kind::Text && has_wildcards(value.text)) {
+        // Whether XLOOKUP's exact mode reads one literally is left to the application.
+        if (!patterns) {
+            calc.unmodelled();
+            return -1;
+        }
+        return find_pattern(calc, line, value.text);
+    }
     const LookupIndex& index = calc.lookup_index(line);
     auto offset_of = [&](const Value& v) {
         auto found = index.first.find(Calculation::match_key(v));
@@ -104,7 +119,7 @@ Match match_mode(Calculation& calc, std::span<const Value> args, size_t at, bool
 // The offset along a row (`by_row`) or column of cells of the value, or -1 when it is
 // not there; -2 when not modelled.
 int64_t find_in_line(Calculation& calc, const CellArea& line, bool by_row, const Value& value, Match match) {
-    if (match == Match::Exact) return find_exact(calc, line, value);
+    if (match == Match::Exact) return find_exact(calc, line, value, true);
     if (match == Match::Unmodelled || (value.kind == Value::Kind::Text && !ordered_alike(value.text))) return -2;
     const std::vector<Value> values = line_values(calc, Value::of_area(line), by_row);
     for (const Value& v : values)
@@ -115,10 +130,7 @@ int64_t find_in_line(Calculation& calc, const CellArea& line, bool by_row, const
 // The value looked up and the reference looked in, or false with the result
 // in `value`: an error looked up, #N/A for no value or no reference.
 bool lookup_operands(Calculation& calc, std::span<const Value> args, Value& value) {
-    if (!lookup_value(calc, args[0], value)) {
-        value = Value::of_error(ErrorValue::NA);
-        return false;
-    }
+    value = lookup_value(calc, args[0]);
     if (value.kind == Value::Kind::Error) return false;
     if (args[1].kind == Value::Kind::Reference) return true;
     calc.unmodelled();
@@ -229,19 +241,21 @@ namespace tova::calc::lookup {
 
 using model::ErrorValue;
 
-// Exact matches searched first to last only; the other modes are left to the application.
+// Exact matches (match mode 0, or 2 for patterns) searched first to last
+// only; the other modes are left to the application.
 Value xlookup(Calculation& calc, std::span<const Value> args) {
+    bool patterns = false;
     for (size_t mode = 4; mode < args.size(); ++mode) {
         double m = 0.0;
         Value error;
         if (args[mode].kind == Value::Kind::Missing) continue;
-        if (!number_arg(calc, args[mode], m, error) || m != (mode == 4 ? 0.0 : 1.0)) {
+        if (!number_arg(calc, args[mode], m, error) || (mode == 4 ? m != 0.0 && m != 2.0 : m != 1.0)) {
             calc.unmodelled();
             return Value::of_error(ErrorValue::NA);
         }
+        patterns = patterns || (mode == 4 && m == 2.0);
     }
-    Value value;
-    if (!lookup_value(calc, args[0], value)) return Value::of_error(ErrorValue::NA);
+    const Value value = lookup_value(calc, args[0]);
     if (value.kind == Value::Kind::Error) return value;
     if (args[1].kind != Value::Kind::Reference || args[2].kind != Value::Kind::Reference) {
         calc.unmodelled();
@@ -255,7 +269,7 @@ Value xlookup(Calculation& calc, std::span<const Value> args) {
         calc.unmodelled();  // two-dimensional results spill
         return Value::of_error(ErrorValue::Value);
     }
-    const int64_t at = find_exact(calc, line, value);
+    const int64_t at = find_exact(calc, line, value, patterns);
     if (at < 0) {
         if (args.size() > 3 && args[3].kind != Value::Kind::Missing) return calc.scalar(args[3]);
         return Value::of_error(ErrorValue::NA);

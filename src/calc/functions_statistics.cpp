@@ -1,5 +1,8 @@
 // Counting and aggregating, with and without criteria.
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "calc/function_support.hpp"
@@ -23,62 +26,41 @@ Value extreme(Calculation& calc, std::span<const Value> args) {
     return Value::of(best);
 }
 
-// A criterion of SUMIF and COUNTIF: a value to equal (texts without regard to
-// case), or a comparison written before one ("<>", ">=", ...).
+// A criterion of the *IF and *IFS functions: a value to equal (texts without
+// regard to case, as patterns where they hold wildcards), or a comparison
+// written before one ("<>", ">=", ...). "=" and "<>" before nothing ask for
+// empty and for filled cells: a blank value.
 struct Criterion {
     enum class Op { Equal, NotEqual, Less, Greater, LessEqual, GreaterEqual };
     Op op = Op::Equal;
     Value value;
+    bool pattern = false;      // a text with wildcards, matched as a pattern
+    bool blank_meets = false;  // whether an empty cell meets it
 };
 
-bool has_wildcards(std::string_view text) { return text.find_first_of("*?~") != std::string_view::npos; }
+bool equality(Criterion::Op op) { return op == Criterion::Op::Equal || op == Criterion::Op::NotEqual; }
 
-// False when the criterion is one the library does not model.
-bool read_criterion(Calculation& calc, const Value& arg, Criterion& c) {
-    Value v = calc.scalar(arg);
-    if (v.kind == Value::Kind::Blank) return false;
-    if (v.kind != Value::Kind::Text) {
-        c.value = v;
-        return true;
-    }
-    std::string_view text = v.text;
-    static constexpr std::pair<std::string_view, Criterion::Op> kOps[] = {
-        {"<>", Criterion::Op::NotEqual}, {">=", Criterion::Op::GreaterEqual}, {"<=", Criterion::Op::LessEqual},
-        {"=", Criterion::Op::Equal},     {">", Criterion::Op::Greater},       {"<", Criterion::Op::Less}};
-    for (const auto& [written, op] : kOps)
-        if (text.substr(0, written.size()) == written) {
-            c.op = op;
-            text.remove_prefix(written.size());
-            break;
-        }
-    if (has_wildcards(text) || text.empty()) return false;
-    double number = 0.0;
-    Value error;
-    // A criterion's text that reads as a number matches numbers; dates and the like are locale-bound.
-    if (calc.number(Value::of_text(std::string(text)), number, error)) {
-        c.value = Value::of(number);
-        return true;
-    }
-    if (calc.is_unmodelled()) return false;
-    if (text == "TRUE" || text == "FALSE" || text.front() == '#') return false;
-    c.value = Value::of_text(std::string(text));
-    return true;
-}
-
-// Whether a cell's value meets the criterion (a blank cell is not visited).
+// Whether a cell's value (blank for an empty cell) meets the criterion.
 bool meets(Calculation& calc, const Criterion& c, const Value& v) {
     int order = 0;
-    if (c.value.kind == Value::Kind::Number) {
+    if (c.value.kind == Value::Kind::Blank) {
+        order = v.kind == Value::Kind::Blank ? 0 : 1;
+    } else if (c.value.kind == Value::Kind::Number) {
         // Whether a number criterion meets a number written as text differs between applications.
         double x = 0.0;
         Value ignored;
         if (v.kind == Value::Kind::Text && (calc.number(v, x, ignored) || calc.is_unmodelled())) calc.unmodelled();
         if (v.kind != Value::Kind::Number) return c.op == Criterion::Op::NotEqual;
         order = v.number < c.value.number ? -1 : v.number > c.value.number ? 1 : 0;
+    } else if (c.value.kind == Value::Kind::Text && c.pattern) {
+        // A pattern meets texts only, an empty one too ("*" meets ""), never an empty cell.
+        order = matches_pattern(calc, c.value.text, v) ? 0 : 1;
     } else if (c.value.kind == Value::Kind::Text) {
-        if (v.kind != Value::Kind::Text) return c.op == Criterion::Op::NotEqual;
-        order = compare_texts(v.text, c.value.text);
-        if (c.op != Criterion::Op::Equal && c.op != Criterion::Op::NotEqual) calc.unmodelled();
+        // To equality an empty cell is an empty text: "" meets it, "<>abc" too.
+        const bool empty_text = v.kind == Value::Kind::Blank && equality(c.op);
+        if (v.kind != Value::Kind::Text && !empty_text) return c.op == Criterion::Op::NotEqual;
+        order = compare_texts(empty_text ? std::string_view() : std::string_view(v.text), c.value.text);
+        if (!equality(c.op)) calc.unmodelled();
     } else if (c.value.kind == Value::Kind::Boolean) {
         if (v.kind != Value::Kind::Boolean) return c.op == Criterion::Op::NotEqual;
         order = v.boolean == c.value.boolean ? 0 : v.boolean ? 1 : -1;
@@ -96,10 +78,68 @@ bool meets(Calculation& calc, const Criterion& c, const Value& v) {
     }
 }
 
-// Calls take(value of the matching cell's partner in `sums`) for every cell
-// of `range` meeting the criterion; false when the arguments are not modelled.
+// The criterion's value read from its text, after any comparison written before it.
+bool read_criterion_text(Calculation& calc, std::string_view text, bool compares, Criterion& c) {
+    if (text.empty()) {
+        // "" meets empty cells and empty texts; "=" empty cells only, "<>" every other cell.
+        if (!compares) c.value = Value::of_text("");
+        return equality(c.op);  // ">" and the like before nothing are the application's own
+    }
+    if (text.front() == '#') return false;
+    // A pattern before a number: "1*" meets the text "12", not the number.
+    if (equality(c.op) && has_wildcards(text)) {
+        c.value = Value::of_text(std::string(text));
+        c.pattern = true;
+        return true;
+    }
+    double number = 0.0;
+    Value error;
+    // A criterion's text that reads as a number matches numbers; dates and the like are locale-bound.
+    if (calc.number(Value::of_text(std::string(text)), number, error)) {
+        c.value = Value::of(number);
+        return true;
+    }
+    if (calc.is_unmodelled()) return false;
+    if (compare_texts(text, "TRUE") == 0 || compare_texts(text, "FALSE") == 0) return false;  // truth values, in any case
+    c.value = Value::of_text(std::string(text));
+    return true;
+}
+
+// False when the criterion is one the library does not model.
+bool read_criterion(Calculation& calc, const Value& arg, Criterion& c) {
+    if (arg.kind == Value::Kind::Missing) return false;
+    const Value v = calc.scalar(arg);
+    bool read = true;
+    if (v.kind == Value::Kind::Blank) {
+        c.value = Value::of(0.0);  // an empty cell asks for 0: it meets no empty cell, nor an empty text
+    } else if (v.kind != Value::Kind::Text) {
+        c.value = v;
+    } else {
+        std::string_view text = v.text;
+        static constexpr std::pair<std::string_view, Criterion::Op> kOps[] = {
+            {"<>", Criterion::Op::NotEqual}, {">=", Criterion::Op::GreaterEqual}, {"<=", Criterion::Op::LessEqual},
+            {"=", Criterion::Op::Equal},     {">", Criterion::Op::Greater},       {"<", Criterion::Op::Less}};
+        bool compares = false;
+        for (const auto& [written, op] : kOps)
+            if (text.substr(0, written.size()) == written) {
+                c.op = op;
+                text.remove_prefix(written.size());
+                compares = true;
+                break;
+            }
+        read = read_criterion_text(calc, text, compares, c);
+    }
+    if (read) c.blank_meets = meets(calc, c, Value());
+    return read;
+}
+
+// Calls take(row, column, value of the partner in `sums`) for every cell of
+// `range` meeting the criterion, at its offsets into the range, filled cells
+// first and then the filled partners of empty cells; `blanks_met` counts the
+// empty cells meeting it. False when the arguments are not modelled.
 template <class Take>
-bool each_match(Calculation& calc, std::span<const Value> args, Take&& take) {
+bool each_match(Calculation& calc, std::span<const Value> args, int64_t& blanks_met, Take&& take) {
+    blanks_met = 0;
     if (args[0].kind != Value::Kind::Reference) return false;
     Criterion criterion;
     if (!read_criterion(calc, args[1], criterion)) return false;
@@ -111,21 +151,38 @@ bool each_match(Calculation& calc, std::span<const Value> args, Take&& take) {
         // The sum range takes the criteria range's shape from its first cell; applications differ on overhangs.
         if (sums.rows() != range.rows() || sums.columns() != range.columns()) return false;
     }
-    auto visit = [&](int32_t row, int32_t column, const Value& v) {
-        if (meets(calc, criterion, v))
-            take(calc.cell(sums.sheet, sums.first_row + row - range.first_row, sums.first_column + column - range.first_column));
+    int64_t filled = 0;
+    calc.each_cell(range, [&](int32_t row, int32_t column, const Value& v) {
+        ++filled;
+        const int32_t dr = row - range.first_row, dc = column - range.first_column;
+        if (meets(calc, criterion, v)) take(dr, dc, calc.cell(sums.sheet, sums.first_row + dr, sums.first_column + dc));
         return true;
-    };
-    if (criterion.op != Criterion::Op::NotEqual) {
-        calc.each_cell(range, visit);  // a blank cell meets no comparison but "<>"
-        return !calc.is_unmodelled();
-    }
-    constexpr int64_t kMostCellsWalked = int64_t{1} << 20;
-    if (range.rows() * range.columns() > kMostCellsWalked) return false;
-    for (int32_t r = range.first_row; r <= range.last_row; ++r)
-        for (int32_t c = range.first_column; c <= range.last_column; ++c) visit(r, c, calc.cell(range.sheet, r, c));
+    });
+    if (!criterion.blank_meets) return !calc.is_unmodelled();
+    blanks_met = range.rows() * range.columns() - filled;
+    if (sums != range)
+        calc.each_cell(sums, [&](int32_t row, int32_t column, const Value& v) {
+            const int32_t dr = row - sums.first_row, dc = column - sums.first_column;
+            if (calc.cell(range.sheet, range.first_row + dr, range.first_column + dc).kind == Value::Kind::Blank) take(dr, dc, v);
+            return true;
+        });
     return !calc.is_unmodelled();
 }
+
+// The error of the cells taken that comes first in reading order, taken in any order.
+struct EarliestError {
+    bool found = false;
+    int32_t row = 0, column = 0;
+    Value error;
+
+    void see(int32_t r, int32_t c, const Value& v) {
+        if (found && std::pair(r, c) >= std::pair(row, column)) return;
+        found = true;
+        row = r;
+        column = c;
+        error = v;
+    }
+};
 
 // An equality criterion on a value: the group of the cells holding it, from
 // the memo of the ranges; null when the criterion needs the cells walked.
@@ -133,7 +190,9 @@ const CriteriaGroup* equal_group(Calculation& calc, std::span<const Value> args,
     answered = false;
     if (args[0].kind != Value::Kind::Reference) return nullptr;
     Criterion criterion;
-    if (!read_criterion(calc, args[1], criterion) || criterion.op != Criterion::Op::Equal) return nullptr;
+    if (!read_criterion(calc, args[1], criterion) || criterion.op != Criterion::Op::Equal || criterion.pattern ||
+        criterion.blank_meets)
+        return nullptr;
     const Value::Kind kind = criterion.value.kind;
     if (kind != Value::Kind::Number && kind != Value::Kind::Text && kind != Value::Kind::Boolean) return nullptr;
     const CellArea range = args[0].area;
@@ -237,19 +296,16 @@ Value sumif(Calculation& calc, std::span<const Value> args) {
         return Value::of(out);
     }
     Summation total;
-    Value error;
-    bool failed = false;
-    if (!each_match(calc, args, [&](const Value& v) {
+    EarliestError first;
+    int64_t blanks = 0;
+    if (!each_match(calc, args, blanks, [&](int32_t row, int32_t column, const Value& v) {
             if (v.kind == Value::Kind::Number) total.add(v.number);
-            else if (v.kind == Value::Kind::Error && !failed) {
-                error = v;
-                failed = true;
-            }
+            else if (v.kind == Value::Kind::Error) first.see(row, column, v);
         })) {
         calc.unmodelled();
         return Value::of_error(ErrorValue::Value);
     }
-    if (failed) return error;
+    if (first.found) return first.error;
     double out = 0.0;
     if (!total.settled(out)) calc.unmodelled();
     return Value::of(out);
@@ -259,32 +315,31 @@ Value countif(Calculation& calc, std::span<const Value> args) {
     bool answered = false;
     if (const CriteriaGroup* group = equal_group(calc, args.first(2), answered); answered)
         return Value::of(static_cast<double>(group->matches));
-    long n = 0;
-    if (!each_match(calc, args.first(2), [&](const Value&) { ++n; })) {
+    int64_t n = 0, blanks = 0;
+    if (!each_match(calc, args.first(2), blanks, [&](int32_t, int32_t, const Value&) { ++n; })) {
         calc.unmodelled();
         return Value::of_error(ErrorValue::Value);
     }
-    return Value::of(static_cast<double>(n));
+    return Value::of(static_cast<double>(n + blanks));
 }
 
 Value averageif(Calculation& calc, std::span<const Value> args) {
     Summation total;
     long n = 0;
-    Value error;
-    bool failed = false;
-    if (!each_match(calc, args, [&](const Value& v) {
+    EarliestError first;
+    int64_t blanks = 0;
+    if (!each_match(calc, args, blanks, [&](int32_t row, int32_t column, const Value& v) {
             if (v.kind == Value::Kind::Number) {
                 total.add(v.number);
                 ++n;
-            } else if (v.kind == Value::Kind::Error && !failed) {
-                error = v;
-                failed = true;
+            } else if (v.kind == Value::Kind::Error) {
+                first.see(row, column, v);
             }
         })) {
         calc.unmodelled();
         return Value::of_error(ErrorValue::Value);
     }
-    if (failed) return error;
+    if (first.found) return first.error;
     if (n == 0) return Value::of_error(ErrorValue::Div0);
     double out = 0.0;
     if (!total.settled(out)) calc.unmodelled();
@@ -296,10 +351,11 @@ Value averageif(Calculation& calc, std::span<const Value> args) {
 namespace tova::calc::statistics {
 namespace {
 
-// The cells meeting every (range, criterion) pair from `first` on, as
-// offsets into the ranges; false when not modelled.
+// The cells meeting every (range, criterion) pair, as offsets into the
+// ranges in reading order; false when not modelled. `trimmed`: only the rows
+// of the first range from its first value to its last (of one column).
 template <class Take>
-bool each_multi_match(Calculation& calc, std::span<const Value> pairs, Take&& take) {
+bool each_multi_match(Calculation& calc, std::span<const Value> pairs, bool trimmed, Take&& take) {
     if (pairs.empty() || pairs.size() % 2 != 0) return false;
     std::vector<Criterion> criteria(pairs.size() / 2);
     for (size_t i = 0; i < criteria.size(); ++i) {
@@ -307,20 +363,46 @@ bool each_multi_match(Calculation& calc, std::span<const Value> pairs, Take&& ta
         if (range.kind != Value::Kind::Reference || range.area.rows() != pairs[0].area.rows() ||
             range.area.columns() != pairs[0].area.columns())
             return false;
-        if (!read_criterion(calc, pairs[2 * i + 1], criteria[i]) || criteria[i].op == Criterion::Op::NotEqual) return false;
+        if (!read_criterion(calc, pairs[2 * i + 1], criteria[i])) return false;
     }
     const CellArea& first = pairs[0].area;
-    calc.each_cell(first, [&](int32_t row, int32_t column, const Value& v) {
-        if (!meets(calc, criteria[0], v)) return true;
-        const int32_t dr = row - first.first_row, dc = column - first.first_column;
-        for (size_t i = 1; i < criteria.size(); ++i) {
+    int64_t from = 0, to = first.rows() - 1;
+    if (trimmed && criteria[0].blank_meets) {
+        if (first.columns() != 1) return false;
+        from = first.rows();
+        to = -1;
+        calc.each_cell(first, [&](int32_t row, int32_t, const Value&) {
+            from = std::min<int64_t>(from, row - first.first_row);
+            to = row - first.first_row;
+            return true;
+        });
+    }
+    auto met = [&](int32_t dr, int32_t dc, size_t given, const Value& v) {
+        if (dr < from || dr > to) return false;
+        for (size_t i = 0; i < criteria.size(); ++i) {
             const CellArea& a = pairs[2 * i].area;
-            const Value other = calc.cell(a.sheet, a.first_row + dr, a.first_column + dc);
-            if (other.kind == Value::Kind::Blank || !meets(calc, criteria[i], other)) return true;
+            if (!meets(calc, criteria[i], i == given ? v : calc.cell(a.sheet, a.first_row + dr, a.first_column + dc)))
+                return false;
         }
-        take(dr, dc);
         return true;
-    });
+    };
+    // Only the filled cells of a range whose criterion no empty cell meets need be walked.
+    size_t lead = 0;
+    while (lead < criteria.size() && criteria[lead].blank_meets) ++lead;
+    if (lead < criteria.size()) {
+        const CellArea& a = pairs[2 * lead].area;
+        calc.each_cell(a, [&](int32_t row, int32_t column, const Value& v) {
+            const int32_t dr = row - a.first_row, dc = column - a.first_column;
+            if (met(dr, dc, lead, v)) take(dr, dc);
+            return true;
+        });
+        return !calc.is_unmodelled();
+    }
+    constexpr int64_t kMostCellsWalked = int64_t{1} << 20;
+    if (first.rows() * first.columns() > kMostCellsWalked) return false;
+    for (int32_t dr = 0; dr < first.rows(); ++dr)
+        for (int32_t dc = 0; dc < first.columns(); ++dc)
+            if (met(dr, dc, criteria.size(), Value())) take(dr, dc);
     return !calc.is_unmodelled();
 }
 
@@ -333,7 +415,7 @@ bool each_selected_number(Calculation& calc, std::span<const Value> args, Value&
     if (args.size() > 1 && args[1].kind == Value::Kind::Reference &&
         (values.rows() != args[1].area.rows() || values.columns() != args[1].area.columns()))
         return false;
-    return each_multi_match(calc, args.subspan(1), [&](int32_t dr, int32_t dc) {
+    return each_multi_match(calc, args.subspan(1), false, [&](int32_t dr, int32_t dc) {
         const Value v = calc.cell(values.sheet, values.first_row + dr, values.first_column + dc);
         if (v.kind == Value::Kind::Number) take(v.number);
         else if (v.kind == Value::Kind::Error && !failed) {
@@ -352,7 +434,8 @@ Value not_modelled(Calculation& calc) {
 
 Value countifs(Calculation& calc, std::span<const Value> args) {
     long n = 0;
-    if (!each_multi_match(calc, args, [&](int32_t, int32_t) { ++n; })) return not_modelled(calc);
+    const bool trimmed = calc.departures().counts_trim_first_range && args.size() > 2;
+    if (!each_multi_match(calc, args, trimmed, [&](int32_t, int32_t) { ++n; })) return not_modelled(calc);
     return Value::of(static_cast<double>(n));
 }
 

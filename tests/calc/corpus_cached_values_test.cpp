@@ -51,6 +51,7 @@ constexpr StaleBook kStaleBooks[] = {
     {"defined_names_simple.xlsx", "legacy: names LibreOffice writes as #NAME?"},
     {"31749.xlsx", "legacy: values a program rewrote, H195 caching #VALUE! where its first argument caches #REF!"},
     {"44861.xlsx", "legacy: values a program wrote as 0"},
+    {"countifExamples.xlsx", "legacy: cells holding an empty text, which LibreOffice writes as empty cells"},
 };
 
 const StaleBook* stale_book(const std::string& path) {

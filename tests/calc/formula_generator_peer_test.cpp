@@ -92,6 +92,13 @@ constexpr KnownDeparture kKnownDepartures[] = {
     // The rows of a range are an array; a function or operator reading one value reads its first.
     {"arrays are computed element by element", "IF(ROW(A2:A3),CHOOSE(2,A1,A2))", "3", nullptr, true},
     {"arrays are computed element by element", "ROW(A2:A3)^\"x\"", "#VALUE!", nullptr, true},
+    // Wildcards match texts only: COUNTIF's documentation counts the cells holding any text with "*", and books
+    // the application saved cache COUNTIF of the number 12342 and "1*2" as 0.
+    {"patterns meet numbers as texts", "COUNTIF(A1:A2,\"*\")", "0", "2"},
+    {"patterns meet numbers as texts", "MATCH(\"?\",A1:A2,0)", "#N/A", "2"},
+    // Every row where each criterion is met counts: "" meets the empty C1:C2 (books the application saved cache
+    // COUNTIF of an empty cell and "" as 1), "<>" the filled A1:A2.
+    {"COUNTIFS trims its first range", "COUNTIFS(C1:C2,\"\",A1:A2,\"<>\")", "2", "0"},
 };
 
 class Generator {
@@ -120,6 +127,13 @@ private:
         const size_t first = 1 + pick(kDataRows / 2);
         return sheet() + c + std::to_string(first) + ":" + c + std::to_string(first + 1 + pick(kDataRows / 2));
     }
+    // The same rows of a column, maybe another: Data!C3:C7 beside Data!B3:B7.
+    std::string beside(const std::string& range) {
+        const size_t bang = range.rfind('!');
+        std::string cells = range.substr(bang + 1);
+        cells[0] = cells[cells.find(':') + 1] = static_cast<char>('A' + pick(4));
+        return range.substr(0, bang + 1) + cells;
+    }
     std::string table() {
         const size_t first = 1 + pick(4);
         return sheet() + "A" + std::to_string(first) + ":D" + std::to_string(first + 4 + pick(6));
@@ -131,6 +145,12 @@ private:
     std::string text_literal() {
         static const char* const kTexts[] = {"\"abc\"", "\"ABC\"", "\"\"", "\"apple\"", "\"x y\"", "\"Zed\"", "\"3\""};
         return kTexts[pick(std::size(kTexts))];
+    }
+
+    // A value looked up or met: sometimes a pattern.
+    std::string sought() {
+        static const char* const kPatterns[] = {"\"a*\"", "\"*E*\"", "\"?pple\"", "\"Z?d\"", "\"*\"", "\"~*\"", "\"??\""};
+        return chance(25) ? kPatterns[pick(std::size(kPatterns))] : atom();
     }
 
     std::string atom() {
@@ -188,18 +208,27 @@ private:
             case 4: return "CHOOSE(" + std::to_string(1 + pick(3)) + "," + any(d) + "," + any(d) + "," + any(d) + ")";
             case 5: return "MID(" + any(d) + "," + std::to_string(1 + pick(4)) + "," + std::to_string(pick(4)) + ")";
             case 6: return "CONCATENATE(" + any(d) + "," + any(d) + ")";
-            case 7: return "VLOOKUP(" + atom() + "," + table() + "," + std::to_string(1 + pick(4)) + ",FALSE)";
-            case 8: return "HLOOKUP(" + atom() + "," + table() + "," + std::to_string(1 + pick(4)) + ",0)";
-            case 9: return "MATCH(" + atom() + "," + column_range() + ",0)";
+            case 7: return "VLOOKUP(" + sought() + "," + table() + "," + std::to_string(1 + pick(4)) + ",FALSE)";
+            case 8: return "HLOOKUP(" + sought() + "," + table() + "," + std::to_string(1 + pick(4)) + ",0)";
+            case 9: return "MATCH(" + sought() + "," + column_range() + ",0)";
             case 10: return "INDEX(" + table() + "," + std::to_string(1 + pick(5)) + "," + std::to_string(1 + pick(4)) + ")";
             case 11: {
-                static const char* const kCriteria[] = {"1", "\">2\"", "\"<=0\"", "\"abc\"", "\"apple\"", "\">=2.5\"", "\"=7\"", "TRUE"};
+                static const char* const kCriteria[] = {"1", "\">2\"", "\"<=0\"", "\"abc\"", "\"apple\"", "\">=2.5\"", "\"=7\"", "TRUE",
+                                                        "\"<>\"", "\"\"", "\"=\"", "\"<>abc\"", "\"a*\"", "\"=?pple\"",
+                                                        "\"<>*e*\"", "\"*\"", "\"<>7\""};
                 const std::string range = column_range();
-                const std::string criterion = kCriteria[pick(std::size(kCriteria))];
-                switch (pick(3)) {
+                // Sometimes an empty cell, which asks for 0.
+                const std::string criterion = chance(10) ? sheet() + column() + std::to_string(kDataRows + 1 + pick(2))
+                                                         : kCriteria[pick(std::size(kCriteria))];
+                const std::string other = beside(range);
+                const std::string second = kCriteria[pick(std::size(kCriteria))];
+                switch (pick(6)) {
                     case 0: return "COUNTIF(" + range + "," + criterion + ")";
-                    case 1: return "SUMIF(" + range + "," + criterion + ")";
-                    default: return "AVERAGEIF(" + range + "," + criterion + ")";
+                    case 1: return "SUMIF(" + range + "," + criterion + (chance(50) ? "," + other : "") + ")";
+                    case 2: return "AVERAGEIF(" + range + "," + criterion + ")";
+                    case 3: return "COUNTIFS(" + range + "," + criterion + "," + other + "," + second + ")";
+                    case 4: return "SUMIFS(" + other + "," + range + "," + criterion + ")";
+                    default: return "AVERAGEIFS(" + other + "," + range + "," + criterion + "," + range + "," + second + ")";
                 }
             }
             case 12: {
@@ -243,7 +272,7 @@ std::map<std::string, std::string> results_under_departures() {
     std::map<std::string, std::string> placed, results;
     EXPECT_EQ(TOVA_open_book(book.get(), "CHARSET=UTF8"), 0);
     fill_book(book.get(), placed);
-    EXPECT_EQ(calc::recalculate_under(*book, calc::Departures{true, true, true, true, true, true, true, true, true}), 0);
+    EXPECT_EQ(calc::recalculate_under(*book, calc::Departures{true, true, true, true, true, true, true, true, true, true, true}), 0);
     const model::Sheet& sheet = work_area(*book)->book.sheets.back();
     for (int k = 0; k < formula_count(); ++k) {
         const model::Cell* cell = model::find_cell(sheet, k / 20, k % 20);
@@ -351,7 +380,7 @@ TEST(FormulaGeneratorPeer, KnownDeparturesHoldTheirHandCheckedValues) {
             formula.kind = model::kFormula;
             formula.text = d.formula;
             ASSERT_EQ(model::store_value(*model::ensure_cell(sheet, 4, 4), formula), 0);
-            ASSERT_EQ(calc::recalculate_under(*book, calc::Departures{departing, departing, departing, departing, departing, departing, departing, departing, departing}), 0);
+            ASSERT_EQ(calc::recalculate_under(*book, calc::Departures{departing, departing, departing, departing, departing, departing, departing, departing, departing, departing, departing}), 0);
             const model::Cell* cell = model::find_cell(sheet, 4, 4);
             if (departing && d.office_unmodelled) {
                 EXPECT_EQ(cell->kind, model::kFormula) << d.what << ": " << d.formula;

@@ -19,7 +19,7 @@ namespace {
 constexpr const char* kUncached = nullptr;
 
 // A1:A3 1, 2, 3 (named 売上高); B1 1.5, B2 -2.25, B3 blank; C1 TRUE, C2 "3", C3 FALSE; D1 "abc";
-// E1:F3 a table of codes, "K1" 10, "K2" 20, "k10" 30.
+// E1:F3 a table of codes, "K1" 10, "K2" 20, "k10" 30; G1 a formula giving an empty text.
 class FunctionCases : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -35,6 +35,10 @@ protected:
         text.kind = model::kLiteralText;
         text.text = "3";
         ASSERT_EQ(model::store_value(*model::ensure_cell(sheet, 1, 2), text), 0);
+        model::Value empty_text;
+        empty_text.kind = model::kFormula;
+        empty_text.text = "\"\"";
+        ASSERT_EQ(model::store_value(*model::ensure_cell(sheet, 0, 6), empty_text), 0);
         work_area(*book_)->book.names.push_back({"売上高", 0, {XLS_RECT{0, 0, 2, 0}}, ""});
         work_area(*book_)->book.names.push_back({"Elsewhere", -1, {}, "[1]Sheet1!$A$1"});
     }
@@ -159,6 +163,26 @@ constexpr Case kCases[] = {
     {"INDIRECT(\"F7\")", kUncached}, {"OFFSET(F7,-6,-5)", kUncached}, {"OFFSET(F1:F9,0,-5,1,1)", kUncached},
     // A text that is no number meeting an error: #VALUE! whichever comes first, when the error is #VALUE!.
     {"D1*(D1+1)", "#VALUE!"}, {"D1*NA()", kUncached},
+    // Criteria of empty and filled cells: "" meets empty cells and empty texts, "=" empty cells only, "<>" every
+    // other cell; an empty cell as the criterion asks for 0.
+    {"COUNTIF(B1:B3,\"<>\")", "2"}, {"COUNTIF(B1:B3,\"\")", "1"}, {"COUNTIF(B1:B3,\"=\")", "1"},
+    {"COUNTIF(G1:G3,\"\")", "3"}, {"COUNTIF(G1:G3,\"=\")", "2"}, {"COUNTIF(G1:G3,\"<>\")", "1"},
+    {"COUNTIF(A1:D3,\"<>\")", "9"}, {"COUNTIF(A1:D3,\"<>abc\")", "11"}, {"COUNTIF(B1:B3,B3)", "0"},
+    {"SUMIF(D1:D3,\"\",A1:A3)", "5"}, {"SUMIF(D1:D3,\"<>\",A1:A3)", "1"}, {"AVERAGEIF(D1:D3,\"=\",A1:A3)", "2.5"},
+    {"COUNTIFS(D1:D3,\"\",A1:A3,\">1\")", "2"}, {"COUNTIFS(D1:D3,\"\",B1:B3,\"\")", "1"},
+    {"SUMIFS(A1:A3,D1:D3,\"<>abc\")", "5"}, {"MAXIFS(A1:A3,B1:B3,\"<>\")", "2"}, {"MINIFS(A1:A3,D1:D3,\"=\")", "2"},
+    {"COUNTIF(B1:B3,\">\")", kUncached}, {"COUNTIF(B1:B3,)", kUncached}, {"COUNTIFS(D1:D3,\"\",A1:A3,\"<>\")", "2"}, {"COUNTIFS(D1:D3,\"\",C1:C3,\"<>\")", "2"},
+    // Wildcards: texts matched as patterns without regard to case, in criteria (never numbers, truth values or
+    // empty cells) and in exact lookups (the first match in order). Ordering criteria are no patterns.
+    {"COUNTIF(E1:E3,\"k?\")", "2"}, {"COUNTIF(E1:E3,\"K*\")", "3"}, {"COUNTIF(E1:E3,\"*1*\")", "2"},
+    {"COUNTIF(E1:F3,\"<>k*\")", "3"}, {"COUNTIF(A1:A3,\"1*\")", "0"}, {"COUNTIF(G1:G3,\"*\")", "1"},
+    {"COUNTIF(C1:C3,\"*\")", "1"}, {"COUNTIF(E1:E3,\"K~*\")", "0"}, {"COUNTIF(E1:E3,\"*1?\")", "1"},
+    {"COUNTIF(E1:E3,\"*?*?*\")", "3"}, {"COUNTIF(E1:E3,\"k*0\")", "1"}, {"COUNTIF(E1:E3,\"true\")", kUncached}, {"SUMIF(E1:E3,\"k1*\",F1:F3)", "40"},
+    {"AVERAGEIFS(F1:F3,E1:E3,\"?2\")", "20"}, {"COUNTIF(A1:A3,\"<a*\")", "0"}, {"COUNTIF(E1:E3,\"<k*\")", kUncached},
+    {"COUNTIF(E1:E3,\"~K\")", kUncached}, {"MATCH(\"k1*\",E1:E3,0)", "1"}, {"MATCH(\"?10\",E1:E3,0)", "3"},
+    {"MATCH(\"z*\",E1:E3,0)", "#N/A"}, {"MATCH(\"*\",A1:A3,0)", "#N/A"}, {"VLOOKUP(\"*2\",E1:F3,2,FALSE)", "20"},
+    {"HLOOKUP(\"?2\",E2:F3,2,FALSE)", "k10"}, {"XLOOKUP(\"k1?\",E1:E3,F1:F3,,2)", "30"},
+    {"XLOOKUP(\"k1*\",E1:E3,F1:F3)", kUncached}, {"MATCH(\"~K1\",E1:E3,0)", kUncached}, {"MATCH(\"k*\",E1:E3,1)", kUncached},
 };
 
 TEST_F(FunctionCases, ComputedAsTheApplicationDocumentsThem) {

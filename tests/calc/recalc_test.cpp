@@ -121,7 +121,7 @@ constexpr Case kCases[] = {
     {"-2^2", "4"}, {"2^3^2", "64"}, {"\"a\"=\"A\"", "1"}, {"\"b\">\"A\"", "1"}, {"D1>9", "1"}, {"B3=\"\"", "1"},
     {"IF(A1>1,\"big\",\"small\")", "small"}, {"IFERROR(1/0,\"none\")", "none"}, {"ISBLANK(B3)", "1"},
     {"VLOOKUP(2,A1:B3,2,FALSE)", "-2.25"}, {"VLOOKUP(9,A1:B3,2,FALSE)", "#N/A"}, {"MATCH(3,A1:A3,0)", "3"},
-    {"INDEX(A1:B3,2,2)", "-2.25"}, {"SUMIF(A1:A3,\">1\",B1:B3)", "-2.25"}, {"COUNTIF(A1:A3,2)", "1"},
+    {"INDEX(A1:B3,2,2)", "-2.25"}, {"SUMIF(A1:A3,\">1\",B1:B3)", "-2.25"}, {"COUNTIF(A1:A3,2)", "1"}, {"COUNTIF(A1:A3,\"a*\")", "0"},
     {"CONCATENATE(\"a\",TRUE)", "aTRUE"}, {"-TRUE", "-1"}, {"COUNT(1,TRUE)", "2"}, {"XOR(TRUE,FALSE)", "1"},
     {"0^0", "#NUM!"}, {"0^-1", "#DIV/0!"}, {"(-8)^3", "-512"}, {"-2.5^11&\"\"", "-23841.8579101563"},
     // A range's rows are read at the first where one value is read; a cell chosen stays a reference.
@@ -140,7 +140,7 @@ constexpr Case kCases[] = {
     {"A1:A3:A5", kUnsupported}, {"1.2.3", kUnsupported}, {"\"a-b\"<\"ab\"", kUnsupported},
     {"(-8)^(1/3)", kUnsupported}, {"10^-400", kUnsupported}, {"\"x\"*#N/A", kUnsupported}, {"SUM(ROW(A1:A3))", kUnsupported},
     {"LEFT(\"abc\",2^31)", kUnsupported}, {"ROUND(1.5,40000)", kUnsupported},
-    {"\"1/2\"+1", kUnsupported}, {"SUM(\"3\")", "3"}, {"COUNTIF(A1:A3,\"a*\")", kUnsupported},
+    {"\"1/2\"+1", kUnsupported}, {"SUM(\"3\")", "3"}, {"COUNTIF(D1:D2,\"~a\")", kUnsupported},
     // Syntax the application refuses.
     {"", kUnsupported}, {"*2", kUnsupported}, {"1+", kUnsupported}, {"2(3)", kUnsupported}, {"A1 A2", kUnsupported},
     {")1+2(", kUnsupported}, {"SUM()", kUnsupported}, {"SUM(1,,2)", kUnsupported}, {"SUM(1,)", kUnsupported},
