@@ -69,6 +69,10 @@ Decimal15 to_decimal15(double number) {
     ++p;  // 'e'
     out.exponent = std::atoi(p) + 1;
     std::copy(digits, digits + 15, out.digits);
+    const std::string rest = "0." + std::string(digits + 15, digits + 40);
+    const double from_half = std::fabs(std::strtod(rest.c_str(), nullptr) - 0.5) * std::pow(10.0, out.exponent - 15);
+    const double magnitude = std::fabs(number);
+    out.near_tie = from_half > 0.0 && from_half <= std::nextafter(magnitude, INFINITY) - magnitude;
     if (digits[15] >= '5') {
         int i = 14;
         for (; i >= 0 && out.digits[i] == '9'; --i) out.digits[i] = '0';

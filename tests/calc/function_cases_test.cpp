@@ -138,6 +138,9 @@ constexpr Case kCases[] = {
     // A column out of the table is refused where the value is found; where it is not, #N/A may come first.
     {"VLOOKUP(\"K1\",E1:F3,0,FALSE)", "#VALUE!"}, {"VLOOKUP(\"K1\",E1:F3,3,FALSE)", "#REF!"}, {"VLOOKUP(B3,B3,B3,3)", kUncached},
     // Errors, angles, factorials, squares and deviations.
+    // A number shown as text within its last bit of a tie of fifteen digits (SIN(1/12) is 0.08323691620031024|86...):
+    // another application's sine a bit off shows the other last digit. An exact tie rounds away from 0.
+    {"SIN(1/12)&\"\"", kUncached}, {"-2.5^11&\"\"", "-23841.8579101563"}, {"SIN(0.5)&\"\"", "0.479425538604203"},
     {"NA()", "#N/A"}, {"ERROR.TYPE(1/0)", "2"}, {"ERROR.TYPE(NA())", "7"}, {"ERROR.TYPE(1)", "#N/A"},
     {"SIN(0)", "0"}, {"DEGREES(PI())", "180"}, {"ATAN2(1,1)", "0.785398163397448"}, {"ATAN2(0,0)", "#DIV/0!"},
     {"ASIN(2)", "#NUM!"}, {"ACOSH(0.5)", "#NUM!"}, {"SIN(2^27)", kUncached}, {"FACT(5.9)", "120"}, {"FACT(-1)", "#NUM!"},
