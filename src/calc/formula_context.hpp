@@ -82,8 +82,9 @@ struct Departures {
     bool origin_angle_is_zero = false;  // ATAN2(0,0), which the application takes for #DIV/0!
     bool choices_keep_references = false;  // IFERROR, IFNA, IFS and SWITCH give a chosen cell as IF does
     bool patterns_meet_numbers = false;  // a wildcard pattern meets numbers and truth values as the texts they show
-    // COUNTIFS of several criteria leaves out the empty cells of its first range before its first value and after its last.
-    bool counts_trim_first_range = false;
+    // COUNTIFS of several criteria leaves out some empty cells of its first range (C1:C2 of an empty column C,
+    // not B3 of B3:B9 where B1 holds a value), its own way.
+    bool counts_leave_out_blanks = false;
 };
 
 class Calculation {

@@ -352,10 +352,10 @@ namespace tova::calc::statistics {
 namespace {
 
 // The cells meeting every (range, criterion) pair, as offsets into the
-// ranges in reading order; false when not modelled. `trimmed`: only the rows
-// of the first range from its first value to its last (of one column).
+// ranges in reading order; false when not modelled. `first_blanks_unsettled`:
+// which empty cells of the first range count is not modelled.
 template <class Take>
-bool each_multi_match(Calculation& calc, std::span<const Value> pairs, bool trimmed, Take&& take) {
+bool each_multi_match(Calculation& calc, std::span<const Value> pairs, bool first_blanks_unsettled, Take&& take) {
     if (pairs.empty() || pairs.size() % 2 != 0) return false;
     std::vector<Criterion> criteria(pairs.size() / 2);
     for (size_t i = 0; i < criteria.size(); ++i) {
@@ -366,19 +366,8 @@ bool each_multi_match(Calculation& calc, std::span<const Value> pairs, bool trim
         if (!read_criterion(calc, pairs[2 * i + 1], criteria[i])) return false;
     }
     const CellArea& first = pairs[0].area;
-    int64_t from = 0, to = first.rows() - 1;
-    if (trimmed && criteria[0].blank_meets) {
-        if (first.columns() != 1) return false;
-        from = first.rows();
-        to = -1;
-        calc.each_cell(first, [&](int32_t row, int32_t, const Value&) {
-            from = std::min<int64_t>(from, row - first.first_row);
-            to = row - first.first_row;
-            return true;
-        });
-    }
+    if (first_blanks_unsettled && criteria[0].blank_meets) return false;
     auto met = [&](int32_t dr, int32_t dc, size_t given, const Value& v) {
-        if (dr < from || dr > to) return false;
         for (size_t i = 0; i < criteria.size(); ++i) {
             const CellArea& a = pairs[2 * i].area;
             if (!meets(calc, criteria[i], i == given ? v : calc.cell(a.sheet, a.first_row + dr, a.first_column + dc)))
@@ -434,8 +423,8 @@ Value not_modelled(Calculation& calc) {
 
 Value countifs(Calculation& calc, std::span<const Value> args) {
     long n = 0;
-    const bool trimmed = calc.departures().counts_trim_first_range && args.size() > 2;
-    if (!each_multi_match(calc, args, trimmed, [&](int32_t, int32_t) { ++n; })) return not_modelled(calc);
+    const bool blanks_own_way = calc.departures().counts_leave_out_blanks && args.size() > 2;
+    if (!each_multi_match(calc, args, blanks_own_way, [&](int32_t, int32_t) { ++n; })) return not_modelled(calc);
     return Value::of(static_cast<double>(n));
 }
 

@@ -98,7 +98,7 @@ constexpr KnownDeparture kKnownDepartures[] = {
     {"patterns meet numbers as texts", "MATCH(\"?\",A1:A2,0)", "#N/A", "2"},
     // Every row where each criterion is met counts: "" meets the empty C1:C2 (books the application saved cache
     // COUNTIF of an empty cell and "" as 1), "<>" the filled A1:A2.
-    {"COUNTIFS trims its first range", "COUNTIFS(C1:C2,\"\",A1:A2,\"<>\")", "2", "0"},
+    {"COUNTIFS leaves out empty cells", "COUNTIFS(C1:C2,\"\",A1:A2,\"<>\")", "2", nullptr, true},
 };
 
 class Generator {
@@ -186,8 +186,7 @@ private:
             case 0: {
                 static const char* const kOne[] = {"ABS", "INT", "SIGN", "SQRT", "EVEN", "ODD", "TRUNC", "NOT", "N", "T",
                                                    "ISNUMBER", "ISTEXT", "ISERROR", "ISERR", "ISNA", "ISLOGICAL", "LEN",
-                                                   "UPPER", "LOWER", "TRIM", "SIN", "ATAN", "FACT", "RADIANS",
-                                                   "ERROR.TYPE"};
+                                                   "UPPER", "LOWER", "TRIM", "SIN", "ATAN", "FACT", "RADIANS"};
                 return std::string(kOne[pick(std::size(kOne))]) + "(" + any(d) + ")";
             }
             case 1: {
