@@ -119,7 +119,11 @@ Value deviations(Calculation& calc, std::span<const Value> args, Deviation&& dev
     mean /= static_cast<double>(xs.size());
     double total = 0.0;
     for (double x : xs) total += deviation(x - mean);
-    return Value::of(averaged ? total / static_cast<double>(xs.size()) : total);
+    // A spread lost in the size of the values comes out of each application's rounding, as for VAR.
+    const double per_value = total / static_cast<double>(xs.size());
+    const double squared = averaged ? per_value * per_value : per_value;
+    if (squared != 0.0 && squared < mean * mean * 1e-10) calc.unmodelled();
+    return Value::of(averaged ? per_value : total);
 }
 
 Value devsq(Calculation& calc, std::span<const Value> args) {
@@ -145,8 +149,8 @@ Value sumproduct(Calculation& calc, std::span<const Value> args) {
         calc.unmodelled();
         return Value::of_error(ErrorValue::Value);
     }
-    // Ranges of one cell are read as values, and a text among them refuses the product
-    // (SUMPRODUCT(A1:A1,B1:B1) is #VALUE! where A1 holds "4").
+    // Ranges of one cell are read as values: the application refuses a text among them
+    // (SUMPRODUCT(A1:A1,B1:B1) is #VALUE! where A1 holds "4"), and a truth value is not settled.
     const bool single_cells = first.rows() == 1 && first.columns() == 1;
     Summation total;
     for (int64_t r = 0; r < first.rows(); ++r)

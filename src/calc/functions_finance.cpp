@@ -34,8 +34,10 @@ bool read_terms(Calculation& calc, std::span<const Value> args, Terms& t, Value&
 double growth(double rate, double nper) { return std::pow(1 + rate, nper); }
 
 // What one payment comes to over the periods, per unit of payment: nper with no interest.
-double annuity(double rate, double nper, bool at_start) {
+// A rate so small that (1+rate)^nper-1 keeps few digits is each application's own.
+double annuity(Calculation& calc, double rate, double nper, bool at_start) {
     if (rate == 0.0) return nper;
+    if (std::fabs(rate * nper) < 1e-3) calc.unmodelled();
     return (1 + rate * (at_start ? 1 : 0)) * (growth(rate, nper) - 1) / rate;
 }
 
@@ -66,14 +68,14 @@ Value solved(Calculation& calc, std::span<const Value> args, Solve&& solve) {
 // FV(rate, nper, pmt, [pv], [type])
 Value fv(Calculation& calc, std::span<const Value> args) {
     return solved(calc, args, [&](const Terms& t) {
-        return negated_sum(calc, t.fourth * growth(t.first, t.second), t.third * annuity(t.first, t.second, t.at_start));
+        return negated_sum(calc, t.fourth * growth(t.first, t.second), t.third * annuity(calc, t.first, t.second, t.at_start));
     });
 }
 
 // PV(rate, nper, pmt, [fv], [type])
 Value pv(Calculation& calc, std::span<const Value> args) {
     return solved(calc, args, [&](const Terms& t) {
-        const Value owed = negated_sum(calc, t.fourth, t.third * annuity(t.first, t.second, t.at_start));
+        const Value owed = negated_sum(calc, t.fourth, t.third * annuity(calc, t.first, t.second, t.at_start));
         return owed.kind == Value::Kind::Number ? number_result(owed.number / growth(t.first, t.second)) : owed;
     });
 }
@@ -81,7 +83,7 @@ Value pv(Calculation& calc, std::span<const Value> args) {
 // PMT(rate, nper, pv, [fv], [type])
 Value pmt(Calculation& calc, std::span<const Value> args) {
     return solved(calc, args, [&](const Terms& t) {
-        const double per_payment = annuity(t.first, t.second, t.at_start);
+        const double per_payment = annuity(calc, t.first, t.second, t.at_start);
         if (per_payment == 0.0) {
             calc.unmodelled();
             return Value::of_error(ErrorValue::Num);
@@ -106,6 +108,7 @@ Value nper(Calculation& calc, std::span<const Value> args) {
         if (cancel(paid, -future * rate) || cancel(paid, present * rate)) calc.unmodelled();
         const double ratio = (paid - future * rate) / (paid + present * rate);
         if (!(ratio > 0.0)) return Value::of_error(ErrorValue::Num);
+        if (std::fabs(ratio - 1) < 1e-3) calc.unmodelled();  // few periods at a small rate: the log keeps few digits
         return number_result(std::log(ratio) / std::log1p(rate));
     });
 }

@@ -145,7 +145,7 @@ constexpr Case kCases[] = {
     {"SIN(0)", "0"}, {"DEGREES(PI())", "180"}, {"ATAN2(1,1)", "0.785398163397448"}, {"ATAN2(0,0)", "#DIV/0!"},
     {"ASIN(2)", "#NUM!"}, {"ACOSH(0.5)", "#NUM!"}, {"SIN(2^27)", kUncached}, {"FACT(5.9)", "120"}, {"FACT(-1)", "#NUM!"},
     {"FACT(171)", "#NUM!"}, {"SUMSQ(A1:A3,2)", "18"}, {"DEVSQ(A1:A3)", "2"}, {"AVEDEV(A1:A3)", "0.666666666666667"},
-    {"DEVSQ(D1)", kUncached},
+    {"DEVSQ(D1)", kUncached}, {"DEVSQ(1E+15,1E+15+1)", kUncached},
     // Thirty-day months, the American way and the European (TRUE).
     {"DAYS360(DATE(2011,1,1),DATE(2011,12,31))", "360"}, {"DAYS360(DATE(2011,1,30),DATE(2011,2,1))", "1"},
     {"DAYS360(DATE(2011,1,31),DATE(2011,3,31))", "60"}, {"DAYS360(DATE(2011,2,28),DATE(2011,3,31))", "30"},
@@ -154,6 +154,7 @@ constexpr Case kCases[] = {
     {"PMT(0.05/12,360,200000)", "-1073.64324602428"}, {"FV(0.1,2,-100)", "210"}, {"FV(0,12,-100,-50)", "1250"},
     {"NPER(0,-100,1000)", "10"}, {"NPV(0.1,A1:A3)", "4.81592787377911"}, {"NPV(-1,A1)", "#DIV/0!"},
     {"FV(0.05/12,360,PMT(0.05/12,360,200000),200000)", kUncached}, {"PMT(0.1,2,100,0,2)", kUncached},
+    {"PMT(1E-9,12,1000)", kUncached}, {"NPER(0.1,-100,500)", "7.27254089734172"}, {"NPER(0.1,-100,1000)", kUncached},
     // SUBTOTAL: the function of its number, 1 to 11 or 101 to 111.
     {"SUBTOTAL(9,A1:A3)", "6"}, {"SUBTOTAL(101,A1:B3)", "1.05"}, {"SUBTOTAL(3,A1:D1)", "4"},
     {"SUBTOTAL(12,A1:A3)", "#VALUE!"}, {"SUBTOTAL(9,5)", kUncached},
