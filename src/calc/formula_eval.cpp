@@ -81,10 +81,10 @@ void Evaluator::collect() {
                     f.compiled = false;
                     f.program.read_count = 0;
                 }
-                // What OFFSET and INDIRECT reach is known only while computing: such a
-                // formula reads what is computed by then (the rest it leaves to the
-                // application), and its references order nothing, as the application
-                // finds no cycle through them.
+                // What OFFSET and INDIRECT reach is known only while computing, so the
+                // ranges such a formula names are no measure of what it reads: it reads
+                // what is computed by then (leaving the rest to the application) and
+                // orders nothing, making no cycle, as when it was left to the application whole.
                 if (f.compiled && calls_function(f.program, makes_references)) f.program.read_count = 0;
                 results_.cells.push_back(cell_key(f.cell));
                 formulas_.push_back(std::move(f));
