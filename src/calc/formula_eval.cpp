@@ -134,7 +134,11 @@ const std::vector<uint32_t>& Evaluator::formulas_in(const CellArea& area) {
 
 // Depth first over what each formula reads, without the machine's stack: a
 // formula comes after every formula it reads. Areas are nodes of their own,
-// so a range read by many formulas is walked once.
+// so a range read by many formulas is walked once. A cycle is a circular
+// reference, but for one through a table a lookup searches: what the lookup
+// reads is found only while computing (lagged lookups over their own table
+// are common), so that edge is passed over, and a formula it then reads
+// before it is computed is left to the application.
 int Evaluator::order(std::vector<uint32_t>& sequence) {
     enum : uint8_t { kNew, kActive, kDone };
     const uint32_t formula_count = static_cast<uint32_t>(formulas_.size());
@@ -143,6 +147,7 @@ int Evaluator::order(std::vector<uint32_t>& sequence) {
     struct Frame {
         uint32_t node;  // a formula, or formula_count + an area's index
         size_t next = 0;
+        bool searched = false;  // reached through a table a lookup searches
     };
     std::vector<Frame> stack;
     auto state_of = [&](uint32_t node) -> uint8_t& {
@@ -158,9 +163,11 @@ int Evaluator::order(std::vector<uint32_t>& sequence) {
         while (!stack.empty()) {
             Frame& top = stack.back();
             uint32_t next = UINT32_MAX;
+            bool searched = false;
             if (top.node < formula_count) {
                 const Formula& f = formulas_[top.node];
                 while (top.next < f.program.read_count && next == UINT32_MAX) {
+                    searched = programs_.searched[f.program.first_read + top.next] != 0;
                     const CellArea& area = programs_.reads[f.program.first_read + top.next++];
                     if (area.rows() == 1 && area.columns() == 1) {
                         const int64_t found = results_.find({area.sheet, area.first_row, area.first_column});
@@ -184,6 +191,9 @@ int Evaluator::order(std::vector<uint32_t>& sequence) {
             uint8_t& s = state_of(next);
             if (s == kDone) continue;
             if (s == kActive) {
+                auto cycle_start = stack.end();
+                while (cycle_start != stack.begin() && (cycle_start - 1)->node != next) --cycle_start;
+                if (searched || std::any_of(cycle_start, stack.end(), [](const Frame& f) { return f.searched; })) continue;
                 const uint32_t at = next < formula_count ? next : top.node;
                 const CellId cell = formulas_[at < formula_count ? at : stack.front().node].cell;
                 std::string name;
@@ -191,7 +201,7 @@ int Evaluator::order(std::vector<uint32_t>& sequence) {
                 return fail(book_, kFailed, Msg::CircularReference, {std::string_view(quoted(enc::kUtf8, name))});
             }
             s = kActive;
-            stack.push_back({next});
+            stack.push_back({next, 0, searched});
         }
     }
     return 0;

@@ -22,6 +22,15 @@ bool reads_positions_only(std::string_view function) {
     return function == "ROW" || function == "COLUMN" || function == "ROWS" || function == "COLUMNS";
 }
 
+// The arguments a lookup searches (its tables), by position.
+struct SearchedArguments {
+    std::string_view function;
+    uint32_t first, last;
+};
+constexpr SearchedArguments kSearchedArguments[] = {
+    {"HLOOKUP", 1, 1}, {"INDEX", 0, 0}, {"LOOKUP", 1, 2}, {"MATCH", 1, 1}, {"VLOOKUP", 1, 1}, {"XLOOKUP", 1, 2},
+};
+
 // The areas of the formula's nodes, as parsed: each reference on the sheet
 // it names, each name as the rectangle the book holds for it.
 void resolve_parsed(const model::Workbook& book, CellId own, const Program& program, Programs& store) {
@@ -126,20 +135,32 @@ bool compile_program(const model::Workbook& book, CellId own, std::string_view f
         recent.last = RecentFormulas::Entry{own, parsed, program, true};
         recent.in_column[static_cast<size_t>(own.column)] = recent.last;
     }
-    // What it reads, but for the arguments of ROW, COLUMN, ROWS and COLUMNS
-    // (marked only in formulas that call them).
-    std::vector<uint8_t> position_only;
+    // What it reads, but for the arguments of ROW, COLUMN, ROWS and COLUMNS,
+    // and which of it lookups search (marked only in formulas that call them).
+    enum : uint8_t { kRead, kPositionOnly, kSearched };
+    std::vector<uint8_t> use;
     for (uint32_t i = program.first_node; i <= program.root; ++i) {
         const model::FormulaNode& node = tree.nodes[i];
-        if (node.kind != model::FormulaNode::Kind::Call || !reads_positions_only(tree.text(node))) continue;
-        position_only.resize(node_count, 0);
-        for (uint32_t child : tree.children_of(node)) position_only[child - program.first_node] = 1;
+        if (node.kind != model::FormulaNode::Kind::Call) continue;
+        const std::span<const uint32_t> children = tree.children_of(node);
+        const std::string_view name = tree.text(node);
+        for (uint32_t k = 0; k < children.size(); ++k) {
+            uint8_t how = reads_positions_only(name) ? kPositionOnly : kRead;
+            for (const SearchedArguments& s : kSearchedArguments)
+                if (s.function == name && k >= s.first && k <= s.last) how = kSearched;
+            if (how == kRead) continue;
+            use.resize(node_count, kRead);
+            use[children[k] - program.first_node] = how;
+        }
     }
     program.first_read = static_cast<uint32_t>(store.reads.size());
-    for (uint32_t i = program.first_node; i <= program.root; ++i)
-        if (const CellArea* area = program.area(store, i);
-            area != nullptr && (position_only.empty() || !position_only[i - program.first_node]))
-            store.reads.push_back(*area);
+    for (uint32_t i = program.first_node; i <= program.root; ++i) {
+        const CellArea* area = program.area(store, i);
+        const uint8_t how = use.empty() ? kRead : use[i - program.first_node];
+        if (area == nullptr || how == kPositionOnly) continue;
+        store.reads.push_back(*area);
+        store.searched.push_back(how == kSearched);
+    }
     program.read_count = static_cast<uint32_t>(store.reads.size() - program.first_read);
     return true;
 }

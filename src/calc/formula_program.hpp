@@ -26,8 +26,11 @@ struct Programs {
     std::vector<CellArea> areas;
     std::vector<uint8_t> resolved;
     // The ranges each formula reads, formula after formula (not those only ROW,
-    // COLUMN, ROWS or COLUMNS look at), for the order of evaluation.
+    // COLUMN, ROWS or COLUMNS look at), for the order of evaluation; and per
+    // range whether it is a table a lookup searches, of which the formula
+    // reads only what the search finds.
     std::vector<CellArea> reads;
+    std::vector<uint8_t> searched;
 };
 
 // One formula in the store: its nodes in the tree (the last its root), its

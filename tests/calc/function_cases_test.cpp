@@ -164,7 +164,9 @@ constexpr Case kCases[] = {
     {"INDIRECT(\"A2\")", "2"}, {"SUM(INDIRECT(\"a1:A\"&3))", "6"}, {"SUM(INDIRECT(\"売上高\"))", "6"}, {"INDIRECT(\"E\"&2)", "K2"},
     {"INDIRECT(\"1+1\")", kUncached}, {"INDIRECT(\"5\")", "#REF!"}, {"INDIRECT(\"A1+\")", "#REF!"}, {"INDIRECT(\"Nowhere!A1\")", kUncached},
     {"INDIRECT(\"R1C1\",FALSE)", kUncached}, {"INDIRECT(\" A1\")", kUncached},
-    {"INDIRECT(\"F7\")", kUncached}, {"OFFSET(F7,-6,-5)", kUncached}, {"OFFSET(F1:F9,0,-5,1,1)", kUncached},
+    {"INDIRECT(\"F7\")", kUncached},
+    // A lookup searching a table that holds its own cell reads only what it finds: no circular reference.
+    {"VLOOKUP(\"K2\",E1:F9,2,FALSE)", "20"}, {"INDEX(F1:F9,7)", kUncached}, {"OFFSET(F7,-6,-5)", kUncached}, {"OFFSET(F1:F9,0,-5,1,1)", kUncached},
     // A text that is no number meeting an error: #VALUE! whichever comes first, when the error is #VALUE!.
     {"D1*(D1+1)", "#VALUE!"}, {"D1*NA()", kUncached},
     // Criteria of empty and filled cells: "" meets empty cells and empty texts, "=" empty cells only, "<>" every

@@ -40,7 +40,6 @@ constexpr ExpectedDifference kExpectedDifferences[] = {
     {"60825.xlsx", "a sheet the workbook lists without a part, which openpyxl leaves out"},
     {"duplicate-filename.xlsx", "two members of one name, of which the reader and openpyxl read different ones"},
     {"60289.xlsx", "openpyxl leaves the _xHHHH_ escapes of inline strings as they are written"},
-    {"formula_stress_test.xlsx", "a lookup over a range holding its own cell (Lookup!B15): a circular reference stops the save"},
     {"sample-beta.xlsx", "worksheets of a namespace from before the standard, of which openpyxl reads no cell"},
     {"WithVariousData.xlsx", "a footer starting before any section code, which the application centres and openpyxl leaves out"},
     {"excel2003_style03.xlsx", "headers of no section code, which the application centres and openpyxl leaves out"},
