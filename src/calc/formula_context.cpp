@@ -200,7 +200,7 @@ bool Calculation::text(const Value& v, std::string& out, Value& error) {
                 error = Value::of_error(ErrorValue::Value);
                 return false;
             }
-            if (to_decimal15(v.number).near_tie) unmodelled();
+            if (near_shown_tie(v.number)) unmodelled();
             out = canonical_text(v.number);
             return true;
         }

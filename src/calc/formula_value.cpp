@@ -46,14 +46,18 @@ bool read_decimal(std::string_view text, bool signed_text, double& number) {
 
 bool is_representable(double number) { return std::isfinite(number) && std::fabs(number) <= kLargestNumber; }
 
-Decimal15 to_decimal15(double number) {
-    Decimal15 out;
-    if (number == 0.0) {
-        std::fill(std::begin(out.digits), std::end(out.digits), '0');
-        return out;
-    }
-    // Forty significant digits tell a value halfway between two of fifteen, which the application rounds
-    // away from zero where printf would round it to even.
+namespace {
+
+// A nonzero double's first forty significant digits, exactly: the value is
+// 0.d1d2...d40 (and more) times 10 to the power `exponent`.
+struct FortyDigits {
+    bool negative = false;
+    char digits[40] = {};
+    int exponent = 0;
+};
+
+FortyDigits forty_digits(double number) {
+    FortyDigits out;
     char text[64];
     const auto written = std::to_chars(text, text + sizeof text - 1, number, std::chars_format::scientific, 39);
     *written.ptr = '\0';  // "-d.ddd...de+XX"
@@ -62,18 +66,29 @@ Decimal15 to_decimal15(double number) {
         out.negative = true;
         ++p;
     }
-    char digits[40];
-    digits[0] = *p++;
+    out.digits[0] = *p++;
     ++p;  // the point
-    for (int i = 1; i < 40; ++i) digits[i] = *p++;
+    for (int i = 1; i < 40; ++i) out.digits[i] = *p++;
     ++p;  // 'e'
     out.exponent = std::atoi(p) + 1;
-    std::copy(digits, digits + 15, out.digits);
-    const std::string rest = "0." + std::string(digits + 15, digits + 40);
-    const double from_half = std::fabs(std::strtod(rest.c_str(), nullptr) - 0.5) * std::pow(10.0, out.exponent - 15);
-    const double magnitude = std::fabs(number);
-    out.near_tie = from_half > 0.0 && from_half <= std::nextafter(magnitude, INFINITY) - magnitude;
-    if (digits[15] >= '5') {
+    return out;
+}
+
+}  // namespace
+
+Decimal15 to_decimal15(double number) {
+    Decimal15 out;
+    if (number == 0.0) {
+        std::fill(std::begin(out.digits), std::end(out.digits), '0');
+        return out;
+    }
+    // Forty significant digits tell a value halfway between two of fifteen, which the application rounds
+    // away from zero where printf would round it to even.
+    const FortyDigits forty = forty_digits(number);
+    out.negative = forty.negative;
+    out.exponent = forty.exponent;
+    std::copy(forty.digits, forty.digits + 15, out.digits);
+    if (forty.digits[15] >= '5') {
         int i = 14;
         for (; i >= 0 && out.digits[i] == '9'; --i) out.digits[i] = '0';
         if (i >= 0) {
@@ -84,6 +99,15 @@ Decimal15 to_decimal15(double number) {
         }
     }
     return out;
+}
+
+bool near_shown_tie(double number) {
+    if (number == 0.0 || !std::isfinite(number)) return false;
+    const FortyDigits forty = forty_digits(number);
+    const std::string rest = "0." + std::string(forty.digits + 15, forty.digits + 40);
+    const double from_half = std::fabs(std::strtod(rest.c_str(), nullptr) - 0.5) * std::pow(10.0, forty.exponent - 15);
+    const double magnitude = std::fabs(number);
+    return from_half > 0.0 && from_half <= std::nextafter(magnitude, INFINITY) - magnitude;
 }
 
 std::string canonical_text(double number) {

@@ -91,12 +91,12 @@ struct Decimal15 {
     bool negative = false;
     char digits[15] = {};
     int exponent = 0;
-    // The value lies within its last bit of halfway between two of fifteen digits, though
-    // not on it, so a computation ending a bit off (another application's sine or root)
-    // shows the other.
-    bool near_tie = false;
 };
 Decimal15 to_decimal15(double number);
+// Whether the number lies within its last bit of halfway between two of fifteen
+// digits, though not on it: a computation ending a bit off (another
+// application's sine or root) shows the other fifteenth digit.
+bool near_shown_tie(double number);
 
 enum class Rounding { Nearest, Up, Down };  // halves away from zero; away from zero; towards zero
 

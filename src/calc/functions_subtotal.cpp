@@ -19,9 +19,16 @@ using model::ErrorValue;
 constexpr std::string_view kSubtotalFunctions[] = {"AVERAGE", "COUNT",  "COUNTA", "MAX", "MIN", "PRODUCT",
                                                    "STDEV",   "STDEVP", "SUM",    "VAR", "VARP"};
 
+// Whether the formula's text calls the function ("SUBTOTAL("), as a name of its own, not the end of
+// another (MYSUBTOTAL).
 bool calls(std::string_view formula, std::string_view function) {
     auto folded = [](char a, char b) { return std::toupper(static_cast<unsigned char>(a)) == b; };
-    return std::search(formula.begin(), formula.end(), function.begin(), function.end(), folded) != formula.end();
+    for (auto at = formula.begin(); (at = std::search(at, formula.end(), function.begin(), function.end(), folded)) != formula.end();
+         ++at) {
+        const char before = at == formula.begin() ? ' ' : *(at - 1);
+        if (!std::isalnum(static_cast<unsigned char>(before)) && before != '_' && before != '.') return true;
+    }
+    return false;
 }
 
 // The values of the area's cells but those of subtotals, as one row; false

@@ -213,6 +213,9 @@ TEST_F(FunctionCases, SubtotalsLeaveOutTheSubtotalsWithinThem) {
     EXPECT_EQ(computed("SUBTOTAL(9,A1:A6)", cached), "16");
     EXPECT_EQ(computed("SUBTOTAL(2,A1:A6)", cached), "4");
     EXPECT_EQ(computed("SUM(A1:A6)", cached), "32");
+    // A name that only ends in SUBTOTAL calls no subtotal.
+    ASSERT_EQ(TOVA_put_values(book_.get(), "A7=\"=\"\"MYSUBTOTAL(\"\"\""), 0);
+    EXPECT_EQ(computed("SUBTOTAL(3,A1:A7)", cached), "5");
     ASSERT_EQ(TOVA_put_values(book_.get(), "A2.HEIGHT=0"), 0);
     computed("SUBTOTAL(9,A1:A6)", cached);
     EXPECT_FALSE(cached);
